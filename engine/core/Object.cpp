@@ -1,0 +1,66 @@
+#include "engine/core/Object.h"
+
+#include <cassert>
+
+namespace engine {
+
+std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
+    static std::vector<Slot> s(1); // index 0 is never handed out
+    return s;
+}
+
+std::vector<std::uint32_t>& ObjectTable::FreeList() {
+    static std::vector<std::uint32_t> f;
+    return f;
+}
+
+ObjectId ObjectTable::Reserve() {
+    auto& slots = Slots();
+    auto& free = FreeList();
+    std::uint32_t index;
+    if (!free.empty()) {
+        index = free.back();
+        free.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    Slot& s = slots[index];
+    s.used = true;
+    s.object = nullptr;
+    return {index, s.generation};
+}
+
+void ObjectTable::Bind(ObjectId id, Object& obj) {
+    Slot& s = Slots()[id.index];
+    assert(s.used && s.generation == id.generation);
+    s.object = &obj;
+    obj.id_ = id;
+}
+
+ObjectId ObjectTable::Register(Object& obj) {
+    ObjectId id = Reserve();
+    Bind(id, obj);
+    return id;
+}
+
+void ObjectTable::Release(ObjectId id) {
+    auto& slots = Slots();
+    if (!id || id.index >= slots.size()) return;
+    Slot& s = slots[id.index];
+    if (s.generation != id.generation || !s.used) return;
+    if (s.object) s.object->id_ = {};
+    s.object = nullptr;
+    s.used = false;
+    if (++s.generation == 0) s.generation = 1;
+    FreeList().push_back(id.index);
+}
+
+std::size_t ObjectTable::LiveCount() {
+    std::size_t n = 0;
+    for (const auto& s : Slots())
+        if (s.used) ++n;
+    return n;
+}
+
+} // namespace engine

@@ -1,0 +1,95 @@
+#pragma once
+// Position, rotation and scale of an actor, local to its parent; world values are cached and recomputed lazily.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Actor;
+
+class Transform {
+public:
+    explicit Transform(Actor& owner) : actor_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    Actor& GetActor() const { return *actor_; }
+
+    // Hierarchy
+    Transform* Parent() const { return parent_; }
+    // keepWorld: the world pose is kept (local values recomputed); otherwise the local values are kept.
+    void SetParent(Transform* parent, bool keepWorld = true);
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return i >= 0 && i < ChildCount() ? children_[i] : nullptr; }
+    const std::vector<Transform*>& Children() const { return children_; }
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    Transform* Root();
+    bool IsChildOf(const Transform& other) const;
+    Transform* Find(std::string_view childName) const; // direct child by name
+
+    // Local values
+    Vec3 LocalPosition() const { return localPos_; }
+    void SetLocalPosition(Vec3 p);
+    Quat LocalRotation() const { return localRot_; }
+    void SetLocalRotation(Quat q);
+    Vec3 LocalEulerAngles() const { return localRot_.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s);
+
+    // World values
+    Vec3 Position() const;
+    void SetPosition(Vec3 p);
+    Quat Rotation() const;
+    void SetRotation(Quat q);
+    Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+    Vec3 LossyScale() const;
+    void SetPositionAndRotation(Vec3 p, Quat q);
+
+    Vec3 Up() const { return Rotation() * Vec3::Up(); }
+    Vec3 Right() const { return Rotation() * Vec3::Right(); }
+    Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
+    void SetUp(Vec3 up); // rotates so that Up() points along `up`
+
+    // Rotates by `degrees` about an axis given in local (self) or world space.
+    void Rotate(Vec3 axis, float degrees, bool worldSpace = false);
+    void RotateEuler(Vec3 eulerDeg, bool worldSpace = false);
+    void Translate(Vec3 delta, bool worldSpace = false);
+    void LookAt(Vec3 target, Vec3 up = Vec3::Up());
+
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+    Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
+
+    // Bumped whenever this transform or an ancestor moves; collision reads it to skip still objects.
+    std::uint32_t Version() const { return version_; }
+
+private:
+    friend class Actor;
+    friend class World;
+    void MarkDirty();
+    void Refresh() const;
+    void DetachFromParent();
+
+    Actor* actor_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPos_{};
+    Quat localRot_{};
+    Vec3 localScale_{1, 1, 1};
+    mutable Vec3 worldPos_{};
+    mutable Quat worldRot_{};
+    mutable Vec3 worldScale_{1, 1, 1};
+    mutable bool dirty_ = true;
+    std::uint32_t version_ = 0;
+};
+
+} // namespace engine

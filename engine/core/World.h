@@ -1,0 +1,502 @@
+#pragma once
+// The running game: actors and their components, scenes, time, delayed calls, routines and the frame loop.
+#include <algorithm>
+#include <coroutine>
+#include <typeinfo>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Actor.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Hash.h"
+#include "engine/core/Pool.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+// The phases in which engine systems (collision, animation, rendering, input) run inside World::Step.
+enum class Phase { Input, FixedStep, Animation, Render, EndOfFrame };
+
+class System {
+public:
+    virtual ~System() = default;
+    virtual void Run(Phase phase, World& world) = 0;
+};
+
+struct FrameTime {
+    double GameTime = 0;          // scaled seconds since start; stops at scale 0
+    double DeltaTime = 0;         // scaled frame time
+    double TimeScale = 1;
+    double FixedDeltaTime = 0.02; // collision step
+    double FixedTime = 0;         // game time of the current fixed step
+    double RealTime = 0;          // unscaled seconds since start
+    double UnscaledDeltaTime = 0;
+    double MaximumDeltaTime = 1.0 / 3.0; // longer frames are clipped so the game does not jump
+    std::uint64_t FrameCount = 0;
+    bool InFixedStep = false;
+};
+
+// Per-kind storage of components: pooled objects plus a dense list for updates.
+class StoreBase {
+public:
+    virtual ~StoreBase() = default;
+    virtual Component* Clone(const Component& src) = 0;
+    virtual void Free(Component* c) = 0;
+    virtual void RunUpdate() = 0;
+    virtual void RunLateUpdate() = 0;
+    virtual void RunFocus(bool focus) = 0;
+    virtual const char* KindName() const = 0;
+
+    void Insert(Component* c) {
+        c->storeIndex_ = static_cast<std::uint32_t>(all.size());
+        all.push_back(c);
+    }
+    void Erase(Component* c) {
+        std::uint32_t i = c->storeIndex_;
+        all[i] = all.back();
+        all[i]->storeIndex_ = i;
+        all.pop_back();
+    }
+
+    std::vector<Component*> all;
+    KindId kind = 0;
+    int order = 0;
+    bool hasUpdate = false, hasLateUpdate = false, hasFocus = false;
+};
+
+namespace detail {
+template <class T>
+concept HasExecutionOrder = requires { T::kExecutionOrder; };
+// A hook is overridden when T's member is not the base one. A hook T keeps private cannot be inspected here;
+// it is then treated as overridden and called through the virtual base.
+template <class T>
+constexpr bool OverridesUpdate = [] {
+    if constexpr (requires { &T::Update; }) return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    else return true;
+}();
+template <class T>
+constexpr bool OverridesLateUpdate = [] {
+    if constexpr (requires { &T::LateUpdate; })
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    else return true;
+}();
+template <class T>
+constexpr bool OverridesFocus = [] {
+    if constexpr (requires { &T::FocusChanged; })
+        return !std::is_same_v<decltype(&T::FocusChanged), void (Component::*)(bool)>;
+    else return true;
+}();
+template <class T>
+concept DirectUpdate = requires(T* c) { c->T::Update(); };
+template <class T>
+concept DirectLateUpdate = requires(T* c) { c->T::LateUpdate(); };
+const char* DemangledName(const char* mangled);
+} // namespace detail
+
+template <class T>
+class ComponentStore final : public StoreBase {
+public:
+    ComponentStore() {
+        kind = KindOf<T>();
+        if constexpr (detail::HasExecutionOrder<T>) order = T::kExecutionOrder;
+        hasUpdate = detail::OverridesUpdate<T>;
+        hasLateUpdate = detail::OverridesLateUpdate<T>;
+        hasFocus = detail::OverridesFocus<T>;
+    }
+    ~ComponentStore() override {
+        for (Component* c : all) pool.Destroy(static_cast<T*>(c));
+    }
+    template <class... A>
+    T* Create(A&&... args) {
+        return pool.Create(std::forward<A>(args)...);
+    }
+    Component* Clone(const Component& src) override {
+        if constexpr (std::is_copy_constructible_v<T>) {
+            return pool.Create(static_cast<const T&>(src));
+        } else {
+            return nullptr;
+        }
+    }
+    void Free(Component* c) override { pool.Destroy(static_cast<T*>(c)); }
+    // Qualified calls: objects in this store are exactly T, so there is no virtual dispatch per component.
+    void RunUpdate() override {
+        if constexpr (detail::OverridesUpdate<T>) {
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                T* c = static_cast<T*>(all[i]);
+                if (!c->runnable_) continue;
+                if constexpr (detail::DirectUpdate<T>) c->T::Update();
+                else static_cast<Component*>(c)->Update();
+            }
+        }
+    }
+    void RunLateUpdate() override {
+        if constexpr (detail::OverridesLateUpdate<T>) {
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                T* c = static_cast<T*>(all[i]);
+                if (!c->runnable_) continue;
+                if constexpr (detail::DirectLateUpdate<T>) c->T::LateUpdate();
+                else static_cast<Component*>(c)->LateUpdate();
+            }
+        }
+    }
+    void RunFocus(bool focus) override {
+        if constexpr (detail::OverridesFocus<T>) {
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                T* c = static_cast<T*>(all[i]);
+                if (c->live_) static_cast<Component*>(c)->FocusChanged(focus);
+            }
+        }
+    }
+    const char* KindName() const override { return detail::DemangledName(typeid(T).name()); }
+
+    Pool<T> pool;
+};
+
+// A scene being loaded in the background: progress rises to 0.9 while it prepares and reaches 1 when it is
+// activated, which waits for AllowActivation.
+class SceneLoad {
+public:
+    float Progress() const { return progress_; }
+    bool IsDone() const { return done_; }
+    bool AllowActivation = true;
+    const std::string& SceneName() const { return name_; }
+
+private:
+    friend class World;
+    std::string name_;
+    std::size_t stepsDone_ = 0;
+    float progress_ = 0;
+    bool done_ = false;
+    bool prepared_ = false;
+};
+
+struct SceneDef {
+    std::function<void(World&)> build;
+    // Work done one step a frame while the scene loads in the background (loading data, building clips).
+    std::vector<std::function<void()>> prepare;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world that is running (the last one created or stepped); game code without an actor reaches it here.
+    static World* Current();
+
+    // ---- actors
+    // A new actor in the active scene (or under `parent`, in the parent's scene).
+    Actor* CreateActor(std::string name, Transform* parent = nullptr);
+    // A template: never active, copied with Instantiate. Persistent templates outlive scene loads.
+    Actor* CreateTemplate(std::string name, bool persistent = true);
+    // Deferred to the end of the frame (or after `delay` seconds of game time).
+    void Destroy(Actor* actor, float delay = 0);
+    void Destroy(Component* component, float delay = 0);
+    // Moves a root actor out of the scene so it survives scene loads.
+    void MakePersistent(Actor* actor);
+
+    // ---- copies
+    Actor* Instantiate(const Actor& original);                  // template pose, at the root
+    Actor* Instantiate(const Actor& original, Vec3 position);   // template rotation
+    Actor* Instantiate(const Actor& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // Under `parent`: the template's local values are kept, or its world pose when worldPositionStays.
+    Actor* Instantiate(const Actor& original, Transform* parent, bool worldPositionStays = false);
+    // The copy's component matching `original` (same place in the copied hierarchy).
+    template <class T, class... P>
+        requires std::is_base_of_v<Component, T>
+    T* Instantiate(const T& original, P&&... placement);
+
+    // ---- finding (templates are never found)
+    Actor* FindActor(std::string_view name) const; // active actors only
+    Actor* FindWithTag(std::string_view tag) const;
+    void FindAllWithTag(std::string_view tag, std::vector<Actor*>& out) const;
+    Actor* MainCamera() const { return FindWithTag("MainCamera"); }
+    template <class T>
+    T* FindFirst(bool includeInactive = false);
+    template <class T>
+    std::vector<T*> FindAll(bool includeInactive = false);
+    template <class T, class F>
+    void ForEach(F&& fn, bool includeInactive = false);
+    std::size_t ActorCount() const { return actorCount_; }
+    const std::vector<Actor*>& Roots() const { return roots_; }
+
+    // ---- scenes
+    void RegisterScene(std::string name, SceneDef def);
+    void RegisterScene(std::string name, std::function<void(World&)> build) { RegisterScene(std::move(name), SceneDef{std::move(build), {}}); }
+    bool HasScene(std::string_view name) const;
+    std::vector<std::string> SceneNames() const;
+    // Loads at the end of the frame; the scene's non-persistent actors are destroyed first.
+    void LoadScene(std::string name);
+    // Loads now; for start-up and tests.
+    bool LoadSceneNow(const std::string& name);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(std::string name);
+    void ReloadScene() { LoadScene(activeScene_); }
+    const std::string& ActiveSceneName() const { return activeScene_; }
+    Event<const std::string&> SceneLoaded;
+
+    // ---- time and the loop
+    FrameTime& Time() { return time_; }
+    const FrameTime& Time() const { return time_; }
+    void Step(double realDelta);
+    void AddSystem(Phase phase, System* system);
+    void RemoveSystem(System* system);
+    void SetFocus(bool hasFocus);
+    bool HasFocus() const { return focus_; }
+    template <class T>
+    void SetExecutionOrder(int order);
+
+    // Hash of every live actor: names, active flags, transforms and what components contribute.
+    std::uint64_t Digest() const;
+
+    // Internal, used by Actor/Component.
+    template <class T>
+    ComponentStore<T>& Store();
+    void AttachComponent(Actor& a, Component* c, KindId kind);
+    void RefreshActive(Actor& a);
+    void QueueStart(Component& c);
+    void ScheduleInvoke(Component& c, std::string_view op, double delay, double period);
+    void CancelInvokes(const Component& c, std::string_view op, bool all);
+    bool HasInvoke(const Component& c, std::string_view op, bool any) const;
+    RoutineId StartRoutine(Component& owner, Routine r);
+    void StopRoutine(Component& owner, RoutineId id);
+    void StopRoutines(Component& owner);
+
+private:
+    friend class Actor;
+    struct DelayedCall {
+        ObjectId target;
+        const OpEntry* op;
+        double due;
+        double period; // < 0: once
+        std::uint64_t seq;
+    };
+    struct TimedDestroy {
+        ObjectId id;
+        bool isActor;
+        double due;
+    };
+    struct RoutineSlot {
+        ObjectId owner;
+        Routine::Handle top;
+        RoutineId id;
+        bool stopped;
+    };
+
+    void AddRoot(Actor& a);
+    void RemoveRoot(Actor& a);
+    Actor* NewActor(std::string name, std::int32_t space, Transform* parent);
+    Actor* Clone(const Actor& src, Transform* parent, bool keepWorld, const Vec3* pos, const Quat* rot);
+    void MarkDestroying(Actor& a);
+    void ProcessDestroys();
+    void FinalizeComponent(Component& c);
+    void FinalizeActorTree(Actor& a);
+    void FreeActorTree(Actor& a);
+    void UnloadScene();
+    void ProcessSceneLoad();
+    void RunStarts();
+    void RunDelayedCalls();
+    void RunRoutines();
+    void RunSystems(Phase p);
+    void MergeNewStores();
+    bool ResumeRoutine(RoutineSlot& s);
+    void DigestActor(Hasher& h, const Actor& a) const;
+    StoreBase* StoreOf(KindId kind) const { return kind < stores_.size() ? stores_[kind].get() : nullptr; }
+
+    FrameTime time_;
+    double fixedAccumulator_ = 0;
+    bool focus_ = true;
+
+    Pool<Actor, 512> actorPool_;
+    std::size_t actorCount_ = 0;
+    std::uint64_t actorSerial_ = 0;
+    std::vector<Actor*> roots_;
+    std::vector<std::unique_ptr<StoreBase>> stores_; // by KindId
+    std::vector<StoreBase*> updateOrder_;
+    std::vector<StoreBase*> newStores_;
+    std::unordered_map<KindId, int> orderOverrides_;
+
+    std::vector<ObjectId> startQueue_;
+    std::vector<DelayedCall> delayed_;
+    std::vector<std::size_t> dueScratch_;
+    std::uint64_t invokeSeq_ = 0;
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<RoutineSlot> routines_;
+    RoutineId lastRoutineId_ = 0;
+    int routineDepth_ = 0;
+
+    std::vector<Actor*> pendingActors_;
+    std::vector<Component*> pendingComponents_;
+
+    // copy scratch, reused so steady-state copies do not grow memory
+    struct CloneNode {
+        const Actor* src;
+        int parent;
+        Actor* copy;
+    };
+    std::vector<CloneNode> cloneNodes_;
+    std::unordered_map<std::uint64_t, ObjectId> cloneMap_;
+
+    std::vector<std::pair<Phase, System*>> systems_;
+
+    std::unordered_map<std::string, SceneDef> scenes_;
+    std::string activeScene_;
+    std::int32_t sceneSpace_ = 1;
+    std::int32_t sceneSerial_ = 1;
+    std::string pendingScene_;
+    bool hasPendingScene_ = false;
+    std::shared_ptr<SceneLoad> asyncLoad_;
+};
+
+// ---- template definitions
+
+template <class T>
+ComponentStore<T>& World::Store() {
+    KindId k = KindOf<T>();
+    if (k >= stores_.size()) stores_.resize(k + 1);
+    if (!stores_[k]) {
+        auto s = std::make_unique<ComponentStore<T>>();
+        if (auto it = orderOverrides_.find(k); it != orderOverrides_.end()) s->order = it->second;
+        newStores_.push_back(s.get());
+        stores_[k] = std::move(s);
+    }
+    return static_cast<ComponentStore<T>&>(*stores_[k]);
+}
+
+template <class T>
+void World::SetExecutionOrder(int order) {
+    orderOverrides_[KindOf<T>()] = order;
+    StoreBase& s = Store<T>();
+    s.order = order;
+    if (std::find(newStores_.begin(), newStores_.end(), &s) == newStores_.end()) {
+        std::erase(updateOrder_, &s);
+        newStores_.push_back(&s);
+    }
+}
+
+template <class T, class... P>
+    requires std::is_base_of_v<Component, T>
+T* World::Instantiate(const T& original, P&&... placement) {
+    // the component's own actor is copied, with its children
+    Actor* copy = Instantiate(original.GetActor(), std::forward<P>(placement)...);
+    if (!copy) return nullptr;
+    const auto& src = original.GetActor().Components();
+    const auto& dst = copy->Components();
+    for (std::size_t i = 0; i < src.size() && i < dst.size(); ++i)
+        if (src[i] == &original) return static_cast<T*>(dst[i]);
+    return nullptr;
+}
+
+template <class T>
+T* World::FindFirst(bool includeInactive) {
+    StoreBase* s = StoreOf(KindOf<T>());
+    if (s) {
+        for (Component* c : s->all) {
+            Actor& a = c->GetActor();
+            if (c->IsDestroying() || a.IsTemplate()) continue;
+            if (includeInactive || a.ActiveInHierarchy()) return static_cast<T*>(c);
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindAll(bool includeInactive) {
+    std::vector<T*> out;
+    ForEach<T>([&](T& c) { out.push_back(&c); }, includeInactive);
+    return out;
+}
+
+template <class T, class F>
+void World::ForEach(F&& fn, bool includeInactive) {
+    StoreBase* s = StoreOf(KindOf<T>());
+    if (!s) return;
+    for (std::size_t i = 0; i < s->all.size(); ++i) {
+        Component* c = s->all[i];
+        Actor& a = c->GetActor();
+        if (c->IsDestroying() || a.IsTemplate()) continue;
+        if (includeInactive || a.ActiveInHierarchy()) fn(*static_cast<T*>(c));
+    }
+}
+
+template <class T, class... A>
+T* Actor::AddComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
+    T* c = world_->Store<T>().Create(std::forward<A>(args)...);
+    world_->AttachComponent(*this, c, KindOf<T>());
+    return c;
+}
+
+template <class T>
+T* Actor::GetComponent() const {
+    const KindId k = KindOf<T>();
+    for (Component* c : components_)
+        if (c->Kind() == k && !c->IsDestroying()) return static_cast<T*>(c);
+    if constexpr (!std::is_final_v<T>) {
+        for (Component* c : components_)
+            if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroying()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+void Actor::GetComponents(std::vector<T*>& out) const {
+    for (Component* c : components_)
+        if (auto* t = dynamic_cast<T*>(c); t && !c->IsDestroying()) out.push_back(t);
+}
+
+template <class T>
+T* Actor::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !IsTemplate()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* c : transform_.Children()) {
+        const Actor& ca = c->GetActor();
+        if (!includeInactive && !ca.ActiveSelf()) continue;
+        if (T* t = ca.GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+void Actor::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeSelf_) return;
+    GetComponents<T>(out);
+    for (Transform* c : transform_.Children()) c->GetActor().GetComponentsInChildren<T>(out, includeInactive);
+}
+
+template <class T>
+T* Actor::GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->Parent())
+        if (T* c = t->GetActor().GetComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+    return actor_->GetComponent<T>();
+}
+
+// The single-instance pattern of persistent managers: the first becomes the instance and survives scene loads;
+// a later duplicate destroys its own actor. Call from Created(); returns false for a duplicate.
+template <class T>
+bool BecomeSingleton(Ref<T>& instance, T& self, bool persistent = true) {
+    T* current = instance.Get();
+    if (current && current != &self && !current->IsDestroying()) {
+        self.GetWorld().Destroy(&self.GetActor());
+        return false;
+    }
+    instance = &self;
+    if (persistent) self.GetWorld().MakePersistent(&self.GetTransform().Root()->GetActor());
+    return true;
+}
+
+} // namespace engine
