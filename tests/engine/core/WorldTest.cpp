@@ -187,14 +187,15 @@ struct Flag {
 
 struct Runner : Component {
     std::vector<std::string> log;
-    bool frameAlive = false;
+    bool ownAlive = false;
+    bool* alive = &ownAlive; // tests point this outside when the component will be gone
     Routine Inner() {
         log.push_back("inner");
         co_await NextFrame{};
         log.push_back("inner-done");
     }
     Routine Main() {
-        Flag f(&frameAlive);
+        Flag f(alive);
         log.push_back("begin");
         co_await WaitSeconds{0.5};
         log.push_back("after-game");
@@ -226,23 +227,25 @@ TEST_F(WorldTest, RoutinesWaitOnGameAndRealTimeAndNest) {
     r->go = true;
     Frames(1);
     EXPECT_EQ(r->log.back(), "end");
-    EXPECT_FALSE(r->frameAlive);
+    EXPECT_FALSE(r->ownAlive);
 }
 
 TEST_F(WorldTest, RoutinesEndWithTheirActor) {
     Actor* a = world.CreateActor("A");
     auto* r = a->AddComponent<Runner>();
+    bool alive = false;
+    r->alive = &alive;
     r->StartRoutine(r->Main());
-    EXPECT_TRUE(r->frameAlive);
+    EXPECT_TRUE(alive);
     a->SetActive(false);
-    EXPECT_FALSE(r->frameAlive) << "deactivation stops routines";
+    EXPECT_FALSE(alive) << "deactivation stops routines";
     a->SetActive(true);
     r->StartRoutine(r->Main());
     Frames(40); // inside the nested routine's wait
-    EXPECT_TRUE(r->frameAlive);
+    EXPECT_TRUE(alive);
     world.Destroy(a);
     Frames(1);
-    EXPECT_FALSE(r->frameAlive);
+    EXPECT_FALSE(alive);
 }
 
 // ---- copies

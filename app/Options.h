@@ -1,0 +1,33 @@
+#pragma once
+// Command-line options of a game run.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace app {
+
+struct RunOptions {
+    bool headless = false;
+    long frames = -1;           // -1: until the player quits (headless: 600)
+    double dt = 1.0 / 60.0;     // headless frame time
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string scene;          // empty: the game's first scene
+    std::string dataDir;
+    std::string resourcesDir;
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+    bool digest = false;
+    std::string screenshot;     // PNG written after the last frame
+    std::string inputScript;    // scripted input for automatic play
+    bool help = false;
+    bool version = false;
+};
+
+// Parses argv (without the program name). On a bad option or value, returns nothing and sets *error.
+std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string* error);
+std::string Usage();
+
+} // namespace app

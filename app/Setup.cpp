@@ -1,0 +1,57 @@
+#include "app/Setup.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+struct SetupEntry {
+    int order;
+    SetupFn fn;
+};
+std::vector<SetupEntry>& Setups() {
+    static std::vector<SetupEntry> s;
+    return s;
+}
+FrontendFactory& Factory() {
+    static FrontendFactory f = nullptr;
+    return f;
+}
+struct DefaultSceneEntry {
+    int priority = -1000000;
+    std::string name;
+};
+DefaultSceneEntry& Default() {
+    static DefaultSceneEntry d;
+    return d;
+}
+} // namespace
+
+bool RegisterSetup(int order, SetupFn fn) {
+    Setups().push_back({order, fn});
+    return true;
+}
+
+void RunSetups(engine::World& world, const RunOptions& options) {
+    auto list = Setups();
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    for (const auto& s : list) s.fn(world, options);
+}
+
+bool RegisterFrontend(FrontendFactory factory) {
+    Factory() = factory;
+    return true;
+}
+
+std::unique_ptr<Frontend> MakeFrontend(bool headless) {
+    return Factory() ? Factory()(headless) : nullptr;
+}
+
+bool SetDefaultScene(int priority, const char* name) {
+    if (priority > Default().priority) Default() = {priority, name};
+    return true;
+}
+
+std::string DefaultScene() { return Default().name; }
+
+} // namespace app
