@@ -3,8 +3,10 @@
 // While a hierarchy is being copied, every Ref copied (in any field, vector, nested record or closure) is
 // remapped to the copy when it points inside the copied hierarchy; references to anything outside are kept.
 #include <cstddef>
+#include <algorithm>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Object.h"
 
@@ -14,13 +16,27 @@ class Actor;
 class Transform;
 
 namespace detail {
-// Active only inside World::Instantiate; maps packed ids of the source hierarchy to the copy's ids.
-extern thread_local const std::unordered_map<std::uint64_t, ObjectId>* g_cloneRemap;
+// Source ids of the hierarchy being copied and the copy's ids, sorted by source id.
+struct RemapTable {
+    std::vector<std::pair<std::uint64_t, ObjectId>> entries;
+    ObjectId Find(ObjectId id) const {
+        const std::uint64_t k = id.Packed();
+        if (entries.size() <= 16) {
+            for (const auto& e : entries)
+                if (e.first == k) return e.second;
+            return id;
+        }
+        auto it = std::lower_bound(entries.begin(), entries.end(), k,
+                                   [](const auto& e, std::uint64_t key) { return e.first < key; });
+        return it != entries.end() && it->first == k ? it->second : id;
+    }
+};
+// Active only inside World::Instantiate.
+extern thread_local const RemapTable* g_cloneRemap;
 
 inline ObjectId Remap(ObjectId id) {
     if (!g_cloneRemap || !id) return id;
-    auto it = g_cloneRemap->find(id.Packed());
-    return it == g_cloneRemap->end() ? id : it->second;
+    return g_cloneRemap->Find(id);
 }
 
 Object* TransformOwner(Transform* t);

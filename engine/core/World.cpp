@@ -8,14 +8,14 @@
 namespace engine {
 
 namespace detail {
-thread_local const std::unordered_map<std::uint64_t, ObjectId>* g_cloneRemap = nullptr;
+thread_local const RemapTable* g_cloneRemap = nullptr;
 }
 
 namespace {
 World* g_current = nullptr;
 
 struct RemapScope {
-    explicit RemapScope(const std::unordered_map<std::uint64_t, ObjectId>& m) { detail::g_cloneRemap = &m; }
+    explicit RemapScope(const detail::RemapTable& m) { detail::g_cloneRemap = &m; }
     ~RemapScope() { detail::g_cloneRemap = nullptr; }
 };
 } // namespace
@@ -270,18 +270,25 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
     if (src.destroying_ && !ObjectTable::Lookup(src.Id())) return nullptr;
     // 1. the source hierarchy, parents before children, siblings in order
     cloneNodes_.clear();
-    cloneMap_.clear();
+    cloneMap_.entries.clear();
+    cloneIds_.clear();
     cloneNodes_.push_back({&src, -1, nullptr});
     for (std::size_t i = 0; i < cloneNodes_.size(); ++i) {
         const Actor* a = cloneNodes_[i].src;
         for (Transform* c : a->transform_.children_) cloneNodes_.push_back({c->actor_, static_cast<int>(i), nullptr});
     }
     // 2. ids for everything first, so references can be remapped while fields are copied
-    std::vector<ObjectId> compIds;
     for (auto& n : cloneNodes_) {
-        cloneMap_[n.src->Id().Packed()] = ObjectTable::Reserve();
-        for (Component* c : n.src->components_) cloneMap_[c->Id().Packed()] = ObjectTable::Reserve();
+        cloneIds_.push_back(ObjectTable::Reserve());
+        cloneMap_.entries.emplace_back(n.src->Id().Packed(), cloneIds_.back());
+        for (Component* c : n.src->components_) {
+            cloneIds_.push_back(ObjectTable::Reserve());
+            cloneMap_.entries.emplace_back(c->Id().Packed(), cloneIds_.back());
+        }
     }
+    std::sort(cloneMap_.entries.begin(), cloneMap_.entries.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t next = 0;
     const std::int32_t space = parent ? parent->actor_->space_ : sceneSpace_;
     // 3. copy actors and components with remapping active
     {
@@ -289,7 +296,7 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
         for (auto& n : cloneNodes_) {
             const Actor& s = *n.src;
             Actor* a = actorPool_.Create(*this, s.name_, space);
-            ObjectTable::Bind(cloneMap_[s.Id().Packed()], *a);
+            ObjectTable::Bind(cloneIds_[next++], *a);
             a->serial_ = ++actorSerial_;
             ++actorCount_;
             a->tag_ = s.tag_;
@@ -306,16 +313,17 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
             n.copy = a;
             a->components_.reserve(s.components_.size());
             for (Component* sc : s.components_) {
+                const ObjectId newId = cloneIds_[next++];
                 StoreBase* store = StoreOf(sc->kind_);
                 Component* c = store->Clone(*sc);
                 if (!c) {
                     log::Error("component ", store->KindName(), " of '", s.name_, "' cannot be copied");
-                    ObjectTable::Release(cloneMap_[sc->Id().Packed()]);
+                    ObjectTable::Release(newId);
                     continue;
                 }
                 c->actor_ = a;
                 c->kind_ = sc->kind_;
-                ObjectTable::Bind(cloneMap_[sc->Id().Packed()], *c);
+                ObjectTable::Bind(newId, *c);
                 store->Insert(c);
                 a->components_.push_back(c);
             }

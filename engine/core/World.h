@@ -344,7 +344,8 @@ private:
         Actor* copy;
     };
     std::vector<CloneNode> cloneNodes_;
-    std::unordered_map<std::uint64_t, ObjectId> cloneMap_;
+    detail::RemapTable cloneMap_;
+    std::vector<ObjectId> cloneIds_; // new ids in enumeration order
 
     std::vector<std::pair<Phase, System*>> systems_;
 
