@@ -1,0 +1,386 @@
+#include "engine/physics/CollisionScene2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr std::uint32_t kEmpty = ~0u;
+// Long casts are cut here so that the cell walk stays finite.
+constexpr float kMaxCastDistance = 1e6f;
+
+inline std::uint32_t HashKey(std::uint64_t k, std::uint32_t mask) {
+    return static_cast<std::uint32_t>((k * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+} // namespace
+
+CollisionScene2D::CollisionScene2D(GridSpec spec) : spec_(spec) {
+    if (!(spec_.cellSize > 0)) spec_.cellSize = 2.0f;
+    if (!(spec_.size.x > 0)) spec_.size.x = spec_.cellSize;
+    if (!(spec_.size.y > 0)) spec_.size.y = spec_.cellSize;
+    inv_ = 1.0f / spec_.cellSize;
+    nx_ = std::max(1, static_cast<int>(std::ceil(spec_.size.x * inv_)));
+    ny_ = std::max(1, static_cast<int>(std::ceil(spec_.size.y * inv_)));
+    cellStart_.assign(static_cast<std::size_t>(nx_) * ny_ + 1, 0);
+    slots_.assign(1024, kEmpty);
+}
+
+ProxyId CollisionScene2D::Add(const Shape2D& shape, int layer, bool trigger, std::uint64_t user) {
+    ProxyId id;
+    if (!free_.empty()) {
+        id = free_.back();
+        free_.pop_back();
+    } else {
+        id = static_cast<ProxyId>(proxies_.size());
+        proxies_.emplace_back();
+        queryStamp_.push_back(0);
+    }
+    Proxy& p = proxies_[id];
+    p.shape = shape;
+    p.box = shape.Bounds();
+    p.user = user;
+    p.serial = nextSerial_++;
+    if (nextSerial_ == 0) nextSerial_ = 1;
+    p.layer = static_cast<std::uint8_t>(std::clamp(layer, 0, 31));
+    p.trigger = trigger;
+    p.alive = true;
+    Touch(id);
+    return id;
+}
+
+void CollisionScene2D::Remove(ProxyId id) {
+    if (id >= proxies_.size() || !proxies_[id].alive) return;
+    Proxy& p = proxies_[id];
+    p.alive = false;
+    p.inGrid = false;
+    free_.push_back(id);
+}
+
+void CollisionScene2D::SetShape(ProxyId id, const Shape2D& shape) {
+    Proxy& p = proxies_[id];
+    p.shape = shape;
+    p.box = shape.Bounds();
+    Touch(id);
+}
+
+void CollisionScene2D::SetLayer(ProxyId id, int layer) {
+    proxies_[id].layer = static_cast<std::uint8_t>(std::clamp(layer, 0, 31));
+    Touch(id);
+}
+
+void CollisionScene2D::SetTrigger(ProxyId id, bool trigger) { proxies_[id].trigger = trigger; }
+
+void CollisionScene2D::Touch(ProxyId id) {
+    Proxy& p = proxies_[id];
+    p.inGrid = false;
+    if (!p.pending) {
+        p.pending = true;
+        pending_.push_back(id);
+    }
+}
+
+int CollisionScene2D::CellX(float x) const {
+    float f = (x - spec_.origin.x) * inv_;
+    if (!(f >= 0)) return 0; // also NaN
+    if (f >= static_cast<float>(nx_)) return nx_ - 1;
+    return static_cast<int>(f);
+}
+
+int CollisionScene2D::CellY(float y) const {
+    float f = (y - spec_.origin.y) * inv_;
+    if (!(f >= 0)) return 0;
+    if (f >= static_cast<float>(ny_)) return ny_ - 1;
+    return static_cast<int>(f);
+}
+
+void CollisionScene2D::CellRange(const Aabb2& b, int& x0, int& y0, int& x1, int& y1) const {
+    x0 = CellX(b.min.x);
+    y0 = CellY(b.min.y);
+    x1 = CellX(b.max.x);
+    y1 = CellY(b.max.y);
+    if (x1 < x0) x1 = x0; // NaN bounds
+    if (y1 < y0) y1 = y0;
+}
+
+void CollisionScene2D::Rebuild() {
+    const std::size_t cells = static_cast<std::size_t>(nx_) * ny_;
+    std::fill(cellStart_.begin(), cellStart_.end(), 0u);
+    std::size_t total = 0;
+    for (const Proxy& p : proxies_) {
+        if (!p.alive) continue;
+        int x0, y0, x1, y1;
+        CellRange(p.box, x0, y0, x1, y1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) ++cellStart_[static_cast<std::size_t>(y) * nx_ + x + 1];
+        total += static_cast<std::size_t>(x1 - x0 + 1) * (y1 - y0 + 1);
+    }
+    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    items_.resize(total);
+    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
+        Proxy& p = proxies_[id];
+        p.pending = false;
+        p.inGrid = p.alive;
+        if (!p.alive) continue;
+        int x0, y0, x1, y1;
+        CellRange(p.box, x0, y0, x1, y1);
+        Item it{p.box, id, LayerBit(p.layer), matrix_.Row(p.layer)};
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) items_[cellFill_[static_cast<std::size_t>(y) * nx_ + x]++] = it;
+    }
+    pending_.clear();
+    gridValid_ = true;
+}
+
+void CollisionScene2D::EnsureFresh() {
+    // A few recent changes are cheaper to check one by one than a full re-sort.
+    const std::size_t limit = std::max<std::size_t>(64, ProxyCount() / 16);
+    if (!gridValid_ || pending_.size() > limit) Rebuild();
+}
+
+std::uint32_t CollisionScene2D::NextQueryStamp() {
+    if (++queryCounter_ == 0) {
+        std::fill(queryStamp_.begin(), queryStamp_.end(), 0u);
+        queryCounter_ = 1;
+    }
+    return queryCounter_;
+}
+
+// ---- pairs ----
+
+std::uint32_t CollisionScene2D::FindSlot(std::uint64_t key) const {
+    const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
+    std::uint32_t s = HashKey(key, mask);
+    while (slots_[s] != kEmpty && pairs_[slots_[s]].key != key) s = (s + 1) & mask;
+    return s;
+}
+
+void CollisionScene2D::GrowTable() {
+    slots_.assign(slots_.size() * 2, kEmpty);
+    for (std::uint32_t i = 0; i < pairs_.size(); ++i) slots_[FindSlot(pairs_[i].key)] = i;
+}
+
+void CollisionScene2D::InsertPair(const Pair& p) {
+    if ((pairs_.size() + 1) * 2 > slots_.size()) GrowTable();
+    std::uint32_t s = FindSlot(p.key);
+    slots_[s] = static_cast<std::uint32_t>(pairs_.size());
+    pairs_.push_back(p);
+}
+
+void CollisionScene2D::ErasePairAt(std::uint32_t index) {
+    const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
+    // Backward-shift deletion keeps the probe chains intact without tombstones.
+    std::uint32_t i = FindSlot(pairs_[index].key);
+    std::uint32_t j = i;
+    for (;;) {
+        j = (j + 1) & mask;
+        if (slots_[j] == kEmpty) break;
+        std::uint32_t home = HashKey(pairs_[slots_[j]].key, mask);
+        if (((j - home) & mask) >= ((j - i) & mask)) {
+            slots_[i] = slots_[j];
+            i = j;
+        }
+    }
+    slots_[i] = kEmpty;
+    const std::uint32_t last = static_cast<std::uint32_t>(pairs_.size() - 1);
+    if (index != last) {
+        pairs_[index] = pairs_[last];
+        slots_[FindSlot(pairs_[index].key)] = index;
+    }
+    pairs_.pop_back();
+}
+
+void CollisionScene2D::EmitPair(ProxyId a, ProxyId b) {
+    if (proxies_[a].serial > proxies_[b].serial) std::swap(a, b);
+    const Proxy& pa = proxies_[a];
+    const Proxy& pb = proxies_[b];
+    const std::uint64_t key = (std::uint64_t(pa.serial) << 32) | pb.serial;
+    const bool trigger = pa.trigger || pb.trigger;
+    std::uint32_t s = FindSlot(key);
+    if (slots_[s] != kEmpty) {
+        Pair& p = pairs_[slots_[s]];
+        p.stamp = stepStamp_;
+        p.trigger = trigger;
+    } else {
+        InsertPair({key, a, b, pa.user, pb.user, stepStamp_, trigger});
+        events_.push_back({ContactPhase::Enter, trigger, a, b, pa.user, pb.user});
+    }
+    events_.push_back({ContactPhase::Stay, trigger, a, b, pa.user, pb.user});
+    ++pairCount_;
+}
+
+const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
+    Rebuild();
+    ++stepStamp_;
+    events_.clear();
+    pairCount_ = 0;
+    for (int cy = 0; cy < ny_; ++cy) {
+        for (int cx = 0; cx < nx_; ++cx) {
+            const std::size_t c = static_cast<std::size_t>(cy) * nx_ + cx;
+            const std::uint32_t s = cellStart_[c], e = cellStart_[c + 1];
+            for (std::uint32_t i = s; i + 1 < e; ++i) {
+                const Item& A = items_[i];
+                for (std::uint32_t j = i + 1; j < e; ++j) {
+                    const Item& B = items_[j];
+                    if (!(A.collideMask & B.layerBit) || !A.box.Overlaps(B.box)) continue;
+                    // A pair shared by several cells is handled in the cell holding its overlap's low corner.
+                    if (CellX(std::max(A.box.min.x, B.box.min.x)) != cx ||
+                        CellY(std::max(A.box.min.y, B.box.min.y)) != cy)
+                        continue;
+                    if (!Overlaps(proxies_[A.proxy].shape, proxies_[B.proxy].shape)) continue;
+                    EmitPair(A.proxy, B.proxy);
+                }
+            }
+        }
+    }
+    for (std::uint32_t i = 0; i < pairs_.size();) {
+        const Pair& p = pairs_[i];
+        if (p.stamp == stepStamp_) {
+            ++i;
+            continue;
+        }
+        events_.push_back({ContactPhase::Exit, p.trigger, p.a, p.b, p.userA, p.userB});
+        ErasePairAt(i);
+    }
+    return events_;
+}
+
+// ---- queries ----
+
+template <class Fn>
+void CollisionScene2D::WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) const {
+    const bool xMajor = std::fabs(d.x) >= std::fabs(d.y);
+    const float oa = xMajor ? o.x : o.y, ob = xMajor ? o.y : o.x;
+    const float da = xMajor ? d.x : d.y, db = xMajor ? d.y : d.x;
+    const float originA = xMajor ? spec_.origin.x : spec_.origin.y;
+    const int na = xMajor ? nx_ : ny_;
+    auto cellA = [&](float v) { return xMajor ? CellX(v) : CellY(v); };
+    auto cellB = [&](float v) { return xMajor ? CellY(v) : CellX(v); };
+    const float enda = oa + da * len;
+    const int c0 = cellA(std::min(oa, enda) - r), c1 = cellA(std::max(oa, enda) + r);
+    const int step = da >= 0 ? 1 : -1;
+    const float cell = spec_.cellSize;
+    for (int c = step > 0 ? c0 : c1; step > 0 ? c <= c1 : c >= c0; c += step) {
+        const float a0 = c == 0 ? -INFINITY : originA + static_cast<float>(c) * cell;
+        const float a1 = c == na - 1 ? INFINITY : originA + static_cast<float>(c + 1) * cell;
+        float tlo = 0, thi = len;
+        if (std::fabs(da) > 1e-12f) {
+            float t0 = (a0 - r - oa) / da, t1 = (a1 + r - oa) / da;
+            if (t0 > t1) std::swap(t0, t1);
+            tlo = std::max(tlo, t0);
+            thi = std::min(thi, t1);
+            if (tlo > thi) continue;
+        }
+        const float b0 = ob + db * tlo, b1 = ob + db * thi;
+        const int r0 = cellB(std::min(b0, b1) - r), r1 = cellB(std::max(b0, b1) + r);
+        for (int row = r0; row <= r1; ++row) {
+            const std::size_t index = xMajor ? static_cast<std::size_t>(row) * nx_ + c
+                                             : static_cast<std::size_t>(c) * nx_ + row;
+            if (!fn(index, tlo)) return;
+        }
+    }
+}
+
+bool CollisionScene2D::Cast(Vec2 origin, Vec2 dir, float distance, float radius, std::uint32_t mask,
+                            QueryHit2D& out) {
+    EnsureFresh();
+    const Vec2 d = dir.Normalized();
+    const float len = std::clamp(distance, 0.0f, kMaxCastDistance);
+    const float r = std::max(radius, 0.0f);
+    const std::uint32_t stamp = NextQueryStamp();
+    bool found = false;
+    float best = len;
+    std::uint32_t bestSerial = 0;
+    auto test = [&](ProxyId id) {
+        const Proxy& p = proxies_[id];
+        CastHit2D h;
+        if (!CastAgainst(p.shape, origin, d, best, r, h)) return;
+        // Equal distances (several shapes around the start) resolve to the oldest shape.
+        if (found && (h.distance > best || (h.distance == best && p.serial > bestSerial))) return;
+        found = true;
+        best = h.distance;
+        bestSerial = p.serial;
+        out = {id, p.user, h};
+    };
+    for (ProxyId id : pending_) {
+        const Proxy& p = proxies_[id];
+        if (!p.alive || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp) continue;
+        queryStamp_[id] = stamp;
+        test(id);
+    }
+    WalkCells(origin, d, len, r, [&](std::size_t cell, float tEnter) {
+        if (found && tEnter > best) return false;
+        for (std::uint32_t i = cellStart_[cell], e = cellStart_[cell + 1]; i < e; ++i) {
+            const Item& it = items_[i];
+            if (!(mask & it.layerBit) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid) continue;
+            queryStamp_[it.proxy] = stamp;
+            test(it.proxy);
+        }
+        return true;
+    });
+    return found;
+}
+
+void CollisionScene2D::CastAll(Vec2 origin, Vec2 dir, float distance, float radius, std::uint32_t mask,
+                               std::vector<QueryHit2D>& out) {
+    out.clear();
+    EnsureFresh();
+    const Vec2 d = dir.Normalized();
+    const float len = std::clamp(distance, 0.0f, kMaxCastDistance);
+    const float r = std::max(radius, 0.0f);
+    const std::uint32_t stamp = NextQueryStamp();
+    auto test = [&](ProxyId id) {
+        CastHit2D h;
+        if (CastAgainst(proxies_[id].shape, origin, d, len, r, h)) out.push_back({id, proxies_[id].user, h});
+    };
+    for (ProxyId id : pending_) {
+        const Proxy& p = proxies_[id];
+        if (!p.alive || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp) continue;
+        queryStamp_[id] = stamp;
+        test(id);
+    }
+    WalkCells(origin, d, len, r, [&](std::size_t cell, float) {
+        for (std::uint32_t i = cellStart_[cell], e = cellStart_[cell + 1]; i < e; ++i) {
+            const Item& it = items_[i];
+            if (!(mask & it.layerBit) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid) continue;
+            queryStamp_[it.proxy] = stamp;
+            test(it.proxy);
+        }
+        return true;
+    });
+    std::sort(out.begin(), out.end(), [this](const QueryHit2D& a, const QueryHit2D& b) {
+        if (a.hit.distance != b.hit.distance) return a.hit.distance < b.hit.distance;
+        return proxies_[a.proxy].serial < proxies_[b.proxy].serial;
+    });
+}
+
+void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t mask, std::vector<ProxyId>& out) {
+    out.clear();
+    EnsureFresh();
+    const float r = std::max(radius, 0.0f);
+    const std::uint32_t stamp = NextQueryStamp();
+    for (ProxyId id : pending_) {
+        const Proxy& p = proxies_[id];
+        if (!p.alive || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp) continue;
+        queryStamp_[id] = stamp;
+        if (OverlapsCircle(p.shape, center, r)) out.push_back(id);
+    }
+    int x0, y0, x1, y1;
+    CellRange(Aabb2{center, center}.Expanded(r), x0, y0, x1, y1);
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
+            for (std::uint32_t i = cellStart_[c], e = cellStart_[c + 1]; i < e; ++i) {
+                const Item& it = items_[i];
+                if (!(mask & it.layerBit) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
+                    continue;
+                queryStamp_[it.proxy] = stamp;
+                if (OverlapsCircle(proxies_[it.proxy].shape, center, r)) out.push_back(it.proxy);
+            }
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,144 @@
+#pragma once
+// The collision core without any actors: shapes with a layer and a trigger flag in a uniform grid, overlap pairs
+// turned into enter / stay / exit contacts, and ray, swept-circle and overlap queries with a layer mask.
+// Steady state allocates nothing: every buffer keeps its capacity between steps.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/LayerMatrix.h"
+#include "engine/physics/Shape2D.h"
+
+namespace engine {
+
+using ProxyId = std::uint32_t;
+constexpr ProxyId kNoProxy = ~0u;
+
+// The area the grid covers. Shapes outside still work (they fall into the border cells), only slower.
+struct GridSpec {
+    Vec2 origin{-24, -24};
+    Vec2 size{48, 96};
+    float cellSize = 2.0f;
+};
+
+enum class ContactPhase : std::uint8_t { Enter, Stay, Exit };
+
+struct ContactEvent2D {
+    ContactPhase phase = ContactPhase::Enter;
+    bool trigger = false; // either shape is a trigger
+    ProxyId a = kNoProxy, b = kNoProxy;
+    std::uint64_t userA = 0, userB = 0;
+};
+
+struct QueryHit2D {
+    ProxyId proxy = kNoProxy;
+    std::uint64_t user = 0;
+    CastHit2D hit;
+};
+
+class CollisionScene2D {
+public:
+    explicit CollisionScene2D(GridSpec spec = {});
+
+    ProxyId Add(const Shape2D& shape, int layer, bool trigger, std::uint64_t user);
+    void Remove(ProxyId id);
+    void SetShape(ProxyId id, const Shape2D& shape);
+    void SetLayer(ProxyId id, int layer);
+    void SetTrigger(ProxyId id, bool trigger);
+    const Shape2D& GetShape(ProxyId id) const { return proxies_[id].shape; }
+    std::uint64_t User(ProxyId id) const { return proxies_[id].user; }
+    int Layer(ProxyId id) const { return proxies_[id].layer; }
+    bool IsTrigger(ProxyId id) const { return proxies_[id].trigger; }
+    std::size_t ProxyCount() const { return proxies_.size() - free_.size(); }
+
+    LayerMatrix& Matrix() { return matrix_; }
+    const LayerMatrix& Matrix() const { return matrix_; }
+
+    // Re-sorts every shape into the grid. Queries also work between rebuilds (recent changes are checked
+    // one by one), so call this after a batch of moves.
+    void Rebuild();
+
+    // Rebuilds, finds every overlapping pair the layer matrix allows and compares with the last call:
+    // Enter for new pairs, Stay for every overlapping pair (new ones included), Exit for pairs that ended
+    // or whose shape was removed. The vector stays valid until the next call.
+    const std::vector<ContactEvent2D>& FindContacts();
+    std::size_t PairCount() const { return pairCount_; }
+
+    // Casts a circle of `radius` (0: a ray) from origin along dir (normalised here) for `distance`.
+    // Shapes the cast starts in are met at distance 0.
+    bool Cast(Vec2 origin, Vec2 dir, float distance, float radius, std::uint32_t mask, QueryHit2D& out);
+    // Every shape met, nearest first.
+    void CastAll(Vec2 origin, Vec2 dir, float distance, float radius, std::uint32_t mask,
+                 std::vector<QueryHit2D>& out);
+    // Every shape overlapping the circle, in no particular order.
+    void OverlapCircle(Vec2 center, float radius, std::uint32_t mask, std::vector<ProxyId>& out);
+
+private:
+    struct Proxy {
+        Shape2D shape;
+        Aabb2 box;
+        std::uint64_t user = 0;
+        std::uint32_t serial = 0;
+        std::uint8_t layer = 0;
+        bool trigger = false;
+        bool alive = false;
+        bool inGrid = false;  // the grid holds its current bounds
+        bool pending = false; // listed in pending_
+    };
+    struct Item {
+        Aabb2 box;
+        std::uint32_t proxy;
+        std::uint32_t layerBit;
+        std::uint32_t collideMask;
+    };
+    struct Pair {
+        std::uint64_t key;
+        ProxyId a, b;
+        std::uint64_t userA, userB;
+        std::uint32_t stamp;
+        bool trigger;
+    };
+
+    void Touch(ProxyId id);
+    void CellRange(const Aabb2& b, int& x0, int& y0, int& x1, int& y1) const;
+    int CellX(float x) const;
+    int CellY(float y) const;
+    void EnsureFresh();
+    std::uint32_t NextQueryStamp();
+    void EmitPair(ProxyId a, ProxyId b);
+    // Pair table (open addressing over indices into pairs_).
+    std::uint32_t FindSlot(std::uint64_t key) const;
+    void InsertPair(const Pair& p);
+    void ErasePairAt(std::uint32_t slot);
+    void GrowTable();
+
+    // Visits the grid cells a swept circle passes in travel order; fn(cellIndex, tEnter) returns false to stop.
+    template <class Fn>
+    void WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) const;
+    template <class Fn>
+    void CastCandidates(Vec2 o, Vec2 d, float len, float r, std::uint32_t mask, Fn&& fn);
+
+    GridSpec spec_;
+    int nx_ = 1, ny_ = 1;
+    float inv_ = 1;
+    LayerMatrix matrix_;
+
+    std::vector<Proxy> proxies_;
+    std::vector<ProxyId> free_;
+    std::vector<ProxyId> pending_;
+    std::vector<std::uint32_t> queryStamp_;
+    std::uint32_t queryCounter_ = 0;
+    std::uint32_t nextSerial_ = 1;
+    bool gridValid_ = false;
+
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellFill_;
+    std::vector<Item> items_;
+
+    std::vector<Pair> pairs_;
+    std::vector<std::uint32_t> slots_; // kEmpty or index into pairs_
+    std::uint32_t stepStamp_ = 0;
+    std::size_t pairCount_ = 0;
+    std::vector<ContactEvent2D> events_;
+};
+
+} // namespace engine

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/CollisionScene2D.h"
+
+using namespace engine;
+
+namespace {
+
+std::string Describe(const Shape2D& s) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%s(%.2f,%.2f r%.2f h%.2f,%.2f a%.2f,%.2f)",
+                  s.kind == ShapeKind::Circle ? "circle" : "box", s.center.x, s.center.y, s.radius, s.half.x,
+                  s.half.y, s.axis.x, s.axis.y);
+    return buf;
+}
+
+} // namespace
+
+TEST(Shape2D, OverlapTable) {
+    struct Case {
+        Shape2D a, b;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {Shape2D::Circle({0, 0}, 1), Shape2D::Circle({1.9f, 0}, 1), true},
+        {Shape2D::Circle({0, 0}, 1), Shape2D::Circle({2.1f, 0}, 1), false},
+        {Shape2D::Circle({0, 0}, 0.5f), Shape2D::Box({1.4f, 0}, {1, 1}), true},
+        // near a corner: inside the bounds of the box but outside its rounded reach
+        {Shape2D::Circle({1.5f, 1.5f}, 0.6f), Shape2D::Box({0, 0}, {1, 1}), false},
+        {Shape2D::Circle({1.3f, 1.3f}, 0.6f), Shape2D::Box({0, 0}, {1, 1}), true},
+        // a diamond: its bounds reach (1.41, 0) but its edge is nearer the center
+        {Shape2D::Circle({1.6f, 0.6f}, 0.2f), Shape2D::Box({0, 0}, {1, 1}, 45), false},
+        {Shape2D::Circle({1.2f, 0}, 0.2f), Shape2D::Box({0, 0}, {1, 1}, 45), true},
+        // two boxes whose bounds overlap but whose sides are apart
+        {Shape2D::Box({0, 0}, {1, 1}, 45), Shape2D::Box({2.0f, 2.0f}, {1, 1}, 0), false},
+        {Shape2D::Box({0, 0}, {1, 1}, 45), Shape2D::Box({1.5f, 0}, {0.2f, 2}, 0), true},
+        {Shape2D::Box({0, 0}, {3, 0.05f}, 0), Shape2D::Box({0, 0}, {0.05f, 3}, 0), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Overlaps(c.a, c.b), c.overlap) << Describe(c.a) << " vs " << Describe(c.b);
+        EXPECT_EQ(Overlaps(c.b, c.a), c.overlap) << "swapped " << Describe(c.a) << " vs " << Describe(c.b);
+    }
+}
+
+TEST(Shape2D, CastTable) {
+    struct Case {
+        const char* what;
+        Shape2D target;
+        Vec2 origin, dir;
+        float distance, radius;
+        bool hit;
+        float expectDistance;
+        Vec2 expectNormal;
+    };
+    const Case cases[] = {
+        {"ray into circle", Shape2D::Circle({0, 5}, 1), {0, 0}, {0, 1}, 10, 0, true, 4, {0, -1}},
+        {"ray stops short", Shape2D::Circle({0, 5}, 1), {0, 0}, {0, 1}, 3.9f, 0, false, 0, {}},
+        {"ray passes beside", Shape2D::Circle({1.5f, 5}, 1), {0, 0}, {0, 1}, 10, 0, false, 0, {}},
+        {"circle cast grazes beside", Shape2D::Circle({1.5f, 5}, 1), {0, 0}, {0, 1}, 10, 0.6f, true,
+         5 - std::sqrt(1.6f * 1.6f - 1.5f * 1.5f), {}},
+        {"ray behind start", Shape2D::Circle({0, -5}, 1), {0, 0}, {0, 1}, 10, 0, false, 0, {}},
+        {"start inside", Shape2D::Circle({0, 0}, 1), {0.2f, 0}, {0, 1}, 10, 0, true, 0, {0, -1}},
+        {"circle cast starts touching", Shape2D::Box({0, 1}, {1, 0.2f}), {0, 0}, {1, 0}, 10, 0.85f, true, 0,
+         {-1, 0}},
+        {"ray into box face", Shape2D::Box({5, 0}, {1, 2}), {0, 0}, {1, 0}, 10, 0, true, 4, {-1, 0}},
+        {"circle cast into box face", Shape2D::Box({5, 0}, {1, 2}), {0, 0}, {1, 0}, 10, 0.5f, true, 3.5f,
+         {-1, 0}},
+        // passes above the box's top-left corner (4, 2) at height 2.3: only the rounded corner stops it
+        {"circle cast on a box corner", Shape2D::Box({5, 0}, {1, 2}), {0, 2.3f}, {1, 0}, 10, 0.5f, true,
+         4 - std::sqrt(0.25f - 0.09f), {}},
+        {"circle cast misses a box corner", Shape2D::Box({5, 0}, {1, 2}), {0, 2.6f}, {1, 0}, 10, 0.5f,
+         false, 0, {}},
+        {"ray into a turned box", Shape2D::Box({0, 5}, {1, 1}, 45), {0, 0}, {0, 1}, 10, 0, true,
+         5 - std::sqrt(2.0f), {}},
+        {"thin target crossed in one sweep", Shape2D::Box({0, 5}, {2, 0.02f}), {0, 0}, {0, 1}, 10, 0, true,
+         4.98f, {0, -1}},
+    };
+    for (const Case& c : cases) {
+        CastHit2D h;
+        bool got = CastAgainst(c.target, c.origin, c.dir.Normalized(), c.distance, c.radius, h);
+        EXPECT_EQ(got, c.hit) << c.what;
+        if (!got || !c.hit) continue;
+        EXPECT_NEAR(h.distance, c.expectDistance, 1e-4f) << c.what;
+        if (c.expectNormal != Vec2{}) {
+            EXPECT_NEAR(h.normal.x, c.expectNormal.x, 1e-4f) << c.what;
+            EXPECT_NEAR(h.normal.y, c.expectNormal.y, 1e-4f) << c.what;
+        }
+        if (h.distance > 0 && c.radius > 0) {
+            // the reported point lies on the target's surface
+            EXPECT_TRUE(OverlapsCircle(c.target, h.point, 1e-3f)) << c.what;
+            EXPECT_FALSE(OverlapsCircle(c.target, h.centroid, c.radius - 1e-3f)) << c.what;
+        }
+    }
+}
+
+namespace {
+
+using EventList = std::vector<std::pair<ContactPhase, std::pair<std::uint64_t, std::uint64_t>>>;
+
+EventList Events(CollisionScene2D& s) {
+    EventList out;
+    for (const ContactEvent2D& e : s.FindContacts())
+        out.push_back({e.phase, {std::min(e.userA, e.userB), std::max(e.userA, e.userB)}});
+    return out;
+}
+
+} // namespace
+
+TEST(CollisionScene2D, EnterStayExitAcrossSteps) {
+    CollisionScene2D scene;
+    ProxyId mover = scene.Add(Shape2D::Circle({-10, 0}, 0.5f), 11, true, 1);
+    scene.Add(Shape2D::Box({0, 0}, {1, 1}), 10, false, 2);
+    using P = ContactPhase;
+    const std::pair<Vec2, EventList> steps[] = {
+        {{-10, 0}, {}},
+        {{-1.2f, 0}, {{P::Enter, {1, 2}}, {P::Stay, {1, 2}}}},
+        {{0, 0}, {{P::Stay, {1, 2}}}},
+        {{1.2f, 0.3f}, {{P::Stay, {1, 2}}}},
+        {{3, 0}, {{P::Exit, {1, 2}}}},
+        {{3, 0}, {}},
+        // a jump straight through is no overlap at either step (sweeps exist for that)
+        {{-3, 0}, {}},
+    };
+    int n = 0;
+    for (const auto& [pos, expected] : steps) {
+        scene.SetShape(mover, Shape2D::Circle(pos, 0.5f));
+        EXPECT_EQ(Events(scene), expected) << "step " << n;
+        ++n;
+    }
+    // removing a shape ends its contacts on the next step
+    scene.SetShape(mover, Shape2D::Circle({0, 0}, 0.5f));
+    Events(scene);
+    scene.Remove(mover);
+    EXPECT_EQ(Events(scene), (EventList{{P::Exit, {1, 2}}}));
+    // its slot is reused by a new shape: that is a new contact, not a continued one
+    ProxyId again = scene.Add(Shape2D::Circle({0, 0}, 0.5f), 11, true, 3);
+    EXPECT_EQ(again, mover);
+    EXPECT_EQ(Events(scene), (EventList{{P::Enter, {2, 3}}, {P::Stay, {2, 3}}}));
+}
+
+TEST(CollisionScene2D, LayerMatrixFiltersContactsAndMasksFilterQueries) {
+    CollisionScene2D scene;
+    scene.Matrix().Ignore(11, 11); // enemy bullets never meet each other
+    scene.Matrix().Ignore(11, 10); // nor enemies
+    scene.Add(Shape2D::Circle({0, 0}, 1), 11, true, 1);
+    scene.Add(Shape2D::Circle({0.5f, 0}, 1), 11, true, 2);
+    scene.Add(Shape2D::Circle({-0.5f, 0}, 1), 10, false, 3);
+    scene.Add(Shape2D::Circle({0, 0.5f}, 1), 0, false, 4);
+    std::set<std::pair<std::uint64_t, std::uint64_t>> pairs;
+    for (auto& [phase, users] : Events(scene))
+        if (phase == ContactPhase::Enter) pairs.insert(users);
+    EXPECT_EQ(pairs, (std::set<std::pair<std::uint64_t, std::uint64_t>>{{1, 4}, {2, 4}, {3, 4}}));
+
+    std::vector<ProxyId> found;
+    scene.OverlapCircle({0, 0}, 0.1f, LayerBit(10) | LayerBit(0), found);
+    std::set<std::uint64_t> users;
+    for (ProxyId p : found) users.insert(scene.User(p));
+    EXPECT_EQ(users, (std::set<std::uint64_t>{3, 4}));
+    QueryHit2D hit;
+    EXPECT_FALSE(scene.Cast({-5, 5}, {0, -1}, 3, 0, kAllLayers, hit));
+    ASSERT_TRUE(scene.Cast({-5, 0}, {1, 0}, 10, 0, LayerBit(11), hit));
+    EXPECT_EQ(hit.user, 1u) << "nearest on the masked layer";
+    EXPECT_NEAR(hit.hit.distance, 4, 1e-4f);
+}
+
+TEST(CollisionScene2D, QueriesSeeChangesBeforeTheNextRebuild) {
+    CollisionScene2D scene;
+    ProxyId a = scene.Add(Shape2D::Circle({0, 10}, 1), 10, false, 1);
+    scene.Rebuild();
+    QueryHit2D hit;
+    ASSERT_TRUE(scene.Cast({0, 0}, {0, 1}, 20, 0, kAllLayers, hit));
+    scene.SetShape(a, Shape2D::Circle({8, 10}, 1)); // moved away
+    ProxyId b = scene.Add(Shape2D::Circle({0, 6}, 1), 10, false, 2);
+    ASSERT_TRUE(scene.Cast({0, 0}, {0, 1}, 20, 0, kAllLayers, hit));
+    EXPECT_EQ(hit.user, 2u);
+    EXPECT_NEAR(hit.hit.distance, 5, 1e-4f);
+    scene.Remove(b);
+    EXPECT_FALSE(scene.Cast({0, 0}, {0, 1}, 20, 0, kAllLayers, hit));
+    std::vector<QueryHit2D> all;
+    scene.CastAll({0, 10}, {1, 0}, 20, 0, kAllLayers, all);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].user, 1u);
+}
+
+// The grid must find exactly what testing every shape against every other finds, for shapes of every size,
+// inside and outside the area it covers, for casts in every direction and of every length.
+TEST(CollisionScene2D, GridAgreesWithBruteForce) {
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> ux(-30, 30), uy(-30, 70), usize(0.05f, 1.5f), uangle(0, 360),
+        u01(0, 1);
+    GridSpec spec;
+    spec.cellSize = 1.5f;
+    CollisionScene2D scene(spec);
+    scene.Matrix().Ignore(3, 3);
+    std::vector<Shape2D> shapes;
+    std::vector<int> layers;
+    for (int i = 0; i < 600; ++i) {
+        float big = u01(rng) < 0.03f ? 8.0f : 1.0f;
+        Shape2D s = u01(rng) < 0.5f ? Shape2D::Circle({ux(rng), uy(rng)}, usize(rng) * big)
+                                    : Shape2D::Box({ux(rng), uy(rng)}, {usize(rng) * big, usize(rng)}, uangle(rng));
+        int layer = static_cast<int>(u01(rng) * 4);
+        shapes.push_back(s);
+        layers.push_back(layer);
+        scene.Add(s, layer, u01(rng) < 0.5f, static_cast<std::uint64_t>(i));
+    }
+    std::set<std::pair<std::uint64_t, std::uint64_t>> expected, got;
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        for (std::size_t j = i + 1; j < shapes.size(); ++j)
+            if (!(layers[i] == 3 && layers[j] == 3) && Overlaps(shapes[i], shapes[j])) expected.insert({i, j});
+    for (const ContactEvent2D& e : scene.FindContacts()) {
+        if (e.phase != ContactPhase::Stay) continue;
+        auto key = std::make_pair(std::min(e.userA, e.userB), std::max(e.userA, e.userB));
+        EXPECT_TRUE(got.insert(key).second) << "pair reported twice: " << key.first << "," << key.second;
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(scene.PairCount(), expected.size());
+
+    std::vector<QueryHit2D> all;
+    std::vector<ProxyId> overlap;
+    for (int q = 0; q < 300; ++q) {
+        Vec2 o{ux(rng), uy(rng)};
+        float a = uangle(rng) * kDeg2Rad;
+        Vec2 d{std::cos(a), std::sin(a)};
+        if (q % 7 == 0) d = {0, 1};
+        float len = q % 5 == 0 ? 200.0f : usize(rng) * 10;
+        float r = q % 2 ? 0.0f : usize(rng);
+        std::uint32_t mask = q % 3 ? kAllLayers : (LayerBit(0) | LayerBit(2));
+        std::vector<std::pair<float, std::uint64_t>> brute;
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            CastHit2D h;
+            if ((mask & LayerBit(layers[i])) && CastAgainst(shapes[i], o, d, len, r, h))
+                brute.push_back({h.distance, i});
+        }
+        std::sort(brute.begin(), brute.end());
+        scene.CastAll(o, d, len, r, mask, all);
+        ASSERT_EQ(all.size(), brute.size()) << "query " << q;
+        for (std::size_t k = 0; k < all.size(); ++k) EXPECT_NEAR(all[k].hit.distance, brute[k].first, 1e-4f * std::max(1.0f, brute[k].first));
+        QueryHit2D first;
+        EXPECT_EQ(scene.Cast(o, d, len, r, mask, first), !brute.empty()) << "query " << q;
+        if (!brute.empty()) {
+            EXPECT_NEAR(first.hit.distance, brute[0].first, 1e-4f * std::max(1.0f, brute[0].first)) << "query " << q;
+        }
+
+        float orad = usize(rng) * 3;
+        std::set<std::uint64_t> want, have;
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            if ((mask & LayerBit(layers[i])) && OverlapsCircle(shapes[i], o, orad)) want.insert(i);
+        scene.OverlapCircle(o, orad, mask, overlap);
+        for (ProxyId p : overlap) EXPECT_TRUE(have.insert(scene.User(p)).second);
+        EXPECT_EQ(have, want) << "overlap " << q;
+    }
+}
