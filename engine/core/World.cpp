@@ -202,12 +202,19 @@ void World::FreeActorTree(Actor& a) {
 }
 
 void World::ProcessDestroys() {
-    // Hooks may destroy more; keep going until nothing is pending.
+    // Hooks may destroy more (and, rarely, load a scene, which comes back here): keep going until nothing is
+    // pending. The outermost call reuses member buffers so a frame full of destroys allocates nothing.
+    ++destroyDepth_;
+    std::vector<Component*> localComps;
+    std::vector<Actor*> localActors, localRoots;
+    std::vector<Component*>& comps = destroyDepth_ == 1 ? batchComponents_ : localComps;
+    std::vector<Actor*>& actors = destroyDepth_ == 1 ? batchActors_ : localActors;
+    std::vector<Actor*>& roots = destroyDepth_ == 1 ? batchRoots_ : localRoots;
     while (!pendingComponents_.empty() || !pendingActors_.empty()) {
         if (!pendingComponents_.empty()) {
-            std::vector<Component*> batch;
-            batch.swap(pendingComponents_);
-            for (Component* c : batch) {
+            comps.clear();
+            comps.swap(pendingComponents_);
+            for (Component* c : comps) {
                 if (c->GetActor().destroying_) continue; // goes with its actor
                 FinalizeComponent(*c);
                 Actor& a = c->GetActor();
@@ -217,17 +224,14 @@ void World::ProcessDestroys() {
                 s->Erase(c);
                 s->Free(c);
             }
-            if (batch.capacity() > pendingComponents_.capacity()) {
-                batch.clear();
-                pendingComponents_.swap(batch);
-            }
+            comps.clear();
         }
         if (!pendingActors_.empty()) {
-            std::vector<Actor*> batch;
-            batch.swap(pendingActors_);
+            actors.clear();
+            actors.swap(pendingActors_);
             // Detach first so child counts drop, then run hooks, then free.
-            std::vector<Actor*> roots;
-            for (Actor* a : batch) {
+            roots.clear();
+            for (Actor* a : actors) {
                 Transform* p = a->transform_.parent_;
                 if (p && p->actor_->destroying_) continue; // freed with its parent
                 roots.push_back(a);
@@ -238,12 +242,11 @@ void World::ProcessDestroys() {
             }
             for (Actor* a : roots) FinalizeActorTree(*a);
             for (Actor* a : roots) FreeActorTree(*a);
-            if (batch.capacity() > pendingActors_.capacity()) {
-                batch.clear();
-                pendingActors_.swap(batch);
-            }
+            actors.clear();
+            roots.clear();
         }
     }
+    --destroyDepth_;
 }
 
 // ---------------------------------------------------------------- copies

@@ -336,6 +336,9 @@ private:
 
     std::vector<Actor*> pendingActors_;
     std::vector<Component*> pendingComponents_;
+    std::vector<Actor*> batchActors_, batchRoots_;
+    std::vector<Component*> batchComponents_;
+    int destroyDepth_ = 0;
 
     // copy scratch, reused so steady-state copies do not grow memory
     struct CloneNode {
