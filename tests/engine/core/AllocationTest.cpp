@@ -12,6 +12,9 @@ std::atomic<long> g_allocations{0};
 std::atomic<bool> g_counting{false};
 } // namespace
 
+// The sanitizer runtime owns the allocator in sanitizer builds; the count is taken in the normal build.
+#if !defined(__SANITIZE_ADDRESS__)
+#define SKYREND_COUNT_ALLOCATIONS 1
 void* operator new(std::size_t n) {
     if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -22,6 +25,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -44,6 +48,9 @@ struct Drifter : Component {
 };
 
 TEST(Allocation, SteadyFramesDoNotAllocate) {
+#if !defined(SKYREND_COUNT_ALLOCATIONS)
+    GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+#endif
     Ops::Register<Drifter>("Pulse", &Drifter::Pulse);
     World world;
     Actor* tpl = world.CreateTemplate("Bullet");
