@@ -32,7 +32,7 @@ struct RemapTable {
     }
 };
 // Active only inside World::Instantiate.
-extern thread_local const RemapTable* g_cloneRemap;
+extern const RemapTable* g_cloneRemap; // main thread only, like all actor code
 
 inline ObjectId Remap(ObjectId id) {
     if (!g_cloneRemap || !id) return id;

@@ -8,7 +8,7 @@
 namespace engine {
 
 namespace detail {
-thread_local const RemapTable* g_cloneRemap = nullptr;
+const RemapTable* g_cloneRemap = nullptr;
 }
 
 namespace {
