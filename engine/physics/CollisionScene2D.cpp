@@ -296,7 +296,7 @@ bool CollisionScene2D::Cast(Vec2 origin, Vec2 dir, float distance, float radius,
     auto test = [&](ProxyId id) {
         const Proxy& p = proxies_[id];
         CastHit2D h;
-        if (!CastAgainst(p.shape, origin, d, best, r, h)) return;
+        if (!CastAgainst(p.shape, origin, d, best, r, h) || (filter_ && !filter_(p.user))) return;
         // Equal distances (several shapes around the start) resolve to the oldest shape.
         if (found && (h.distance > best || (h.distance == best && p.serial > bestSerial))) return;
         found = true;
@@ -333,7 +333,8 @@ void CollisionScene2D::CastAll(Vec2 origin, Vec2 dir, float distance, float radi
     const std::uint32_t stamp = NextQueryStamp();
     auto test = [&](ProxyId id) {
         CastHit2D h;
-        if (CastAgainst(proxies_[id].shape, origin, d, len, r, h)) out.push_back({id, proxies_[id].user, h});
+        const Proxy& p = proxies_[id];
+        if (CastAgainst(p.shape, origin, d, len, r, h) && (!filter_ || filter_(p.user))) out.push_back({id, p.user, h});
     };
     for (ProxyId id : pending_) {
         const Proxy& p = proxies_[id];
@@ -365,7 +366,7 @@ void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t ma
         const Proxy& p = proxies_[id];
         if (!p.alive || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp) continue;
         queryStamp_[id] = stamp;
-        if (OverlapsCircle(p.shape, center, r)) out.push_back(id);
+        if (OverlapsCircle(p.shape, center, r) && (!filter_ || filter_(p.user))) out.push_back(id);
     }
     int x0, y0, x1, y1;
     CellRange(Aabb2{center, center}.Expanded(r), x0, y0, x1, y1);
@@ -377,7 +378,8 @@ void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t ma
                 if (!(mask & it.layerBit) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
                     continue;
                 queryStamp_[it.proxy] = stamp;
-                if (OverlapsCircle(proxies_[it.proxy].shape, center, r)) out.push_back(it.proxy);
+                const Proxy& p = proxies_[it.proxy];
+                if (OverlapsCircle(p.shape, center, r) && (!filter_ || filter_(p.user))) out.push_back(it.proxy);
             }
         }
     }

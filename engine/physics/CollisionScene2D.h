@@ -50,6 +50,10 @@ public:
     bool IsTrigger(ProxyId id) const { return proxies_[id].trigger; }
     std::size_t ProxyCount() const { return proxies_.size() - free_.size(); }
 
+    // Shapes whose user the filter rejects are left out of queries (not of contacts).
+    using QueryFilter = bool (*)(std::uint64_t user);
+    void SetQueryFilter(QueryFilter f) { filter_ = f; }
+
     LayerMatrix& Matrix() { return matrix_; }
     const LayerMatrix& Matrix() const { return matrix_; }
 
@@ -129,6 +133,7 @@ private:
     std::uint32_t queryCounter_ = 0;
     std::uint32_t nextSerial_ = 1;
     bool gridValid_ = false;
+    QueryFilter filter_ = nullptr;
 
     std::vector<std::uint32_t> cellStart_;
     std::vector<std::uint32_t> cellFill_;

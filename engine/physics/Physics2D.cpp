@@ -1,0 +1,350 @@
+#include "engine/physics/Physics2D.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Owns a world's collision: a component on a hidden persistent template, so it goes with its world.
+class Physics2DHost final : public Component {
+public:
+    std::unique_ptr<Physics2D> physics;
+};
+
+struct HostEntry {
+    World* world;
+    Ref<Physics2DHost> host;
+};
+std::vector<HostEntry>& Hosts() {
+    static std::vector<HostEntry> hosts;
+    return hosts;
+}
+
+ObjectId Unpack(std::uint64_t v) { return {static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)}; }
+
+Collider2D* ColliderOf(std::uint64_t user) { return static_cast<Collider2D*>(ObjectTable::Lookup(Unpack(user))); }
+
+bool AcceptInQueries(std::uint64_t user) {
+    Collider2D* c = ColliderOf(user);
+    return c && !c->IsDestroying();
+}
+
+Vec2 BodyVelocity(Collider2D& c) {
+    Rigidbody2D* b = c.AttachedRigidbody();
+    return b ? b->velocity : Vec2{};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- components
+
+Collider2D::Collider2D(const Collider2D& o) : Component(o), offset_(o.offset_), trigger_(o.trigger_) {}
+
+Collider2D::~Collider2D() {
+    if (physics_) physics_->Unregister(*this);
+}
+
+void Collider2D::SetOffset(Vec2 o) {
+    offset_ = o;
+    MarkShapeDirty();
+}
+
+void Collider2D::SetTrigger(bool t) {
+    trigger_ = t;
+    if (physics_) physics_->scene_.SetTrigger(proxy_, t);
+}
+
+void Collider2D::MarkShapeDirty() {
+    shapeDirty_ = true;
+    if (physics_) physics_->Refresh(*this);
+}
+
+Rigidbody2D* Collider2D::AttachedRigidbody() const { return GetActor().GetComponentInParent<Rigidbody2D>(); }
+
+Shape2D Collider2D::WorldShape() const {
+    const Transform& t = GetTransform();
+    Shape2D s = LocalShape();
+    const Vec3 scale = t.LossyScale();
+    const float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
+    s.center = t.TransformPoint(Vec3{s.center}).xy();
+    if (s.kind == ShapeKind::Circle) {
+        s.radius *= std::max(sx, sy);
+    } else {
+        s.half = {s.half.x * sx, s.half.y * sy};
+        const Vec2 right = (t.Rotation() * Vec3::Right()).xy();
+        s.axis = right.SqrLength() > 1e-12f ? right.Normalized() : Vec2{1, 0};
+    }
+    return s;
+}
+
+void Collider2D::Enabled() { Physics2D::Of(GetWorld()).Register(*this); }
+
+void Collider2D::Disabled() {
+    if (physics_) physics_->Unregister(*this);
+}
+
+Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
+    : Component(o), velocity(o.velocity), angularVelocity(o.angularVelocity), simulated(o.simulated) {}
+
+Rigidbody2D::~Rigidbody2D() {
+    if (physics_) physics_->Unregister(*this);
+}
+
+void Rigidbody2D::Enabled() { Physics2D::Of(GetWorld()).Register(*this); }
+
+void Rigidbody2D::Disabled() {
+    if (physics_) physics_->Unregister(*this);
+}
+
+// ---------------------------------------------------------------- the world's collision
+
+Physics2D& Physics2D::Of(World& world) {
+    auto& hosts = Hosts();
+    for (auto it = hosts.begin(); it != hosts.end();) {
+        if (!it->host.Get()) {
+            it = hosts.erase(it); // its world is gone
+        } else if (it->world == &world) {
+            return *it->host->physics;
+        } else {
+            ++it;
+        }
+    }
+    Actor* actor = world.CreateTemplate("[Physics2D]", true);
+    auto* host = actor->AddComponent<Physics2DHost>();
+    host->physics.reset(new Physics2D(world));
+    hosts.push_back({&world, host});
+    return *host->physics;
+}
+
+Physics2D::Physics2D(World& world) : world_(world) {
+    scene_.SetQueryFilter(&AcceptInQueries);
+    world_.AddSystem(Phase::FixedStep, this);
+}
+
+Physics2D::~Physics2D() {
+    world_.RemoveSystem(this);
+    for (Collider2D* c : colliders_) {
+        c->physics_ = nullptr;
+        c->proxy_ = kNoProxy;
+    }
+    for (Rigidbody2D* b : bodies_) b->physics_ = nullptr;
+}
+
+void Physics2D::SetGrid(const GridSpec& spec) {
+    LayerMatrix matrix = scene_.Matrix();
+    scene_ = CollisionScene2D(spec);
+    scene_.Matrix() = matrix;
+    scene_.SetQueryFilter(&AcceptInQueries);
+    for (Collider2D* c : colliders_) {
+        c->proxy_ = kNoProxy;
+        Refresh(*c);
+    }
+}
+
+void Physics2D::Register(Collider2D& c) {
+    if (c.physics_ == this) return;
+    c.physics_ = this;
+    c.index_ = static_cast<std::uint32_t>(colliders_.size());
+    c.proxy_ = kNoProxy;
+    colliders_.push_back(&c);
+    Refresh(c);
+}
+
+void Physics2D::Unregister(Collider2D& c) {
+    if (c.physics_ != this) return;
+    scene_.Remove(c.proxy_);
+    Collider2D* last = colliders_.back();
+    colliders_[c.index_] = last;
+    last->index_ = c.index_;
+    colliders_.pop_back();
+    c.physics_ = nullptr;
+    c.proxy_ = kNoProxy;
+}
+
+void Physics2D::Register(Rigidbody2D& b) {
+    if (b.physics_ == this) return;
+    b.physics_ = this;
+    b.index_ = static_cast<std::uint32_t>(bodies_.size());
+    bodies_.push_back(&b);
+}
+
+void Physics2D::Unregister(Rigidbody2D& b) {
+    if (b.physics_ != this) return;
+    Rigidbody2D* last = bodies_.back();
+    bodies_[b.index_] = last;
+    last->index_ = b.index_;
+    bodies_.pop_back();
+    b.physics_ = nullptr;
+}
+
+void Physics2D::Refresh(Collider2D& c) {
+    Actor& a = c.GetActor();
+    const std::uint32_t version = a.GetTransform().Version();
+    const int layer = a.Layer();
+    if (c.proxy_ == kNoProxy) {
+        c.proxy_ = scene_.Add(c.WorldShape(), layer, c.trigger_, c.Id().Packed());
+    } else {
+        if (version != c.seenVersion_ || c.shapeDirty_) scene_.SetShape(c.proxy_, c.WorldShape());
+        if (layer != c.seenLayer_) scene_.SetLayer(c.proxy_, layer);
+    }
+    c.seenVersion_ = version;
+    c.seenLayer_ = layer;
+    c.shapeDirty_ = false;
+}
+
+void Physics2D::SyncTransforms() {
+    for (Collider2D* c : colliders_) {
+        const Actor& a = c->GetActor();
+        if (c->shapeDirty_ || a.GetTransform().Version() != c->seenVersion_ || a.Layer() != c->seenLayer_)
+            Refresh(*c);
+    }
+}
+
+void Physics2D::SyncForQuery() {
+    if (syncedFrame_ == world_.Time().FrameCount) return;
+    SyncTransforms();
+    syncedFrame_ = world_.Time().FrameCount;
+}
+
+void Physics2D::Run(Phase phase, World&) {
+    if (phase == Phase::FixedStep) FixedStep();
+}
+
+void Physics2D::FixedStep() {
+    const float dt = static_cast<float>(world_.Time().FixedDeltaTime);
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody2D& b = *bodies_[i];
+        if (!b.simulated) continue;
+        Transform& t = b.GetTransform();
+        if (b.velocity != Vec2{}) t.SetPosition(t.Position() + Vec3{b.velocity * dt});
+        if (b.angularVelocity != 0) t.Rotate(Vec3::Forward(), b.angularVelocity * dt, true);
+    }
+    SyncTransforms();
+    syncedFrame_ = world_.Time().FrameCount;
+    const auto& found = scene_.FindContacts();
+    events_.assign(found.begin(), found.end());
+    delivering_ = true;
+    for (const ContactEvent2D& e : events_) Deliver(e);
+    delivering_ = false;
+}
+
+bool Physics2D::IsListener(const Component& c) {
+    const KindId k = c.Kind();
+    if (k >= listenerKinds_.size()) listenerKinds_.resize(k + 1, -1);
+    if (listenerKinds_[k] < 0) listenerKinds_[k] = dynamic_cast<const ContactListener2D*>(&c) ? 1 : 0;
+    return listenerKinds_[k] == 1;
+}
+
+namespace {
+bool Live(const Collider2D& c, const Physics2D* p, const Physics2D* owner) {
+    return p == owner && c.IsActiveAndEnabled() && !c.IsDestroying();
+}
+} // namespace
+
+void Physics2D::DeliverToActor(Actor& actor, Collider2D& self, Collider2D& other, ContactPhase phase,
+                               bool trigger, const Collision2D* collision) {
+    const auto& comps = actor.Components();
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
+        if (!IsListener(*c) || !c->IsActiveAndEnabled() || c->IsDestroying()) continue;
+        if (phase != ContactPhase::Exit && (!Live(self, self.physics_, this) || !Live(other, other.physics_, this)))
+            return;
+        auto* l = dynamic_cast<ContactListener2D*>(c);
+        if (trigger) {
+            switch (phase) {
+            case ContactPhase::Enter: l->OnTriggerEnter2D(other); break;
+            case ContactPhase::Stay: l->OnTriggerStay2D(other); break;
+            case ContactPhase::Exit: l->OnTriggerExit2D(other); break;
+            }
+        } else {
+            switch (phase) {
+            case ContactPhase::Enter: l->OnCollisionEnter2D(*collision); break;
+            case ContactPhase::Stay: l->OnCollisionStay2D(*collision); break;
+            case ContactPhase::Exit: l->OnCollisionExit2D(*collision); break;
+            }
+        }
+    }
+}
+
+void Physics2D::Deliver(const ContactEvent2D& e) {
+    Collider2D* a = ColliderOf(e.userA);
+    Collider2D* b = ColliderOf(e.userB);
+    if (!a || !b) return; // one of them is gone for good
+    auto live = [this](Collider2D& c) { return Live(c, c.physics_, this); };
+    if (e.phase != ContactPhase::Exit && (!live(*a) || !live(*b))) return;
+
+    Collision2D ca, cb;
+    if (!e.trigger) {
+        Vec2 point, normal;
+        ContactPoint(a->WorldShape(), b->WorldShape(), point, normal); // normal from a to b
+        const Vec2 va = BodyVelocity(*a), vb = BodyVelocity(*b);
+        ca = {b, a, b->AttachedRigidbody(), point, -normal, vb - va};
+        cb = {a, b, a->AttachedRigidbody(), point, normal, va - vb};
+    }
+    // each side: its own actor, then the actor of its body when that is another one
+    auto side = [&](Collider2D& self, Collider2D& other, const Collision2D& c) {
+        if (e.phase == ContactPhase::Exit && self.IsDestroying()) return;
+        Actor& own = self.GetActor();
+        Rigidbody2D* body = self.AttachedRigidbody();
+        DeliverToActor(own, self, other, e.phase, e.trigger, &c);
+        if (body && &body->GetActor() != &own) DeliverToActor(body->GetActor(), self, other, e.phase, e.trigger, &c);
+    };
+    side(*a, *b, ca);
+    if (e.phase != ContactPhase::Exit && (!live(*a) || !live(*b))) return;
+    side(*b, *a, cb);
+}
+
+// ---------------------------------------------------------------- queries
+
+RaycastHit2D Physics2D::ToHit(const QueryHit2D& h) const {
+    RaycastHit2D r;
+    r.collider = ColliderOf(h.user);
+    r.point = h.hit.point;
+    r.normal = h.hit.normal;
+    r.centroid = h.hit.centroid;
+    r.distance = h.hit.distance;
+    return r;
+}
+
+RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 dir, float distance, std::uint32_t mask) {
+    return CircleCast(origin, 0, dir, distance, mask);
+}
+
+int Physics2D::RaycastAll(Vec2 origin, Vec2 dir, float distance, std::uint32_t mask, std::vector<RaycastHit2D>& out) {
+    return CircleCastAll(origin, 0, dir, distance, mask, out);
+}
+
+RaycastHit2D Physics2D::CircleCast(Vec2 origin, float radius, Vec2 dir, float distance, std::uint32_t mask) {
+    SyncForQuery();
+    QueryHit2D h;
+    if (!scene_.Cast(origin, dir, distance, radius, mask, h)) return {};
+    return ToHit(h);
+}
+
+int Physics2D::CircleCastAll(Vec2 origin, float radius, Vec2 dir, float distance, std::uint32_t mask,
+                             std::vector<RaycastHit2D>& out) {
+    SyncForQuery();
+    out.clear();
+    scene_.CastAll(origin, dir, distance, radius, mask, hitScratch_);
+    for (const QueryHit2D& h : hitScratch_) out.push_back(ToHit(h));
+    return static_cast<int>(out.size());
+}
+
+int Physics2D::OverlapCircleAll(Vec2 center, float radius, std::uint32_t mask, std::vector<Collider2D*>& out) {
+    SyncForQuery();
+    out.clear();
+    scene_.OverlapCircle(center, radius, mask, proxyScratch_);
+    for (ProxyId p : proxyScratch_) out.push_back(ColliderOf(scene_.User(p)));
+    return static_cast<int>(out.size());
+}
+
+Collider2D* Physics2D::OverlapCircle(Vec2 center, float radius, std::uint32_t mask) {
+    std::vector<Collider2D*> found;
+    OverlapCircleAll(center, radius, mask, found);
+    return found.empty() ? nullptr : found.front();
+}
+
+} // namespace engine
