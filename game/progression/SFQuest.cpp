@@ -1,0 +1,44 @@
+#include "game/progression/SFQuest.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "game/state/SFEnergyManager.h"
+#include "game/state/SFGameData.h"
+#include "game/state/SFSaveManager.h"
+
+namespace {
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} + b,
+                                                              std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+} // namespace
+
+void SFQuest::Increment(std::int32_t amount) {
+    if (completed) return;
+    countCurrent = std::min(countNeeded, SaturatingAdd(countCurrent, amount));
+    if (countCurrent == countNeeded) completed = true;
+    SFSaveManager::WriteSaveFile();
+    if (AfterIncrement) AfterIncrement();
+}
+
+void SFQuest::Claim() {
+    if (claimed) return;
+    claimed = true;
+    if (AddTokens) {
+        AddTokens(tokenReward);
+    } else {
+        SFGameData::Tokens = SaturatingAdd(SFGameData::Tokens, tokenReward);
+        SFSaveManager::WriteSaveFile();
+    }
+    // Credits and energy reach the file with the next save.
+    SFGameData::Credits = SaturatingAdd(SFGameData::Credits, creditReward);
+    SFEnergyManager::AddEnergy(energyReward);
+}
+
+void SFQuest::Reset() {
+    countCurrent = 0;
+    completed = false;
+    claimed = false;
+}
