@@ -10,6 +10,11 @@ constexpr std::uint32_t kEmpty = ~0u;
 // Long casts are cut here so that the cell walk stays finite.
 constexpr float kMaxCastDistance = 1e6f;
 
+Aabb2 SweptBounds(Vec2 o, Vec2 d, float len, float r) {
+    const Vec2 e = o + d * len;
+    return Aabb2{{std::min(o.x, e.x), std::min(o.y, e.y)}, {std::max(o.x, e.x), std::max(o.y, e.y)}}.Expanded(r);
+}
+
 inline std::uint32_t HashKey(std::uint64_t k, std::uint32_t mask) {
     return static_cast<std::uint32_t>((k * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
@@ -95,7 +100,7 @@ int CollisionScene2D::CellY(float y) const {
     return static_cast<int>(f);
 }
 
-void CollisionScene2D::CellRange(const Aabb2& b, int& x0, int& y0, int& x1, int& y1) const {
+void CollisionScene2D::CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const {
     x0 = CellX(b.min.x);
     y0 = CellY(b.min.y);
     x1 = CellX(b.max.x);
@@ -108,27 +113,31 @@ void CollisionScene2D::Rebuild() {
     const std::size_t cells = static_cast<std::size_t>(nx_) * ny_;
     std::fill(cellStart_.begin(), cellStart_.end(), 0u);
     std::size_t total = 0;
-    for (const Proxy& p : proxies_) {
+    for (Proxy& p : proxies_) {
         if (!p.alive) continue;
-        int x0, y0, x1, y1;
-        CellRange(p.box, x0, y0, x1, y1);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) ++cellStart_[static_cast<std::size_t>(y) * nx_ + x + 1];
-        total += static_cast<std::size_t>(x1 - x0 + 1) * (y1 - y0 + 1);
+        CellRange(p.box, p.x0, p.y0, p.x1, p.y1);
+        for (int y = p.y0; y <= p.y1; ++y)
+            for (int x = p.x0; x <= p.x1; ++x) ++cellStart_[static_cast<std::size_t>(y) * nx_ + x + 1];
+        total += static_cast<std::size_t>(p.x1 - p.x0 + 1) * (p.y1 - p.y0 + 1);
     }
     for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
     items_.resize(total);
+    itemBits_.resize(total);
     cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
         Proxy& p = proxies_[id];
         p.pending = false;
         p.inGrid = p.alive;
         if (!p.alive) continue;
-        int x0, y0, x1, y1;
-        CellRange(p.box, x0, y0, x1, y1);
-        Item it{p.box, id, LayerBit(p.layer), matrix_.Row(p.layer)};
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) items_[cellFill_[static_cast<std::size_t>(y) * nx_ + x]++] = it;
+        const Item it{p.box, id, matrix_.Row(p.layer)};
+        const std::uint32_t bit = LayerBit(p.layer);
+        for (int y = p.y0; y <= p.y1; ++y) {
+            for (int x = p.x0; x <= p.x1; ++x) {
+                const std::uint32_t slot = cellFill_[static_cast<std::size_t>(y) * nx_ + x]++;
+                items_[slot] = it;
+                itemBits_[slot] = bit;
+            }
+        }
     }
     pending_.clear();
     gridValid_ = true;
@@ -223,8 +232,9 @@ const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
             for (std::uint32_t i = s; i + 1 < e; ++i) {
                 const Item& A = items_[i];
                 for (std::uint32_t j = i + 1; j < e; ++j) {
+                    if (!(A.collideMask & itemBits_[j])) continue;
                     const Item& B = items_[j];
-                    if (!(A.collideMask & B.layerBit) || !A.box.Overlaps(B.box)) continue;
+                    if (!A.box.Overlaps(B.box)) continue;
                     // A pair shared by several cells is handled in the cell holding its overlap's low corner.
                     if (CellX(std::max(A.box.min.x, B.box.min.x)) != cx ||
                         CellY(std::max(A.box.min.y, B.box.min.y)) != cy)
@@ -283,6 +293,19 @@ void CollisionScene2D::WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) co
     }
 }
 
+template <class Fn>
+void CollisionScene2D::VisitCastCells(Vec2 o, Vec2 d, float len, float r, const Aabb2& swept, Fn&& fn) const {
+    std::int32_t x0, y0, x1, y1;
+    CellRange(swept, x0, y0, x1, y1);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4) {
+        WalkCells(o, d, len, r, fn);
+        return;
+    }
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (!fn(static_cast<std::size_t>(y) * nx_ + x, 0.0f)) return;
+}
+
 bool CollisionScene2D::Cast(Vec2 origin, Vec2 dir, float distance, float radius, std::uint32_t mask,
                             QueryHit2D& out) {
     EnsureFresh();
@@ -310,11 +333,13 @@ bool CollisionScene2D::Cast(Vec2 origin, Vec2 dir, float distance, float radius,
         queryStamp_[id] = stamp;
         test(id);
     }
-    WalkCells(origin, d, len, r, [&](std::size_t cell, float tEnter) {
+    const Aabb2 swept = SweptBounds(origin, d, len, r);
+    VisitCastCells(origin, d, len, r, swept, [&](std::size_t cell, float tEnter) {
         if (found && tEnter > best) return false;
         for (std::uint32_t i = cellStart_[cell], e = cellStart_[cell + 1]; i < e; ++i) {
+            if (!(mask & itemBits_[i])) continue;
             const Item& it = items_[i];
-            if (!(mask & it.layerBit) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid) continue;
+            if (!it.box.Overlaps(swept) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid) continue;
             queryStamp_[it.proxy] = stamp;
             test(it.proxy);
         }
@@ -342,10 +367,12 @@ void CollisionScene2D::CastAll(Vec2 origin, Vec2 dir, float distance, float radi
         queryStamp_[id] = stamp;
         test(id);
     }
-    WalkCells(origin, d, len, r, [&](std::size_t cell, float) {
+    const Aabb2 swept = SweptBounds(origin, d, len, r);
+    VisitCastCells(origin, d, len, r, swept, [&](std::size_t cell, float) {
         for (std::uint32_t i = cellStart_[cell], e = cellStart_[cell + 1]; i < e; ++i) {
+            if (!(mask & itemBits_[i])) continue;
             const Item& it = items_[i];
-            if (!(mask & it.layerBit) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid) continue;
+            if (!it.box.Overlaps(swept) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid) continue;
             queryStamp_[it.proxy] = stamp;
             test(it.proxy);
         }
@@ -368,14 +395,16 @@ void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t ma
         queryStamp_[id] = stamp;
         if (OverlapsCircle(p.shape, center, r) && (!filter_ || filter_(p.user))) out.push_back(id);
     }
+    const Aabb2 bounds = Aabb2{center, center}.Expanded(r);
     int x0, y0, x1, y1;
-    CellRange(Aabb2{center, center}.Expanded(r), x0, y0, x1, y1);
+    CellRange(bounds, x0, y0, x1, y1);
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
             for (std::uint32_t i = cellStart_[c], e = cellStart_[c + 1]; i < e; ++i) {
+                if (!(mask & itemBits_[i])) continue;
                 const Item& it = items_[i];
-                if (!(mask & it.layerBit) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
+                if (!it.box.Overlaps(bounds) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
                     continue;
                 queryStamp_[it.proxy] = stamp;
                 const Proxy& p = proxies_[it.proxy];

@@ -17,7 +17,7 @@ constexpr ProxyId kNoProxy = ~0u;
 struct GridSpec {
     Vec2 origin{-24, -24};
     Vec2 size{48, 96};
-    float cellSize = 2.0f;
+    float cellSize = 1.5f;
 };
 
 enum class ContactPhase : std::uint8_t { Enter, Stay, Exit };
@@ -87,11 +87,11 @@ private:
         bool alive = false;
         bool inGrid = false;  // the grid holds its current bounds
         bool pending = false; // listed in pending_
+        std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // cells covered at the last rebuild
     };
     struct Item {
         Aabb2 box;
         std::uint32_t proxy;
-        std::uint32_t layerBit;
         std::uint32_t collideMask;
     };
     struct Pair {
@@ -103,7 +103,7 @@ private:
     };
 
     void Touch(ProxyId id);
-    void CellRange(const Aabb2& b, int& x0, int& y0, int& x1, int& y1) const;
+    void CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const;
     int CellX(float x) const;
     int CellY(float y) const;
     void EnsureFresh();
@@ -118,8 +118,9 @@ private:
     // Visits the grid cells a swept circle passes in travel order; fn(cellIndex, tEnter) returns false to stop.
     template <class Fn>
     void WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) const;
+    // Visits the cells of a small cast directly, larger ones through WalkCells.
     template <class Fn>
-    void CastCandidates(Vec2 o, Vec2 d, float len, float r, std::uint32_t mask, Fn&& fn);
+    void VisitCastCells(Vec2 o, Vec2 d, float len, float r, const Aabb2& swept, Fn&& fn) const;
 
     GridSpec spec_;
     int nx_ = 1, ny_ = 1;
@@ -138,6 +139,7 @@ private:
     std::vector<std::uint32_t> cellStart_;
     std::vector<std::uint32_t> cellFill_;
     std::vector<Item> items_;
+    std::vector<std::uint32_t> itemBits_; // layer bit of each item, apart so that mask tests stay in cache
 
     std::vector<Pair> pairs_;
     std::vector<std::uint32_t> slots_; // kEmpty or index into pairs_
