@@ -1,0 +1,111 @@
+#include "engine/render/Color.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+} // namespace
+
+std::optional<Color> Color::FromHex(std::string_view hex) {
+    if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
+    const std::size_t n = hex.size();
+    if (n != 3 && n != 4 && n != 6 && n != 8) return std::nullopt;
+    int d[8] = {};
+    for (std::size_t i = 0; i < n; ++i)
+        if ((d[i] = HexDigit(hex[i])) < 0) return std::nullopt;
+    float ch[4] = {1, 1, 1, 1};
+    if (n <= 4) {
+        for (std::size_t i = 0; i < n; ++i) ch[i] = float(d[i] * 17) / 255.0f;
+    } else {
+        for (std::size_t i = 0; i < n / 2; ++i) ch[i] = float(d[2 * i] * 16 + d[2 * i + 1]) / 255.0f;
+    }
+    return Color{ch[0], ch[1], ch[2], ch[3]};
+}
+
+std::string Color::ToHex() const {
+    static const char* digits = "0123456789ABCDEF";
+    std::string s;
+    for (float v : {r, g, b, a}) {
+        const std::uint8_t x = ToByte(v);
+        s.push_back(digits[x >> 4]);
+        s.push_back(digits[x & 15]);
+    }
+    return s;
+}
+
+std::uint32_t Color::Packed() const {
+    return std::uint32_t(ToByte(r)) | (std::uint32_t(ToByte(g)) << 8) | (std::uint32_t(ToByte(b)) << 16) |
+           (std::uint32_t(ToByte(a)) << 24);
+}
+
+Color Lerp(const Color& a, const Color& b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Gradient::Gradient(std::vector<ColorKey> colors, std::vector<AlphaKey> alphas)
+    : colors_(std::move(colors)), alphas_(std::move(alphas)) {
+    if (colors_.empty()) colors_ = {{0, Color::White()}};
+    if (alphas_.empty()) alphas_ = {{0, 1}};
+    std::stable_sort(colors_.begin(), colors_.end(), [](auto& x, auto& y) { return x.time < y.time; });
+    std::stable_sort(alphas_.begin(), alphas_.end(), [](auto& x, auto& y) { return x.time < y.time; });
+}
+
+Gradient Gradient::Between(const Color& a, const Color& b) {
+    return Gradient({{0, a}, {1, b}}, {{0, a.a}, {1, b.a}});
+}
+
+namespace {
+template <class K, class V, class Get>
+V Sample(const std::vector<K>& keys, float t, Get get) {
+    if (t <= keys.front().time) return get(keys.front());
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        if (t <= keys[i].time) {
+            const float span = keys[i].time - keys[i - 1].time;
+            const float f = span > 0 ? (t - keys[i - 1].time) / span : 1.0f;
+            return get(keys[i - 1]) + (get(keys[i]) - get(keys[i - 1])) * f;
+        }
+    }
+    return get(keys.back());
+}
+struct Rgb {
+    float r, g, b;
+    Rgb operator+(Rgb o) const { return {r + o.r, g + o.g, b + o.b}; }
+    Rgb operator-(Rgb o) const { return {r - o.r, g - o.g, b - o.b}; }
+    Rgb operator*(float s) const { return {r * s, g * s, b * s}; }
+};
+} // namespace
+
+Color Gradient::Evaluate(float t) const {
+    const Rgb c = Sample<ColorKey, Rgb>(colors_, t, [](const ColorKey& k) { return Rgb{k.color.r, k.color.g, k.color.b}; });
+    const float a = Sample<AlphaKey, float>(alphas_, t, [](const AlphaKey& k) { return k.alpha; });
+    return {c.r, c.g, c.b, a};
+}
+
+Curve::Curve(std::initializer_list<std::pair<float, float>> keys) : keys_(keys) {
+    if (keys_.empty()) keys_ = {{0.0f, 1.0f}};
+    std::stable_sort(keys_.begin(), keys_.end(), [](auto& x, auto& y) { return x.first < y.first; });
+}
+
+float Curve::Evaluate(float t) const {
+    if (t <= keys_.front().first) return keys_.front().second;
+    for (std::size_t i = 1; i < keys_.size(); ++i) {
+        if (t <= keys_[i].first) {
+            const float span = keys_[i].first - keys_[i - 1].first;
+            const float f = span > 0 ? (t - keys_[i - 1].first) / span : 1.0f;
+            return keys_[i - 1].second + (keys_[i].second - keys_[i - 1].second) * f;
+        }
+    }
+    return keys_.back().second;
+}
+
+} // namespace engine

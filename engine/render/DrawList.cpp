@@ -1,0 +1,319 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+constexpr float kFringe = 1.0f; // pixels of edge fade
+Vec2 Perp(Vec2 d) { return {d.y, -d.x}; }
+// Offset direction at a joint of two unit normals, lengthened so the edges stay parallel; limited at sharp
+// corners so spikes do not appear.
+Vec2 Miter(Vec2 n0, Vec2 n1) {
+    Vec2 m = n0 + n1;
+    const float l2 = m.SqrLength();
+    if (l2 < 1e-8f) return n0;
+    m = m / std::sqrt(l2);
+    const float d = Dot(m, n0);
+    const float scale = d > 0.25f ? 1.0f / d : 4.0f;
+    return m * scale;
+}
+Color Faded(Color c) { return c.WithAlpha(0); }
+} // namespace
+
+Rect Rect::Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.XMax(), b.XMax()), y1 = std::min(a.YMax(), b.YMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+float SignedArea(const Vec2* pts, std::size_t n) {
+    float a = 0;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) a += Cross(pts[j], pts[i]);
+    return a * 0.5f;
+}
+
+std::vector<std::uint16_t> Triangulate(const std::vector<Vec2>& poly) {
+    std::vector<std::uint16_t> out;
+    const std::size_t n = poly.size();
+    if (n < 3) return out;
+    std::vector<std::uint16_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint16_t>(i);
+    const bool ccw = SignedArea(poly.data(), n) > 0;
+    auto convex = [&](Vec2 a, Vec2 b, Vec2 c) {
+        const float cr = Cross(b - a, c - b);
+        return ccw ? cr > 0 : cr < 0;
+    };
+    auto inside = [&](Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+        const float d1 = Cross(b - a, p - a), d2 = Cross(c - b, p - b), d3 = Cross(a - c, p - c);
+        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        return !(neg && pos);
+    };
+    std::size_t guard = 0;
+    while (v.size() > 3 && guard++ < n * n) {
+        bool clipped = false;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            const std::size_t ip = (i + v.size() - 1) % v.size(), in = (i + 1) % v.size();
+            const Vec2 a = poly[v[ip]], b = poly[v[i]], c = poly[v[in]];
+            if (!convex(a, b, c)) continue;
+            bool ear = true;
+            for (std::size_t k = 0; k < v.size() && ear; ++k) {
+                if (k == ip || k == i || k == in) continue;
+                const Vec2 p = poly[v[k]];
+                if (p == a || p == b || p == c) continue;
+                if (inside(p, a, b, c)) ear = false;
+            }
+            if (!ear) continue;
+            out.insert(out.end(), {v[ip], v[i], v[in]});
+            v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+            clipped = true;
+            break;
+        }
+        if (!clipped) break; // self-intersecting or degenerate: fan the rest rather than lose it
+    }
+    for (std::size_t i = 1; i + 1 < v.size(); ++i) out.insert(out.end(), {v[0], v[i], v[i + 1]});
+    return out;
+}
+
+void DrawList::Clear() {
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+    texts_.clear();
+    records_.clear();
+    clipStack_.clear();
+    clip_.reset();
+    blend_ = BlendMode::Alpha;
+    recording_ = false;
+}
+
+void DrawList::PushClip(const Rect& r) {
+    clipStack_.push_back(clip_ ? Rect::Intersect(*clip_, r) : r);
+    clip_ = clipStack_.back();
+}
+
+void DrawList::PopClip() {
+    if (!clipStack_.empty()) clipStack_.pop_back();
+    if (clipStack_.empty()) clip_.reset();
+    else clip_ = clipStack_.back();
+}
+
+void DrawList::BeginRecord(std::string kind, std::string actor, int sortingOrder, Color color, std::string label) {
+    if (!recordOn_) return;
+    records_.push_back({std::move(kind), std::move(actor), sortingOrder, color, std::move(label), {}, 0});
+    recording_ = true;
+    hasBounds_ = false;
+    recordStartIndex_ = static_cast<std::uint32_t>(indices_.size());
+}
+
+void DrawList::EndRecord() {
+    if (!recording_) return;
+    DrawRecord& r = records_.back();
+    if (hasBounds_) r.bounds = {minX_, minY_, maxX_ - minX_, maxY_ - minY_};
+    r.triangles = static_cast<std::uint32_t>((indices_.size() - recordStartIndex_) / 3);
+    recording_ = false;
+}
+
+void DrawList::Extend(Vec2 p) {
+    if (!recording_) return;
+    if (!hasBounds_) {
+        minX_ = maxX_ = p.x;
+        minY_ = maxY_ = p.y;
+        hasBounds_ = true;
+        return;
+    }
+    minX_ = std::min(minX_, p.x);
+    maxX_ = std::max(maxX_, p.x);
+    minY_ = std::min(minY_, p.y);
+    maxY_ = std::max(maxY_, p.y);
+}
+
+DrawCommand& DrawList::Current(DrawCommand::Kind kind) {
+    if (commands_.empty() || commands_.back().kind != kind || commands_.back().blend != blend_) {
+        DrawCommand c;
+        c.kind = kind;
+        c.blend = blend_;
+        c.first = kind == DrawCommand::Kind::Text ? static_cast<std::uint32_t>(texts_.size())
+                                                  : static_cast<std::uint32_t>(indices_.size());
+        commands_.push_back(c);
+    }
+    return commands_.back();
+}
+
+std::uint32_t DrawList::AddVertex(Vec2 p, Color c) {
+    vertices_.push_back({p, c});
+    return static_cast<std::uint32_t>(vertices_.size() - 1);
+}
+
+void DrawList::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    if (clip_) {
+        ClipTriangle(a, b, c);
+        return;
+    }
+    Current(DrawCommand::Kind::Triangles).count += 3;
+    indices_.insert(indices_.end(), {a, b, c});
+    Extend(vertices_[a].pos);
+    Extend(vertices_[b].pos);
+    Extend(vertices_[c].pos);
+}
+
+void DrawList::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    const Rect r = *clip_;
+    DrawVertex in[12], out[12];
+    std::size_t n = 3;
+    in[0] = vertices_[a];
+    in[1] = vertices_[b];
+    in[2] = vertices_[c];
+    // Sutherland-Hodgman against the four edges
+    for (int edge = 0; edge < 4 && n > 0; ++edge) {
+        auto dist = [&](const DrawVertex& v) {
+            switch (edge) {
+            case 0: return v.pos.x - r.x;
+            case 1: return r.XMax() - v.pos.x;
+            case 2: return v.pos.y - r.y;
+            default: return r.YMax() - v.pos.y;
+            }
+        };
+        std::size_t m = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const DrawVertex& p = in[i];
+            const DrawVertex& q = in[(i + 1) % n];
+            const float dp = dist(p), dq = dist(q);
+            if (dp >= 0) out[m++] = p;
+            if ((dp >= 0) != (dq >= 0)) {
+                const float t = dp / (dp - dq);
+                out[m++] = {Lerp(p.pos, q.pos, t), Lerp(p.color, q.color, t)};
+            }
+        }
+        n = m;
+        std::copy(out, out + n, in);
+    }
+    if (n < 3) return;
+    const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        vertices_.push_back(in[i]);
+        Extend(in[i].pos);
+    }
+    DrawCommand& cmd = Current(DrawCommand::Kind::Triangles);
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        indices_.insert(indices_.end(), {base, base + std::uint32_t(i), base + std::uint32_t(i + 1)});
+        cmd.count += 3;
+    }
+}
+
+void DrawList::AddFill(const Vec2* pts, const Color* colors, std::size_t n, const std::uint16_t* indices,
+                       std::size_t indexCount, bool fringe, std::size_t contour) {
+    if (n < 3) return;
+    const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
+    for (std::size_t i = 0; i < n; ++i) AddVertex(pts[i], colors[i]);
+    for (std::size_t i = 0; i + 2 < indexCount; i += 3)
+        AddTriangle(base + indices[i], base + indices[i + 1], base + indices[i + 2]);
+    if (!fringe) return;
+    if (contour > 0 && contour < n) n = contour;
+    const float sign = SignedArea(pts, n) > 0 ? 1.0f : -1.0f;
+    normals_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 d = (pts[(i + 1) % n] - pts[i]).Normalized();
+        normals_[i] = Perp(d) * sign;
+    }
+    const std::uint32_t outer = static_cast<std::uint32_t>(vertices_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 m = Miter(normals_[(i + n - 1) % n], normals_[i]);
+        AddVertex(pts[i] + m * kFringe, Faded(colors[i]));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t j = static_cast<std::uint32_t>((i + 1) % n);
+        const std::uint32_t c0 = base + std::uint32_t(i), c1 = base + j;
+        const std::uint32_t o0 = outer + std::uint32_t(i), o1 = outer + j;
+        AddTriangle(c0, c1, o1);
+        AddTriangle(c0, o1, o0);
+    }
+}
+
+void DrawList::AddConvex(const Vec2* pts, const Color* colors, std::size_t n, bool fringe) {
+    if (n < 3) return;
+    thread_local std::vector<std::uint16_t> fan;
+    fan.clear();
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        fan.insert(fan.end(), {std::uint16_t(0), std::uint16_t(i), std::uint16_t(i + 1)});
+    AddFill(pts, colors, n, fan.data(), fan.size(), fringe);
+}
+
+void DrawList::AddQuad(const Rect& r, Color tl, Color tr, Color br, Color bl) {
+    const Vec2 p[4] = {{r.x, r.y}, {r.XMax(), r.y}, {r.XMax(), r.YMax()}, {r.x, r.YMax()}};
+    const Color c[4] = {tl, tr, br, bl};
+    const std::uint32_t b = static_cast<std::uint32_t>(vertices_.size());
+    for (int i = 0; i < 4; ++i) AddVertex(p[i], c[i]);
+    AddTriangle(b, b + 1, b + 2);
+    AddTriangle(b, b + 2, b + 3);
+}
+
+void DrawList::AddStroke(const Vec2* pts, const float* widths, const Color* colors, std::size_t n, bool closed) {
+    if (n < 2) return;
+    if (closed && n < 3) closed = false;
+    const std::size_t segs = closed ? n : n - 1;
+    normals_.resize(segs);
+    for (std::size_t i = 0; i < segs; ++i) normals_[i] = Perp((pts[(i + 1) % n] - pts[i]).Normalized());
+    const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec2 m;
+        if (closed) m = Miter(normals_[(i + segs - 1) % segs], normals_[i % segs]);
+        else if (i == 0) m = normals_[0];
+        else if (i == n - 1) m = normals_[segs - 1];
+        else m = Miter(normals_[i - 1], normals_[i]);
+        float w = widths[i];
+        Color c = colors[i];
+        if (w < 1.0f) {
+            c.a *= std::max(w, 0.0f);
+            w = 1.0f;
+        }
+        const float hw = w * 0.5f;
+        AddVertex(pts[i] + m * (hw + kFringe), Faded(c));
+        AddVertex(pts[i] + m * hw, c);
+        AddVertex(pts[i] - m * hw, c);
+        AddVertex(pts[i] - m * (hw + kFringe), Faded(c));
+    }
+    for (std::size_t i = 0; i < segs; ++i) {
+        const std::uint32_t a = base + std::uint32_t(i) * 4, b = base + std::uint32_t((i + 1) % n) * 4;
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            AddTriangle(a + k, b + k, b + k + 1);
+            AddTriangle(a + k, b + k + 1, a + k + 1);
+        }
+    }
+}
+
+void DrawList::AddStroke(const std::vector<Vec2>& pts, float width, Color c, bool closed) {
+    thread_local std::vector<float> w;
+    thread_local std::vector<Color> col;
+    w.assign(pts.size(), width);
+    col.assign(pts.size(), c);
+    AddStroke(pts.data(), w.data(), col.data(), pts.size(), closed);
+}
+
+void DrawList::AddRadial(Vec2 center, float radius, Color inner, Color outer, int segments) {
+    if (radius <= 0 || segments < 3) return;
+    const std::uint32_t c = AddVertex(center, inner);
+    const std::uint32_t first = static_cast<std::uint32_t>(vertices_.size());
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2 * kPi * float(i) / float(segments);
+        AddVertex(center + Vec2{std::cos(a), std::sin(a)} * radius, outer);
+    }
+    for (int i = 0; i < segments; ++i)
+        AddTriangle(c, first + std::uint32_t(i), first + std::uint32_t((i + 1) % segments));
+}
+
+void DrawList::AddText(TextRun run) {
+    if (clip_) {
+        const Rect box{run.pos.x, run.pos.y, run.size.x, run.size.y};
+        const Rect visible = Rect::Intersect(box, *clip_);
+        if (visible.w <= 0 || visible.h <= 0) return;
+        run.clip = clip_;
+    }
+    Extend(run.pos);
+    Extend(run.pos + run.size);
+    Current(DrawCommand::Kind::Text).count += 1;
+    texts_.push_back(std::move(run));
+}
+
+} // namespace engine

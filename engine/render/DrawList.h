@@ -1,0 +1,133 @@
+#pragma once
+// One frame of drawing, independent of the backend: coloured triangles and text runs in logical screen pixels
+// (origin top-left, y down), in draw order, plus a record of what each drawable contributed (headless tests
+// and the digest read it).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Color.h"
+
+namespace engine {
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    constexpr float XMax() const { return x + w; }
+    constexpr float YMax() const { return y + h; }
+    constexpr Vec2 Center() const { return {x + w / 2, y + h / 2}; }
+    constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    constexpr bool operator==(const Rect&) const = default;
+    static Rect Intersect(const Rect& a, const Rect& b);
+};
+
+enum class BlendMode : std::uint8_t { Alpha, Additive };
+
+struct DrawVertex {
+    Vec2 pos;
+    Color color;
+};
+
+using FontId = std::uint32_t;
+
+struct TextRun {
+    FontId font = 0;
+    int pixelSize = 0;
+    std::string text;
+    Vec2 pos;          // top-left of the run's line box
+    Vec2 size;         // drawn width and line height
+    Color color;
+    float scale = 1;   // drawn size / pixelSize (text rendered at a cached size and scaled)
+    std::optional<Rect> clip;
+};
+
+struct DrawCommand {
+    enum class Kind : std::uint8_t { Triangles, Text } kind = Kind::Triangles;
+    BlendMode blend = BlendMode::Alpha;
+    std::uint32_t first = 0; // first index (triangles) or text run
+    std::uint32_t count = 0; // index count (triangles) or number of runs
+};
+
+// What one drawable put into the frame.
+struct DrawRecord {
+    std::string kind;  // "shape", "line", "particles", "text", "image", ...
+    std::string actor; // the actor's name
+    int sortingOrder = 0;
+    Color color;       // the main colour it was drawn with
+    std::string label; // text shown, shape or sprite name
+    Rect bounds;       // screen bounds of its geometry (empty when it drew nothing)
+    std::uint32_t triangles = 0;
+};
+
+class DrawList {
+public:
+    void Clear();
+
+    void SetBlend(BlendMode b) { blend_ = b; }
+    BlendMode Blend() const { return blend_; }
+    // Geometry and text added while a clip is pushed are cut to it (nested clips intersect).
+    void PushClip(const Rect& r);
+    void PopClip();
+    const std::optional<Rect>& Clip() const { return clip_; }
+
+    // Records cost a few strings per drawable; the headless backend and tests switch them on.
+    void SetRecording(bool on) { recordOn_ = on; }
+    bool Recording() const { return recordOn_; }
+    void BeginRecord(std::string kind, std::string actor, int sortingOrder, Color color, std::string label = {});
+    void EndRecord();
+
+    std::uint32_t AddVertex(Vec2 p, Color c);
+    void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    // A filled polygon (screen space) with a triangulation of it; the first `contour` points (0: all) are its
+    // outline, whose edges get a one-pixel fade so shapes look smooth without multisampling.
+    void AddFill(const Vec2* pts, const Color* colors, std::size_t n, const std::uint16_t* indices,
+                 std::size_t indexCount, bool fringe = true, std::size_t contour = 0);
+    // A convex polygon (triangle fan).
+    void AddConvex(const Vec2* pts, const Color* colors, std::size_t n, bool fringe = true);
+    void AddQuad(const Rect& r, Color c) { AddQuad(r, c, c, c, c); }
+    // Corners clockwise from top-left.
+    void AddQuad(const Rect& r, Color tl, Color tr, Color br, Color bl);
+    // A polyline of per-point widths and colours, with soft edges. Widths under a pixel fade instead of vanishing.
+    void AddStroke(const Vec2* pts, const float* widths, const Color* colors, std::size_t n, bool closed);
+    void AddStroke(const std::vector<Vec2>& pts, float width, Color c, bool closed);
+    // A soft disc: `inner` at the centre fading to `outer` at `radius`.
+    void AddRadial(Vec2 center, float radius, Color inner, Color outer, int segments = 32);
+    void AddText(TextRun run);
+
+    const std::vector<DrawVertex>& Vertices() const { return vertices_; }
+    const std::vector<std::uint32_t>& Indices() const { return indices_; }
+    const std::vector<DrawCommand>& Commands() const { return commands_; }
+    const std::vector<TextRun>& Texts() const { return texts_; }
+    const std::vector<DrawRecord>& Records() const { return records_; }
+    std::size_t TriangleCount() const { return indices_.size() / 3; }
+
+private:
+    void Extend(Vec2 p);
+    DrawCommand& Current(DrawCommand::Kind kind);
+    void ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+
+    std::vector<DrawVertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::vector<DrawCommand> commands_;
+    std::vector<TextRun> texts_;
+    std::vector<DrawRecord> records_;
+    std::vector<Rect> clipStack_;
+    std::optional<Rect> clip_;
+    BlendMode blend_ = BlendMode::Alpha;
+    bool recordOn_ = true;
+    bool recording_ = false;
+    bool hasBounds_ = false;
+    float minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+    std::uint32_t recordStartIndex_ = 0;
+    // scratch
+    std::vector<Vec2> normals_;
+    std::vector<std::uint32_t> ring_;
+};
+
+// Ear-clipping triangulation of a simple polygon (either winding). Returns index triples; empty when the
+// polygon has fewer than three points.
+std::vector<std::uint16_t> Triangulate(const std::vector<Vec2>& polygon);
+float SignedArea(const Vec2* pts, std::size_t n);
+
+} // namespace engine

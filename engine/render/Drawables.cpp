@@ -1,0 +1,166 @@
+#include "engine/render/Drawables.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+thread_local std::vector<Vec2> g_pts;
+thread_local std::vector<Color> g_cols;
+Color Shaded(const Renderer* r, Color c, Color tint, Color emission) {
+    if (r) c = r->Shade(c);
+    return {c.r * tint.r + emission.r * emission.a, c.g * tint.g + emission.g * emission.a,
+            c.b * tint.b + emission.b * emission.a, c.a * tint.a};
+}
+} // namespace
+
+void EmitShape(DrawList& list, const Shape& shape, const std::function<Vec2(Vec2)>& toRender, const Renderer* shade,
+               float strokeScale, Color tint, Color emission, BlendMode blend) {
+    const BlendMode base = list.Blend();
+    for (const ShapePart& part : shape.Parts()) {
+        const std::size_t n = part.points.size();
+        if (n < 2) continue;
+        g_pts.resize(n);
+        g_cols.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            g_pts[i] = toRender(part.points[i]);
+            g_cols[i] = Shaded(shade, part.colors[i], tint, emission);
+        }
+        const bool additive = part.blend == BlendMode::Additive || blend == BlendMode::Additive ||
+                              (shade && shade->blend == BlendMode::Additive);
+        list.SetBlend(additive ? BlendMode::Additive : BlendMode::Alpha);
+        if (part.filled && n >= 3)
+            list.AddFill(g_pts.data(), g_cols.data(), n, part.indices.data(), part.indices.size(), true, part.contour);
+        if (part.outlineWidth > 0) {
+            g_pts.resize(part.contour);
+            list.AddStroke(g_pts, part.outlineWidth * strokeScale, Shaded(shade, part.outline, tint, emission),
+                           part.contour >= 3);
+        }
+    }
+    list.SetBlend(base);
+}
+
+bool ShapeRenderer::SetSprite(std::string_view name) {
+    if (ShapeRef s = SpriteLibrary::Find(name)) {
+        shape = std::move(s);
+        return true;
+    }
+    log::Warn("no sprite named '", name, "'; '", GetActor().Name(), "' keeps its sprite");
+    return false;
+}
+
+void ShapeRenderer::Draw(RenderContext& ctx) {
+    if (!shape) return;
+    const Transform& t = GetTransform();
+    const Vec3 origin = t.Position();
+    const float dist = ctx.camera ? ctx.camera->WorldToViewportPoint(origin).z : 0;
+    const Vec3 ls = t.LossyScale();
+    const float scale = ctx.PixelsPerUnit(dist) * std::sqrt(std::abs(ls.x * ls.y));
+    EmitShape(ctx.list, *shape, [&](Vec2 p) {
+        const Vec3 r = ctx.Project(t.TransformPoint({p.x, p.y, 0}));
+        return Vec2{r.x, r.y};
+    }, this, scale);
+}
+
+void ScrollingLayer::Draw(RenderContext& ctx) {
+    if (!tile || tileSize.x <= 0 || tileSize.y <= 0) return;
+    const Transform& t = GetTransform();
+    const Vec2 half = areaSize * 0.5f;
+    // the area's screen rectangle clips the tiles (background layers face the camera)
+    const Vec3 a = ctx.Project(t.TransformPoint({-half.x, -half.y, 0}));
+    const Vec3 b = ctx.Project(t.TransformPoint({half.x, half.y, 0}));
+    const Rect area{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    ctx.list.PushClip(area);
+    const float ox = mainTexOffset_.x - std::floor(mainTexOffset_.x);
+    const float oy = mainTexOffset_.y - std::floor(mainTexOffset_.y);
+    const float x0 = -half.x - ox * tileSize.x, y0 = -half.y - oy * tileSize.y;
+    const float scale = ctx.PixelsPerUnit(a.z) * tileSize.y;
+    for (float ty = y0; ty < half.y; ty += tileSize.y) {
+        for (float tx = x0; tx < half.x; tx += tileSize.x) {
+            EmitShape(ctx.list, *tile, [&](Vec2 p) {
+                const Vec3 r = ctx.Project(t.TransformPoint({tx + p.x * tileSize.x, ty + p.y * tileSize.y, 0}));
+                return Vec2{r.x, r.y};
+            }, this, scale);
+        }
+    }
+    ctx.list.PopClip();
+}
+
+void LineRenderer::Draw(RenderContext& ctx) {
+    const std::size_t n = positions_.size();
+    if (n < 2) return;
+    const Transform& t = GetTransform();
+    pts_.resize(n);
+    widths_.resize(n);
+    colors_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 w = useWorldSpace ? positions_[i] : t.TransformPoint(positions_[i]);
+        const Vec3 r = ctx.Project(w);
+        const float f = n > 1 ? float(i) / float(n - 1) : 0;
+        pts_[i] = {r.x, r.y};
+        widths_[i] = widthMultiplier * widthCurve.Evaluate(f) * ctx.PixelsPerUnit(r.z);
+        colors_[i] = Shade(engine::Lerp(startColor, endColor, f));
+    }
+    const BlendMode base = ctx.list.Blend();
+    ctx.list.SetBlend(blend);
+    ctx.list.AddStroke(pts_.data(), widths_.data(), colors_.data(), n, loop);
+    ctx.list.SetBlend(base);
+}
+
+void TrailRenderer::LateUpdate() {
+    const double now = GetWorld().Time().GameTime;
+    while (!points_.empty() && now - points_.front().born > time) points_.pop_front();
+    if (!emitting) return;
+    const Vec3 p = GetTransform().Position();
+    if (points_.empty() || Distance(points_.back().pos, p) >= minVertexDistance) points_.push_back({p, now});
+}
+
+void TrailRenderer::Draw(RenderContext& ctx) {
+    const double now = GetWorld().Time().GameTime;
+    const std::size_t n = points_.size() + (emitting ? 1 : 0);
+    if (n < 2) return;
+    pts_.resize(n);
+    widths_.resize(n);
+    colors_.resize(n);
+    // newest first: the head sits on the actor
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec3 w;
+        double age;
+        if (emitting && i == 0) {
+            w = GetTransform().Position();
+            age = 0;
+        } else {
+            const Point& p = points_[points_.size() - 1 - (i - (emitting ? 1 : 0))];
+            w = p.pos;
+            age = now - p.born;
+        }
+        const float f = time > 0 ? std::clamp(float(age / time), 0.0f, 1.0f) : 1.0f;
+        const Vec3 r = ctx.Project(w);
+        pts_[i] = {r.x, r.y};
+        widths_[i] = math::LerpUnclamped(startWidth, endWidth, f) * ctx.PixelsPerUnit(r.z);
+        colors_[i] = Shade(engine::Lerp(startColor, endColor, f));
+    }
+    const BlendMode base = ctx.list.Blend();
+    ctx.list.SetBlend(blend);
+    ctx.list.AddStroke(pts_.data(), widths_.data(), colors_.data(), n, false);
+    ctx.list.SetBlend(base);
+}
+
+void Glow::Draw(RenderContext& ctx) {
+    if (intensity <= 0 || range <= 0) return;
+    const Vec3 c = ctx.Project(GetTransform().Position());
+    const float r = range * ctx.PixelsPerUnit(c.z);
+    const Color col = Shade(Color::White());
+    const float k = std::min(intensity, 4.0f);
+    const BlendMode base = ctx.list.Blend();
+    ctx.list.SetBlend(blend);
+    ctx.list.AddRadial({c.x, c.y}, r, col.WithAlpha(std::min(1.0f, 0.35f * k * col.a)), col.WithAlpha(0), 40);
+    ctx.list.AddRadial({c.x, c.y}, r * 0.3f, col.WithAlpha(std::min(1.0f, 0.5f * k * col.a)), col.WithAlpha(0), 24);
+    ctx.list.SetBlend(base);
+}
+
+} // namespace engine

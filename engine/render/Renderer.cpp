@@ -1,0 +1,50 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Hash.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Vec3 RenderContext::Project(Vec3 world) const {
+    if (camera) return camera->WorldToRender(world);
+    return {world.x, world.y, 0};
+}
+
+float RenderContext::PixelsPerUnit(float dist) const { return camera ? camera->PixelsPerUnit(dist) : 1.0f; }
+
+void Renderer::SetColor(std::string_view property, Color c) {
+    if (property == "_Emission" || property == "_EmissionColor") emission = c;
+    else color = c; // "_Color", "_TintColor" and anything else name the main colour
+}
+
+Color Renderer::GetColor(std::string_view property) const {
+    if (property == "_Emission" || property == "_EmissionColor") return emission;
+    return color;
+}
+
+void Renderer::SetTextureOffset(std::string_view, Vec2 offset) { mainTexOffset_ = offset; }
+Vec2 Renderer::GetTextureOffset(std::string_view) const { return mainTexOffset_; }
+
+float Renderer::SortDistance(const Camera& cam) const {
+    return cam.WorldToViewportPoint(GetTransform().Position()).z;
+}
+
+void Renderer::Digest(Hasher& h) const {
+    h.Add(sortingOrder).Add(color.r).Add(color.g).Add(color.b).Add(color.a).Add(emission.r).Add(emission.a);
+}
+
+namespace detail {
+namespace {
+std::vector<RendererCollector>& Collectors() {
+    static std::vector<RendererCollector> c;
+    return c;
+}
+} // namespace
+bool AddRendererCollector(RendererCollector c) {
+    Collectors().push_back(c);
+    return true;
+}
+const std::vector<RendererCollector>& RendererCollectors() { return Collectors(); }
+} // namespace detail
+
+} // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// Base of everything drawn: sorting, main colour, emission colour and named material properties
+// ("_Color", "_Emission", "_TintColor", texture offsets such as "_MainTex") that game code and animation set.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Color.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class World;
+
+struct RenderContext {
+    DrawList& list;
+    const Camera* camera; // nullptr for screen overlays
+    Rect pixelRect;       // the camera's (or screen's) area in render space
+    // World point to render space; z = distance from the camera.
+    Vec3 Project(Vec3 world) const;
+    float PixelsPerUnit(float dist) const;
+};
+
+class Renderer : public Component {
+public:
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+    Color color = Color::White();    // main colour, multiplies the shape's own colours
+    Color emission = Color::Clear(); // added on top; the hit flash sets it
+    BlendMode blend = BlendMode::Alpha;
+
+    void SetColor(std::string_view property, Color c);
+    Color GetColor(std::string_view property) const;
+    void SetTextureOffset(std::string_view property, Vec2 offset);
+    Vec2 GetTextureOffset(std::string_view property) const;
+    // Simple setters for animation curves.
+    void SetAlpha(float a) { color.a = a; }
+    void SetEmission(Color c) { emission = c; }
+
+    // Colour of a vertex after tint and emission.
+    Color Shade(const Color& vertex) const {
+        return {vertex.r * color.r + emission.r * emission.a, vertex.g * color.g + emission.g * emission.a,
+                vertex.b * color.b + emission.b * emission.a, vertex.a * color.a};
+    }
+
+    // Adds this renderer's geometry; `list`'s record is already open.
+    virtual void Draw(RenderContext& ctx) = 0;
+    virtual const char* KindLabel() const { return "shape"; }
+    virtual std::string Label() const { return {}; }
+    // Screen overlays draw after every camera; bound ones draw only for their camera.
+    virtual bool IsOverlay() const { return false; }
+    virtual const Camera* BoundCamera() const { return nullptr; }
+    // Distance used to order equal sorting orders (further first).
+    virtual float SortDistance(const Camera& cam) const;
+
+    void Digest(Hasher& h) const override;
+
+protected:
+    Vec2 mainTexOffset_{};
+};
+
+// Lists every live renderer kind; each concrete kind adds itself once when first constructed.
+namespace detail {
+using RendererCollector = void (*)(World& world, std::vector<Renderer*>& out);
+bool AddRendererCollector(RendererCollector c);
+const std::vector<RendererCollector>& RendererCollectors();
+} // namespace detail
+
+// Base for concrete renderers: registers the kind with the frame builder.
+template <class T>
+class RendererKind : public Renderer {
+public:
+    RendererKind() { Register(); }
+    RendererKind(const RendererKind& o) : Renderer(o) { Register(); }
+
+private:
+    static void Register() {
+        static const bool once = detail::AddRendererCollector([](World& w, std::vector<Renderer*>& out) {
+            w.ForEach<T>([&](T& c) {
+                if (c.IsActiveAndEnabled()) out.push_back(&c);
+            });
+        });
+        (void)once;
+    }
+};
+
+} // namespace engine

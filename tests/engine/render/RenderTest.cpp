@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Color.h"
+#include "engine/render/Drawables.h"
+#include "engine/render/Particles.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(ColorTest, HexParsing) {
+    struct Case {
+        const char* hex;
+        bool ok;
+        Color want;
+    } cases[] = {
+        {"#FF8000", true, {1, 128 / 255.0f, 0, 1}},
+        {"ff8000", true, {1, 128 / 255.0f, 0, 1}},
+        {"#F80", true, {1, 136 / 255.0f, 0, 1}},
+        {"#00FF0080", true, {0, 1, 0, 128 / 255.0f}},
+        {"#0F08", true, {0, 1, 0, 136 / 255.0f}},
+        {"#12", false, {}},
+        {"#GG0000", false, {}},
+        {"", false, {}},
+        {"#1234567", false, {}},
+    };
+    for (const auto& c : cases) {
+        auto got = Color::FromHex(c.hex);
+        ASSERT_EQ(got.has_value(), c.ok) << c.hex;
+        if (!c.ok) continue;
+        EXPECT_NEAR(got->r, c.want.r, 1e-6) << c.hex;
+        EXPECT_NEAR(got->g, c.want.g, 1e-6) << c.hex;
+        EXPECT_NEAR(got->b, c.want.b, 1e-6) << c.hex;
+        EXPECT_NEAR(got->a, c.want.a, 1e-6) << c.hex;
+    }
+    EXPECT_EQ(Color::FromHex("#1A2B3C4D")->ToHex(), "1A2B3C4D");
+}
+
+TEST(ColorTest, GradientBlendsColourAndAlphaKeysSeparately) {
+    Gradient g({{0, Color(1, 0, 0)}, {0.5f, Color(0, 1, 0)}, {1, Color(0, 0, 1)}}, {{0, 1}, {1, 0}});
+    struct Case {
+        float t;
+        Color want;
+    } cases[] = {
+        {-1, {1, 0, 0, 1}}, {0, {1, 0, 0, 1}}, {0.25f, {0.5f, 0.5f, 0, 0.75f}}, {0.5f, {0, 1, 0, 0.5f}},
+        {0.75f, {0, 0.5f, 0.5f, 0.25f}}, {1, {0, 0, 1, 0}}, {2, {0, 0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        const Color got = g.Evaluate(c.t);
+        EXPECT_NEAR(got.r, c.want.r, 1e-5) << c.t;
+        EXPECT_NEAR(got.g, c.want.g, 1e-5) << c.t;
+        EXPECT_NEAR(got.b, c.want.b, 1e-5) << c.t;
+        EXPECT_NEAR(got.a, c.want.a, 1e-5) << c.t;
+    }
+}
+
+struct CameraFixture : ::testing::Test {
+    World world;
+    ScopedScreenSize screen{1080, 1920};
+    Camera* cam = nullptr;
+    void SetUp() override {
+        Actor* a = world.CreateActor("Main Camera");
+        a->SetTag("MainCamera");
+        a->GetTransform().SetPosition({0, 20, -10});
+        cam = a->AddComponent<Camera>();
+        cam->orthographicSize = 25;
+    }
+};
+
+TEST_F(CameraFixture, OrthographicMappingAndRoundTrip) {
+    struct Case {
+        Vec3 world;
+        Vec2 screen;
+    } cases[] = {
+        {{0, 20, 0}, {540, 960}},      // centre
+        {{0, 45, 0}, {540, 1920}},     // top edge: size above the centre
+        {{0, -5, 0}, {540, 0}},        // bottom edge
+        {{-14.0625f, 20, 0}, {0, 960}}, // left edge: size * aspect
+    };
+    for (const auto& c : cases) {
+        const Vec3 s = cam->WorldToScreenPoint(c.world);
+        EXPECT_NEAR(s.x, c.screen.x, 1e-2) << c.world.x << "," << c.world.y;
+        EXPECT_NEAR(s.y, c.screen.y, 1e-2) << c.world.x << "," << c.world.y;
+        EXPECT_NEAR(s.z, 10, 1e-4);
+        const Vec3 back = cam->ScreenToWorldPoint({s.x, s.y, 10});
+        EXPECT_NEAR(back.x, c.world.x, 1e-3);
+        EXPECT_NEAR(back.y, c.world.y, 1e-3);
+        EXPECT_NEAR(back.z, 0, 1e-3);
+    }
+    EXPECT_EQ(Camera::Main(world), cam);
+}
+
+TEST_F(CameraFixture, CentredViewportLetterboxes) {
+    // a band of 82 % of the height, centred: bars above and below
+    cam->SetViewport({0, 0, 1, 0.82f});
+    cam->CenterViewport();
+    const Rect px = cam->PixelRect();
+    EXPECT_NEAR(px.y, 1920 * 0.09f, 1e-2);
+    EXPECT_NEAR(px.h, 1920 * 0.82f, 1e-2);
+    EXPECT_NEAR(cam->Aspect(), 1080 / (1920 * 0.82f), 1e-4);
+    // the centre of the play field stays in the centre of the screen
+    const Vec3 s = cam->WorldToScreenPoint({0, 20, 0});
+    EXPECT_NEAR(s.x, 540, 1e-2);
+    EXPECT_NEAR(s.y, 960, 1e-2);
+}
+
+TEST_F(CameraFixture, ScreenRayMeetsPlanesInFrontOnly) {
+    const Vec2 point{270, 480};
+    auto hit = cam->ScreenPointToPlane(point, Plane({0, 0, -1}, {0, 0, 0}));
+    ASSERT_TRUE(hit.has_value());
+    const Vec3 s = cam->WorldToScreenPoint(*hit);
+    EXPECT_NEAR(s.x, point.x, 1e-2);
+    EXPECT_NEAR(s.y, point.y, 1e-2);
+    EXPECT_NEAR(hit->z, 0, 1e-4);
+    EXPECT_FALSE(cam->ScreenPointToPlane(point, Plane({1, 0, 0}, {0, 0, 0})).has_value()) << "parallel";
+    EXPECT_FALSE(cam->ScreenPointToPlane(point, Plane({0, 0, -1}, {0, 0, -20})).has_value()) << "behind";
+
+    // a shake moves the camera through its local position; the picture follows
+    Actor* rig = world.CreateActor("Rig");
+    cam->GetTransform().SetParent(&rig->GetTransform(), true);
+    const Vec3 before = cam->WorldToScreenPoint({0, 20, 0});
+    cam->GetTransform().SetLocalPosition(cam->GetTransform().LocalPosition() + Vec3{0.5f, 0, 0});
+    const Vec3 after = cam->WorldToScreenPoint({0, 20, 0});
+    EXPECT_NEAR(before.x - after.x, 0.5f * cam->PixelsPerUnit(), 1e-2);
+}
+
+ShapeRef Square(const char* name) {
+    auto s = std::make_shared<Shape>(name);
+    s->Add(Shape::Part(Shape::Box(1, 1), Color::White()));
+    return s;
+}
+
+Actor* AddSprite(World& w, const char* name, int order, Vec3 pos) {
+    Actor* a = w.CreateActor(name);
+    a->GetTransform().SetPosition(pos);
+    auto* r = a->AddComponent<ShapeRenderer>();
+    r->shape = Square(name);
+    r->sortingOrder = order;
+    return a;
+}
+
+TEST_F(CameraFixture, FrameOrderFollowsSortingOrderThenDistance) {
+    AddSprite(world, "late", 5, {0, 20, 0});
+    AddSprite(world, "early", -1, {0, 20, 0});
+    AddSprite(world, "near", 2, {1, 20, -1});
+    AddSprite(world, "far", 2, {1, 20, 3});
+    Actor* hidden = AddSprite(world, "hidden", 0, {0, 20, 0});
+    hidden->SetActive(false);
+    Actor* culled = AddSprite(world, "culled", 0, {0, 20, 0});
+    culled->SetLayer(5);
+    cam->cullingMask &= ~(1u << 5);
+
+    DrawList list;
+    RenderSystem::BuildFrame(world, list);
+    std::vector<std::string> names;
+    for (const auto& r : list.Records()) names.push_back(r.actor);
+    EXPECT_EQ(names, (std::vector<std::string>{"Main Camera", "early", "far", "near", "late"}));
+    // a 1-unit square at 38.4 px per unit
+    const auto& early = list.Records()[1];
+    EXPECT_NEAR(early.bounds.w, 1080 / (2 * 25 * 1080 / 1920.0f) + 2, 0.5); // plus the 1 px fade each side
+    EXPECT_NEAR(early.bounds.Center().x, 540, 0.5);
+}
+
+TEST(DrawListTest, TriangulationCoversConcavePolygons) {
+    const std::vector<std::vector<Vec2>> polys = {
+        Shape::Box(2, 3),
+        {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}}, // L
+        Shape::Star(5, 2, 0.8f),
+        Shape::Beveled(4, 2, 0.5f),
+    };
+    for (const auto& p : polys) {
+        auto idx = Triangulate(p);
+        ASSERT_EQ(idx.size(), (p.size() - 2) * 3);
+        float area = 0;
+        for (std::size_t i = 0; i < idx.size(); i += 3) {
+            const Vec2 a = p[idx[i]], b = p[idx[i + 1]], c = p[idx[i + 2]];
+            area += std::abs(Cross(b - a, c - a)) / 2;
+        }
+        EXPECT_NEAR(area, std::abs(SignedArea(p.data(), p.size())), 1e-3);
+    }
+}
+
+TEST(DrawListTest, ClipCutsGeometryAndDropsHiddenText) {
+    DrawList list;
+    list.BeginRecord("t", "a", 0, Color::White());
+    list.PushClip({0, 0, 100, 100});
+    list.AddQuad({50, 50, 100, 100}, Color::White());
+    list.AddText({1, 20, "hidden", {200, 200}, {50, 20}, Color::White(), 1, {}});
+    list.AddText({1, 20, "shown", {10, 10}, {50, 20}, Color::White(), 1, {}});
+    list.PopClip();
+    list.EndRecord();
+    const Rect b = list.Records()[0].bounds;
+    EXPECT_NEAR(b.XMax(), 100, 1e-4);
+    EXPECT_NEAR(b.YMax(), 100, 1e-4);
+    float area = 0;
+    const auto& v = list.Vertices();
+    const auto& ix = list.Indices();
+    for (std::size_t i = 0; i < ix.size(); i += 3)
+        area += std::abs(Cross(v[ix[i + 1]].pos - v[ix[i]].pos, v[ix[i + 2]].pos - v[ix[i]].pos)) / 2;
+    EXPECT_NEAR(area, 50 * 50, 1e-2);
+    ASSERT_EQ(list.Texts().size(), 1u);
+    EXPECT_EQ(list.Texts()[0].text, "shown");
+    ASSERT_TRUE(list.Texts()[0].clip.has_value());
+}
+
+TEST_F(CameraFixture, ScrollingLayerMovesDownAndWraps) {
+    auto dot = std::make_shared<Shape>("dot");
+    auto pts = Shape::Box(0.05f, 0.05f);
+    for (auto& p : pts) p += Vec2{0.5f, 0.5f};
+    dot->Add(Shape::Part(pts, Color::White()));
+    Actor* a = world.CreateActor("Layer");
+    a->GetTransform().SetPosition({0, 20, 5});
+    auto* layer = a->AddComponent<ScrollingLayer>();
+    layer->tile = dot;
+    layer->tileSize = {20, 20};
+    layer->areaSize = {20, 20};
+    const float ppu = cam->PixelsPerUnit();
+    struct Case {
+        float offset;
+        float dy; // render-space shift of the dot, in world units (down is positive)
+    } cases[] = {{0, 0}, {0.25f, 5}, {1.25f, 5}, {-0.75f, 5}};
+    for (const auto& c : cases) {
+        layer->SetTextureOffset("_MainTex", {0, c.offset});
+        DrawList list;
+        RenderSystem::BuildFrame(world, list);
+        const Rect b = list.Records().back().bounds;
+        EXPECT_NEAR(b.Center().y, 960 + c.dy * ppu, 1.0) << c.offset;
+    }
+}
+
+TEST(ParticleTest, RateBurstsLifetimeAndStop) {
+    World world;
+    Actor* a = world.CreateActor("Sparks");
+    auto* ps = a->AddComponent<ParticleSystem>();
+    ps->startLifetime = 1.0f;
+    ps->rateOverTime = 20;
+    ps->duration = 5;
+    ps->bursts = {{0.5f, 15}};
+    ASSERT_TRUE(ps->IsPlaying()) << "plays on awake";
+    for (int i = 0; i < 10; ++i) ps->Simulate(0.05f); // 0.5 s: 10 from the rate, 15 from the burst
+    EXPECT_EQ(ps->ParticleCount(), 25u);
+    ps->SetEmissionEnabled(false);
+    for (int i = 0; i < 11; ++i) ps->Simulate(0.1f);
+    EXPECT_EQ(ps->ParticleCount(), 0u) << "all lived out their second";
+    ps->SetEmissionEnabled(true);
+    ps->maxParticles = 8;
+    ps->Emit(20);
+    EXPECT_EQ(ps->ParticleCount(), 8u);
+    ps->Stop(true);
+    ps->Simulate(0.5f);
+    EXPECT_EQ(ps->ParticleCount(), 0u);
+    EXPECT_FALSE(ps->IsPlaying());
+}
+
+TEST(ParticleTest, OneShotBurstEndsPlaying) {
+    World world;
+    Actor* a = world.CreateActor("Boom");
+    auto* ps = a->AddComponent<ParticleSystem>();
+    ps->looping = false;
+    ps->duration = 0.2f;
+    ps->rateOverTime = 0;
+    ps->startLifetime = 0.3f;
+    ps->bursts = {{0, 30}};
+    ps->Simulate(0.01f);
+    EXPECT_EQ(ps->ParticleCount(), 30u);
+    for (int i = 0; i < 40; ++i) ps->Simulate(0.02f);
+    EXPECT_EQ(ps->ParticleCount(), 0u);
+    EXPECT_FALSE(ps->IsPlaying());
+    ps->Play();
+    ps->Simulate(0.01f);
+    EXPECT_EQ(ps->ParticleCount(), 30u) << "playing again repeats the burst";
+}
+
+} // namespace
