@@ -13,8 +13,7 @@ public:
 
     std::string Run() {
         // The root takes the first id; libraries and objects count on from there in first-seen order.
-        std::int32_t root = NewId();
-        ids_[doc_.rootId] = root;
+        std::int32_t root = Lookup(doc_.rootId).first;
         Record(RecordType::SerializedStreamHeader);
         I32(root);
         I32(-1);
@@ -37,6 +36,18 @@ public:
 
 private:
     std::int32_t NewId() { return ++counter_; }
+
+    // The formatter's id counter moves on at every lookup, also of an object it has seen, unless it is the
+    // object looked up just before; ids of new objects are the counter's value. Keeping to that makes our
+    // files identical to its files.
+    std::pair<std::int32_t, bool> Lookup(std::int32_t docId) {
+        if (hasPrevious_ && previous_ == docId) return {ids_.at(docId), false};
+        std::int32_t fresh = NewId();
+        hasPrevious_ = true;
+        previous_ = docId;
+        auto [it, isNew] = ids_.emplace(docId, fresh);
+        return {it->second, isNew};
+    }
 
     void Record(RecordType t) { out_.push_back(static_cast<char>(t)); }
     void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
@@ -66,6 +77,7 @@ private:
         auto it = libraries_.find(name);
         if (it != libraries_.end()) return it->second;
         std::int32_t id = NewId();
+        hasPrevious_ = false;
         libraries_.emplace(name, id);
         Record(RecordType::BinaryLibrary);
         I32(id);
@@ -159,26 +171,19 @@ private:
             Record(RecordType::ObjectNull);
             return;
         }
-        if (auto* s = std::get_if<StringObject>(target)) {
-            if (auto it = ids_.find(v.RefId()); it != ids_.end()) {
-                Reference(it->second);
-            } else {
-                std::int32_t id = NewId();
-                ids_.emplace(v.RefId(), id);
-                WriteString(s->value, id);
-            }
-            return;
-        }
         if (auto* c = std::get_if<ClassObject>(target); c && c->valueType) {
             WriteClass(*c, -NewId());
             return;
         }
-        auto it = ids_.find(v.RefId());
-        if (it == ids_.end()) {
-            it = ids_.emplace(v.RefId(), NewId()).first;
+        auto [id, isNew] = Lookup(v.RefId());
+        if (!isNew) {
+            Reference(id);
+        } else if (auto* s = std::get_if<StringObject>(target)) {
+            WriteString(s->value, id);
+        } else {
             queue_.push_back(v.RefId());
+            Reference(id);
         }
-        Reference(it->second);
     }
 
     void Reference(std::int32_t id) {
@@ -252,6 +257,8 @@ private:
     std::string out_;
     std::int32_t counter_ = 0;
     std::unordered_map<std::int32_t, std::int32_t> ids_;
+    bool hasPrevious_ = false;
+    std::int32_t previous_ = 0;
     std::deque<std::int32_t> queue_;
     std::unordered_map<std::string, std::int32_t> libraries_;
     std::map<std::pair<std::string, std::string>, std::int32_t> metadata_;

@@ -33,3 +33,70 @@ TEST(SaveFileFormat, WritesByteForByteWhatTheFormatterWrites) {
 }
 
 } // namespace
+
+namespace {
+
+// tools/nrbf/generate.sh wrote a random state with our writer and had the .NET formatter read it and write
+// it again: every value must have survived, and the formatter's file must be ours byte for byte.
+TEST(SaveFileFormat, TheFormatterReadsOurFilesIntact) {
+    std::string ours = ReadFixture("ours-random.sav");
+    std::string theirs = ReadFixture("ours-random.formatter-roundtrip.sav");
+    SaveData a, b;
+    std::string error;
+    ASSERT_TRUE(SaveData::FromNrbf(ours, a, error)) << error;
+    ASSERT_TRUE(SaveData::FromNrbf(theirs, b, error)) << error;
+    ExpectSame(b, a);
+    EXPECT_EQ(a.ToNrbf(), ours);
+    EXPECT_TRUE(theirs == ours);
+    ASSERT_FALSE(a.DailyQuestProgress.empty());
+}
+
+TEST(SaveFileFormat, RandomStatesRoundTripThroughBytesAndJson) {
+    std::mt19937_64 rng(42);
+    for (int k = 0; k < 3; ++k) {
+        SaveData want = testfix::RandomState(rng);
+        SaveData fromFile, fromJson;
+        std::string error;
+        ASSERT_TRUE(SaveData::FromNrbf(want.ToNrbf(), fromFile, error)) << error;
+        ExpectSame(fromFile, want);
+        ASSERT_TRUE(SaveData::FromJson(nlohmann::json::parse(want.ToJson().dump()), fromJson, error)) << error;
+        ExpectSame(fromJson, want);
+    }
+}
+
+TEST(SaveFileFormat, WellFormedStreamsThatAreNotSaves) {
+    const std::string reference = ReadFixture("formatter-reference.sav");
+    // Edits inside the formatter's file that keep the stream valid but change its meaning.
+    auto edited = [&](const std::string& from, const std::string& to, std::size_t shift = 0, char byte = 0) {
+        std::string bytes = reference;
+        auto at = bytes.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (byte) bytes[at + shift] = byte;
+        else bytes.replace(at, to.size(), to);
+        return bytes;
+    };
+    // The rectangular array record of ShipsUpgrades: id 4, shape, rank 2, lengths, then its element type.
+    const std::string shipsUpgrades("\x07\x04\x00\x00\x00\x02\x02\x00\x00\x00", 10);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool wantOk;
+        const char* wantText; // in the error, or in the warning when the file loads
+    };
+    for (const Case& c : {
+             Case{"another root class", edited("SaveData", "SaveDat0"), false, "not a SaveData"},
+             Case{"grid of singles", edited(shipsUpgrades, "", 19, 0x0b), false, "ShipsUpgrades is not a System.Int32"},
+             Case{"a grid gone", edited("LevelStar", "LevelStaX"), true, "LevelStar"},
+             Case{"a member gone", edited("DailyQuestProgress", "DailyQuestProgresZ"), true, "DailyQuestProgress"},
+         }) {
+        SCOPED_TRACE(c.name);
+        SaveData s;
+        std::string error;
+        engine::LogCapture log;
+        ASSERT_EQ(SaveData::FromNrbf(c.bytes, s, error), c.wantOk) << error;
+        if (c.wantOk) EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.wantText));
+        else EXPECT_NE(error.find(c.wantText), std::string::npos) << error;
+    }
+}
+
+} // namespace
