@@ -1,11 +1,13 @@
 #include <bit>
 #include <deque>
-#include <map>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Nrbf.h"
 
 namespace engine::nrbf {
 namespace {
+
+namespace log = engine::log;
 
 class Writer {
 public:
@@ -110,7 +112,11 @@ private:
         if (c.typed)
             for (const Member& m : c.members)
                 if (m.type.binary == BinaryType::Class) Library(m.type.library);
-        auto key = std::make_pair(c.name, c.library);
+        // A later object refers to an earlier one's layout only when the layouts really are the same.
+        std::string key = c.name + '\n' + c.library + (c.typed ? "\n+" : "\n-");
+        for (const Member& m : c.members)
+            key += log::Cat('\n', m.name, '\t', int(m.type.binary), '\t', int(m.type.primitive), '\t',
+                            m.type.className, '\t', m.type.library);
         if (auto it = metadata_.find(key); it != metadata_.end()) {
             Record(RecordType::ClassWithId);
             I32(id);
@@ -171,8 +177,17 @@ private:
             Record(RecordType::ObjectNull);
             return;
         }
+        // Value types go in place. One that (through others) contains itself refers back to the copy being
+        // written; the formatter never makes such graphs, but a hostile file can.
         if (auto* c = std::get_if<ClassObject>(target); c && c->valueType) {
-            WriteClass(*c, -NewId());
+            if (auto open = inlining_.find(v.RefId()); open != inlining_.end()) {
+                Reference(open->second);
+                return;
+            }
+            std::int32_t id = -NewId();
+            inlining_.emplace(v.RefId(), id);
+            WriteClass(*c, id);
+            inlining_.erase(v.RefId());
             return;
         }
         auto [id, isNew] = Lookup(v.RefId());
@@ -261,7 +276,8 @@ private:
     std::int32_t previous_ = 0;
     std::deque<std::int32_t> queue_;
     std::unordered_map<std::string, std::int32_t> libraries_;
-    std::map<std::pair<std::string, std::string>, std::int32_t> metadata_;
+    std::unordered_map<std::string, std::int32_t> metadata_;
+    std::unordered_map<std::int32_t, std::int32_t> inlining_;
 };
 
 } // namespace

@@ -177,6 +177,26 @@ TEST(Nrbf, EveryRecordKindRoundTrips) {
     EXPECT_TRUE(back.Class(root->Find("pos")->value.RefId())->valueType);
 }
 
+TEST(Nrbf, WriterCopesWithGraphsTheFormatterNeverMakes) {
+    // Two layouts under one class name, and a value type that contains itself: both come from hostile files
+    // the reader accepts, and writing them back must give a stream that reads as the same graph.
+    Document d;
+    ClassObject loop{"Loop", "L", {}};
+    loop.valueType = true;
+    std::int32_t loopId = d.Add(loop);
+    std::get<ClassObject>(d.objects[loopId]).members = {{"self", Of(BinaryType::Object), Value::Ref(loopId)}};
+    std::int32_t narrow = d.Add(ClassObject{"C", "L", {{"a", Prim(PrimitiveType::Int32), Value::Int32(1)}}});
+    std::int32_t wide = d.Add(ClassObject{"C", "L", {{"a", Prim(PrimitiveType::Int32), Value::Int32(2)},
+                                                     {"b", Prim(PrimitiveType::Int64), Value::Int64(3)}}});
+    d.rootId = d.Add(ClassObject{"Root", "L", {{"x", Of(BinaryType::Object), Value::Ref(narrow)},
+                                               {"y", Of(BinaryType::Object), Value::Ref(wide)},
+                                               {"z", Of(BinaryType::Object), Value::Ref(loopId)}}});
+    Document back;
+    std::string error;
+    ASSERT_TRUE(Read(Write(d), back, error)) << error;
+    EXPECT_EQ(Canon(back), Canon(d));
+}
+
 // Bytes for hand-made streams.
 struct Bytes {
     std::string s;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Network.h"
 #include "engine/platform/Preferences.h"
@@ -29,11 +30,14 @@ protected:
         engine::Files::SetDataFolder(folder);
         engine::Preferences::UseMemoryOnly();
         engine::SetUtcClock(&clock);
+        // Quiet unless a test captures the lines it checks.
+        engine::log::SetLevel(engine::LogLevel::Off);
         Clean();
     }
     void TearDown() override {
         Clean();
         engine::SetUtcClock(nullptr);
+        engine::log::SetLevel(engine::LogLevel::Info);
         engine::Files::SetDataFolder({});
         std::filesystem::remove_all(folder);
     }
