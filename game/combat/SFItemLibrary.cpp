@@ -56,11 +56,18 @@ struct Reader {
             return;
         }
         const json& v = e[key];
-        if (v.is_number_integer() && v.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-            v.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max()) {
-            value = static_cast<std::int32_t>(v.get<std::int64_t>());
-        } else if (v.is_number_unsigned() || v.is_number_integer()) {
-            Problem("entry ", i, " \"", key, "\" is out of range");
+        constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+        constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+        if (v.is_number_unsigned()) {
+            if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi))
+                value = static_cast<std::int32_t>(v.get<std::uint64_t>());
+            else
+                Problem("entry ", i, " \"", key, "\" is out of range");
+        } else if (v.is_number_integer()) {
+            if (v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi)
+                value = static_cast<std::int32_t>(v.get<std::int64_t>());
+            else
+                Problem("entry ", i, " \"", key, "\" is out of range");
         } else {
             Problem("entry ", i, " \"", key, "\" is not a whole number");
         }

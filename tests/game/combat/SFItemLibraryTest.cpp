@@ -97,12 +97,13 @@ TEST_F(LibraryTest, MalformedEntriesKeepTheirPlaceAndTakeDefaults) {
               R"({"Ships": [{"Name": "Alpha", "Type_Id": "x"},
                             7,
                             {"Name": "Gamma", "Type_Id": 101, "minLvl": 2.5, "DamageMultiplier": 1.5},
-                            {"Name": "Gamma", "Type_Id": 99999999999}]})");
+                            {"Name": "Gamma", "Type_Id": 99999999999},
+                            {"Name": "Delta", "Type_Id": 101, "minLvl": 18446744073709551615}]})");
     res.Write(SFItemLibrary::kWeaponsFile, R"({"Weapons": [{"Name": "Beam", "Type_Id": 501)");
 
     engine::LogCapture log;
     EXPECT_FALSE(lib->LoadCatalogue(res.root));
-    ASSERT_EQ(lib->Ships.size(), 4u);
+    ASSERT_EQ(lib->Ships.size(), 5u);
     EXPECT_EQ(lib->Ships[0]->Name, "Alpha");
     EXPECT_EQ(lib->Ships[0]->Type_Id, 0);
     EXPECT_EQ(lib->Ships[1]->Name, "Ship 2");
@@ -110,14 +111,16 @@ TEST_F(LibraryTest, MalformedEntriesKeepTheirPlaceAndTakeDefaults) {
     EXPECT_EQ(lib->Ships[2]->minLvl, 0);
     EXPECT_EQ(lib->Ships[2]->DamageMultiplier, 1.5f);
     EXPECT_EQ(lib->Ships[2]->Uid(), 3) << "a repeated name takes the later place";
+    EXPECT_EQ(lib->Ships[4]->minLvl, 0);
     ASSERT_EQ(lib->ShipBaseTypeValuesList()->ShipBaseTypeValues.size(), 2u);
     EXPECT_EQ(lib->ShipBaseTypeValuesList()->ShipBaseTypeValues[1].HP, 0);
     for (const char* line :
          {"ShipBaseTypeValues.json: entry 1 \"HP\" is not a whole number",
           "TypeId 150 is not a multiple of 100", "Ships.json: entry 0 \"Type_Id\" is not a whole",
           "Ships.json: entry 1 is not an object", "entry 2 \"minLvl\" is not a whole number",
-          "entry 3 \"Type_Id\" is out of range", "repeats the name \"Gamma\"",
-          "Weapons.json: is not valid JSON", "no weapons; using a single starter weapon"})
+          "entry 3 \"Type_Id\" is out of range", "entry 4 \"minLvl\" is out of range",
+          "repeats the name \"Gamma\"", "Weapons.json: is not valid JSON",
+          "no weapons; using a single starter weapon"})
         EXPECT_TRUE(log.Contains(line)) << line;
     ASSERT_EQ(lib->Weapons.size(), 1u);
     EXPECT_GE(lib->Weapons[0]->Damage(), 1);
