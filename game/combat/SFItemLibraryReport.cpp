@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -256,12 +255,9 @@ std::string Format(const char* fmt, auto... args) {
     return buf;
 }
 
-// "first->last [Min..Max]": the value in play before any upgrade and after the last one.
-template <class V>
-std::string Range(std::function<V(std::int32_t)> curve, std::int32_t mi, std::int32_t ma, const char* fmt) {
-    const std::string a = Format(fmt, static_cast<double>(curve(mi)));
-    const std::string b = Format(fmt, static_cast<double>(curve(ma)));
-    return a + "->" + b + Format(" [%d..%d]", mi, ma);
+// "first->last [Min..Max]": the value in play before any upgrade and after the last one, and their indices.
+std::string Span(double first, double last, std::int32_t mi, std::int32_t ma, const char* fmt) {
+    return Format(fmt, first) + "->" + Format(fmt, last) + Format(" [%d..%d]", mi, ma);
 }
 
 } // namespace
@@ -287,54 +283,43 @@ std::string CatalogueJson(const SFItemLibrary& library) {
 std::string CatalogueTable(const SFItemLibrary& library) {
     std::string out = Format("Ships (%zu)\n", library.Ships.size());
     out +=
-        Format("%3s  %-14s %5s %6s %8s %7s %6s  %-22s %-22s %-16s %-16s %s\n", "#", "Name", "Type", "Unlock",
+        Format("%3s  %-14s %5s %6s %8s %7s %6s  %-20s %-20s %-14s %-16s %s\n", "#", "Name", "Type", "Unlock",
                "Price", "Tokens", "Stars", "Hit points", "Speed", "Magnet", "Power-ups", "Dmg/Atk x");
     for (std::size_t i = 0; i < library.Ships.size(); ++i) {
         const SFPlayerShip* s = library.Ships[i].Get();
         if (!s) continue;
-        auto curve = [s](auto fn) {
-            return std::function<std::int32_t(std::int32_t)>([s, fn](std::int32_t u) { return (s->*fn)(u); });
-        };
-        out += Format(
-            "%3zu  %-14s %5d %6d %8d %7d %6d  %-22s %-22s %-16s %-16s %g/%g\n", i, s->Name.c_str(),
-            s->Type_Id, s->minLvl + 1, s->Price(), s->Tokens(), s->Stars(),
-            Range(curve(&SFPlayerShip::GetTotalUpgradeHP), s->MinHPUpgrade(), s->MaxHPUpgrade(), "%.0f")
-                .c_str(),
-            Range(curve(&SFPlayerShip::GetTotalUpgradeSpeed), s->MinSpeedUpgrade(), s->MaxSpeedUpgrade(),
-                  "%.0f")
-                .c_str(),
-            Range(curve(&SFPlayerShip::GetTotalUpgradeMagnet), s->MinMagnetUpgrade(), s->MaxMagnetUpgrade(),
-                  "%.0f")
-                .c_str(),
-            Range(curve(&SFPlayerShip::GetTotalUpgradePowerUp), s->MinPowerUpUpgrade(),
-                  s->MaxPowerUpUpgrade(), "%.0f")
-                .c_str(),
-            static_cast<double>(s->DamageMultiplier), static_cast<double>(s->AttackSpeedMultiplier));
+        const std::int32_t h0 = s->MinHPUpgrade(), h1 = s->MaxHPUpgrade();
+        const std::int32_t v0 = s->MinSpeedUpgrade(), v1 = s->MaxSpeedUpgrade();
+        const std::int32_t m0 = s->MinMagnetUpgrade(), m1 = s->MaxMagnetUpgrade();
+        const std::int32_t p0 = s->MinPowerUpUpgrade(), p1 = s->MaxPowerUpUpgrade();
+        out +=
+            Format("%3zu  %-14s %5d %6d %8d %7d %6d  %-20s %-20s %-14s %-16s %g/%g\n", i, s->Name.c_str(),
+                   s->Type_Id, s->minLvl + 1, s->Price(), s->Tokens(), s->Stars(),
+                   Span(s->GetTotalUpgradeHP(h0), s->GetTotalUpgradeHP(h1), h0, h1, "%.0f").c_str(),
+                   Span(s->GetTotalUpgradeSpeed(v0), s->GetTotalUpgradeSpeed(v1), v0, v1, "%.0f").c_str(),
+                   Span(s->GetTotalUpgradeMagnet(m0), s->GetTotalUpgradeMagnet(m1), m0, m1, "%.0f").c_str(),
+                   Span(s->GetTotalUpgradePowerUp(p0), s->GetTotalUpgradePowerUp(p1), p0, p1, "%.0f").c_str(),
+                   static_cast<double>(s->DamageMultiplier), static_cast<double>(s->AttackSpeedMultiplier));
     }
     out += Format("\nWeapons (%zu)\n", library.Weapons.size());
-    out += Format("%3s  %-14s %5s %3s %6s %8s %7s %6s  %-22s %-26s %s\n", "#", "Name", "Type", "PU", "Unlock",
-                  "Price", "Tokens", "Stars", "Damage", "Attack speed", "Coins");
+    out += Format("%3s  %-14s %5s %3s %6s %8s %7s %6s  %-20s %-24s %s\n", "#", "Name", "Type", "PU", "Unlock",
+                  "Price", "Tokens", "Stars", "Damage", "Shots per second", "Credits x");
     for (std::size_t i = 0; i < library.Weapons.size(); ++i) {
         const SFWeapon* w = library.Weapons[i].Get();
         if (!w) continue;
-        out += Format("%3zu  %-14s %5d %3d %6d %8d %7d %6d  %-22s %-26s %s\n", i, w->Name.c_str(), w->Type_Id,
-                      w->PowerUp_Type_Id, w->minLvl + 1, w->Price(), w->Tokens(), w->Stars(),
-                      Range(std::function<std::int32_t(std::int32_t)>(
-                                [w](std::int32_t u) { return w->GetTotalUpgradeDamage(u); }),
-                            w->MinDamageUpgrade(), w->MaxDamageUpgrade(), "%.0f")
-                          .c_str(),
-                      Range(std::function<float(std::int32_t)>(
-                                [w](std::int32_t u) { return w->GetTotalUpgradeAttackSpeed(u); }),
-                            w->MinAttackSpeedUpgrade(), w->MaxAttackSpeedUpgrade(), "%.2f")
-                          .c_str(),
-                      Range(std::function<float(std::int32_t)>(
-                                [w](std::int32_t u) { return w->GetTotalUpgradeCoins(u); }),
-                            w->MinCoinMultiplierUpgrade(), w->MaxCoinMultiplierUpgrade(), "%.1f")
-                          .c_str());
+        const std::int32_t d0 = w->MinDamageUpgrade(), d1 = w->MaxDamageUpgrade();
+        const std::int32_t a0 = w->MinAttackSpeedUpgrade(), a1 = w->MaxAttackSpeedUpgrade();
+        const std::int32_t c0 = w->MinCoinMultiplierUpgrade(), c1 = w->MaxCoinMultiplierUpgrade();
+        out +=
+            Format("%3zu  %-14s %5d %3d %6d %8d %7d %6d  %-20s %-24s %s\n", i, w->Name.c_str(), w->Type_Id,
+                   w->PowerUp_Type_Id, w->minLvl + 1, w->Price(), w->Tokens(), w->Stars(),
+                   Span(w->GetTotalUpgradeDamage(d0), w->GetTotalUpgradeDamage(d1), d0, d1, "%.0f").c_str(),
+                   Span(w->GetTotalUpgradeAttackSpeed(a0), w->GetTotalUpgradeAttackSpeed(a1), a0, a1, "%.2f")
+                       .c_str(),
+                   Span(w->GetTotalUpgradeCoins(c0), w->GetTotalUpgradeCoins(c1), c0, c1, "%.1f").c_str());
     }
-    out += "\nUnlock: the level (counted from 1) that must be finished, with all before it. Values: in play "
-           "before\n"
-           "the first upgrade -> after the last [first..last absolute upgrade index].\n";
+    out += "\nUnlock: the level, counted from 1, that must be finished along with every level before it.\n"
+           "Stats: the value in play before the first upgrade -> after the last [their upgrade indices].\n";
     return out;
 }
 
