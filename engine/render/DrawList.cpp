@@ -88,15 +88,60 @@ void DrawList::Clear() {
     recording_ = false;
 }
 
+namespace {
+// Clips polygon `in` by the convex polygon `clip` (counter-clockwise in a y-down space means Cross(e, p) >= 0
+// inside); colours are interpolated when `colors` are given.
+template <class V, class PosOf, class Mix>
+void ClipConvex(std::vector<V>& in, const std::vector<Vec2>& clip, PosOf pos, Mix mix) {
+    std::vector<V> out;
+    for (std::size_t e = 0; e < clip.size() && !in.empty(); ++e) {
+        const Vec2 a = clip[e], b = clip[(e + 1) % clip.size()];
+        auto dist = [&](const V& v) { return Cross(b - a, pos(v) - a); };
+        out.clear();
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const V& p = in[i];
+            const V& q = in[(i + 1) % in.size()];
+            const float dp = dist(p), dq = dist(q);
+            if (dp >= 0) out.push_back(p);
+            if ((dp >= 0) != (dq >= 0)) out.push_back(mix(p, q, dp / (dp - dq)));
+        }
+        in.swap(out);
+    }
+}
+std::vector<Vec2> Oriented(std::vector<Vec2> poly) {
+    if (poly.size() >= 3 && SignedArea(poly.data(), poly.size()) < 0) std::reverse(poly.begin(), poly.end());
+    return poly;
+}
+Rect BoundsOf(const std::vector<Vec2>& poly) {
+    if (poly.empty()) return {};
+    float x0 = poly[0].x, y0 = poly[0].y, x1 = x0, y1 = y0;
+    for (Vec2 p : poly) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+} // namespace
+
 void DrawList::PushClip(const Rect& r) {
-    clipStack_.push_back(clip_ ? Rect::Intersect(*clip_, r) : r);
-    clip_ = clipStack_.back();
+    PushClip(std::vector<Vec2>{{r.x, r.y}, {r.XMax(), r.y}, {r.XMax(), r.YMax()}, {r.x, r.YMax()}});
+}
+
+void DrawList::PushClip(const std::vector<Vec2>& convex) {
+    std::vector<Vec2> poly = Oriented(convex);
+    if (!clipStack_.empty())
+        ClipConvex(poly, clipStack_.back(), [](Vec2 v) { return v; },
+                   [](Vec2 p, Vec2 q, float t) { return Lerp(p, q, t); });
+    clipStack_.push_back(std::move(poly));
+    clip_ = BoundsOf(clipStack_.back());
 }
 
 void DrawList::PopClip() {
     if (!clipStack_.empty()) clipStack_.pop_back();
     if (clipStack_.empty()) clip_.reset();
-    else clip_ = clipStack_.back();
+    else clip_ = BoundsOf(clipStack_.back());
 }
 
 void DrawList::BeginRecord(std::string kind, std::string actor, int sortingOrder, Color color, std::string label) {
@@ -159,41 +204,20 @@ void DrawList::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 }
 
 void DrawList::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    const Rect r = *clip_;
-    DrawVertex in[12], out[12];
-    std::size_t n = 3;
-    in[0] = vertices_[a];
-    in[1] = vertices_[b];
-    in[2] = vertices_[c];
-    // Sutherland-Hodgman against the four edges
-    for (int edge = 0; edge < 4 && n > 0; ++edge) {
-        auto dist = [&](const DrawVertex& v) {
-            switch (edge) {
-            case 0: return v.pos.x - r.x;
-            case 1: return r.XMax() - v.pos.x;
-            case 2: return v.pos.y - r.y;
-            default: return r.YMax() - v.pos.y;
-            }
-        };
-        std::size_t m = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const DrawVertex& p = in[i];
-            const DrawVertex& q = in[(i + 1) % n];
-            const float dp = dist(p), dq = dist(q);
-            if (dp >= 0) out[m++] = p;
-            if ((dp >= 0) != (dq >= 0)) {
-                const float t = dp / (dp - dq);
-                out[m++] = {Lerp(p.pos, q.pos, t), Lerp(p.color, q.color, t)};
-            }
-        }
-        n = m;
-        std::copy(out, out + n, in);
-    }
+    thread_local std::vector<DrawVertex> poly;
+    poly.assign({vertices_[a], vertices_[b], vertices_[c]});
+    if (SignedArea(std::vector<Vec2>{poly[0].pos, poly[1].pos, poly[2].pos}.data(), 3) < 0)
+        std::swap(poly[1], poly[2]);
+    ClipConvex(poly, clipStack_.back(), [](const DrawVertex& v) { return v.pos; },
+               [](const DrawVertex& p, const DrawVertex& q, float t) {
+                   return DrawVertex{Lerp(p.pos, q.pos, t), Lerp(p.color, q.color, t)};
+               });
+    const std::size_t n = poly.size();
     if (n < 3) return;
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
     for (std::size_t i = 0; i < n; ++i) {
-        vertices_.push_back(in[i]);
-        Extend(in[i].pos);
+        vertices_.push_back(poly[i]);
+        Extend(poly[i].pos);
     }
     DrawCommand& cmd = Current(DrawCommand::Kind::Triangles);
     for (std::size_t i = 1; i + 1 < n; ++i) {

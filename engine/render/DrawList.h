@@ -68,7 +68,10 @@ public:
     BlendMode Blend() const { return blend_; }
     // Geometry and text added while a clip is pushed are cut to it (nested clips intersect).
     void PushClip(const Rect& r);
+    // A convex clip region (render space, either winding).
+    void PushClip(const std::vector<Vec2>& convex);
     void PopClip();
+    // Bounding box of the current clip region.
     const std::optional<Rect>& Clip() const { return clip_; }
 
     // Records cost a few strings per drawable; the headless backend and tests switch them on.
@@ -112,7 +115,7 @@ private:
     std::vector<DrawCommand> commands_;
     std::vector<TextRun> texts_;
     std::vector<DrawRecord> records_;
-    std::vector<Rect> clipStack_;
+    std::vector<std::vector<Vec2>> clipStack_; // counter-clockwise in render space
     std::optional<Rect> clip_;
     BlendMode blend_ = BlendMode::Alpha;
     bool recordOn_ = true;

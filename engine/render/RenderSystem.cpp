@@ -28,6 +28,12 @@ struct Item {
 };
 
 void DrawItem(DrawList& list, Renderer& r, RenderContext& ctx) {
+    if (r.RecordsItself()) {
+        list.SetBlend(r.blend);
+        r.Draw(ctx);
+        list.SetBlend(BlendMode::Alpha);
+        return;
+    }
     list.BeginRecord(r.KindLabel(), list.Recording() ? r.GetActor().Name() : std::string(), r.sortingOrder, r.color,
                      list.Recording() ? r.Label() : std::string());
     list.SetBlend(r.blend);

@@ -49,6 +49,8 @@ public:
     // Adds this renderer's geometry; `list`'s record is already open.
     virtual void Draw(RenderContext& ctx) = 0;
     virtual const char* KindLabel() const { return "shape"; }
+    // Renderers that add their own records (a canvas records each of its graphics).
+    virtual bool RecordsItself() const { return false; }
     virtual std::string Label() const { return {}; }
     // Screen overlays draw after every camera; bound ones draw only for their camera.
     virtual bool IsOverlay() const { return false; }

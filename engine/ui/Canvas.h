@@ -1,0 +1,121 @@
+#pragma once
+// Canvases: the roots of UI hierarchies. Screen-space canvases cover their camera's viewport (or the whole
+// screen when they are overlays or have lost their camera); world-space canvases live in the scene (a HUD that
+// follows the ship). The scaler fits the reference resolution to the screen, matching width or height.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+class Canvas;
+
+enum class RenderMode : std::uint8_t { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+// Passed to every graphic while its canvas draws.
+struct UiDrawContext {
+    DrawList& list;
+    const Canvas& canvas;
+    float alpha = 1;      // canvas groups multiplied down the hierarchy
+    float pixelScale = 1; // render pixels per canvas unit
+    std::function<Vec2(Vec2)> toRender; // canvas point -> render space
+    bool recording = false;
+};
+
+class Canvas final : public RendererKind<Canvas> {
+public:
+    RenderMode renderMode = RenderMode::ScreenSpaceCamera;
+    Ref<Camera> worldCamera; // the camera it is bound to (screen space) or that picks on it (world space)
+    float planeDistance = 100;
+    float scaleFactor = 1;   // canvas units to screen pixels; the scaler sets it
+
+    bool IsOverlay() const override;
+    const Camera* BoundCamera() const override;
+    float SortDistance(const Camera& cam) const override;
+    void Draw(RenderContext& ctx) override;
+    bool RecordsItself() const override { return true; }
+    const char* KindLabel() const override { return "canvas"; }
+
+    // Resolves every rect transform below the canvas (layout groups arrange their children first).
+    void UpdateLayout();
+    // The canvas area in screen points (bottom-left origin) for screen-space canvases.
+    Rect ScreenRect() const;
+    float EffectiveScale() const;
+    // Screen point -> canvas space; nothing when the point's ray misses a world-space canvas.
+    std::optional<Vec2> ScreenToCanvas(Vec2 screen) const;
+    Vec2 CanvasToScreen(Vec2 canvasPoint) const;
+    // The nearest canvas at or above `actor`.
+    static Canvas* Of(const Actor& actor);
+    // The camera picking happens through (world-space canvases: the event camera, else the main camera).
+    const Camera* EventCamera() const;
+
+private:
+    void Resolve(Actor& actor, const Rect& parentRect, const Affine2& parentMap);
+    void DrawElement(Actor& actor, UiDrawContext& ctx, float alpha);
+    Vec2 WorldCanvasToWorld(Vec2 p) const;
+};
+
+class CanvasScaler final : public Component {
+public:
+    enum class Mode : std::uint8_t { ConstantPixelSize, ScaleWithScreenSize };
+    Mode mode = Mode::ScaleWithScreenSize;
+    Vec2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0; // 0 matches the width, 1 the height, between blends them (logarithmically)
+    float constantScale = 1;
+
+    // The scale factor for a screen (or viewport) of `size` pixels.
+    float ScaleFor(Vec2 size) const;
+    static float ScaleWithScreen(Vec2 size, Vec2 reference, float match);
+};
+
+// Multiplies the alpha of everything below it; can make a subtree ignore the pointer.
+class CanvasGroup final : public Component {
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    void SetAlpha(float a) { alpha = a; }
+};
+
+// Clips the subtree to this element's rectangle (scroll view viewports).
+class RectMask final : public Component {};
+
+// Base of drawn UI elements.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+
+    void SetColor(Color c) { color = c; }
+    void SetAlpha(float a) { color.a = a; }
+    // The selectable's transition colour multiplies the graphic's own.
+    void SetTint(Color c) { tint_ = c; }
+    Color Tint() const { return tint_; }
+    RectTransform* GetRect() const { return GetComponent<RectTransform>(); }
+
+    virtual void Populate(UiDrawContext& ctx) = 0;
+    // Hit test in canvas space; the default is the element's rectangle.
+    virtual bool HitTest(Vec2 canvasPoint) const;
+    virtual const char* KindLabel() const { return "graphic"; }
+    virtual std::string Label() const { return {}; }
+
+protected:
+    Color Final(const UiDrawContext& ctx) const {
+        Color c = color * tint_;
+        c.a *= ctx.alpha;
+        return c;
+    }
+    Color tint_ = Color::White();
+};
+
+// A new UI element (actor with a RectTransform) under `parent` (a canvas or another element).
+Actor* CreateElement(World& world, std::string name, Actor* parent);
+// A screen-space canvas with a scaler matching the reference resolution.
+Canvas* CreateCanvas(World& world, std::string name, Camera* camera, int sortingOrder = 0, float match = 0.5f);
+
+} // namespace engine::ui

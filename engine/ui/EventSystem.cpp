@@ -1,0 +1,315 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine::ui {
+
+// ---------------------------------------------------------------- injected input
+
+void InjectedUiInput::SetPointer(int id, Vec2 position, bool down) { pointers_[id] = {id, position, down}; }
+
+void InjectedUiInput::RemovePointer(int id) {
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    pointers_.erase(it);
+}
+
+void InjectedUiInput::Poll(UiInputFrame& f) {
+    f.pointers.clear();
+    for (const auto& [id, p] : pointers_) f.pointers.push_back(p);
+    f.navigation = nav_;
+    f.scroll = scroll_;
+    f.submit = submit_;
+    f.cancel = cancel_;
+    f.text = std::move(text_);
+    f.editKeys = std::move(keys_);
+    text_.clear();
+    keys_.clear();
+    scroll_ = {};
+    submit_ = cancel_ = false;
+}
+
+// ---------------------------------------------------------------- text input
+
+namespace {
+TextInput::Handler& TextHandler() {
+    static TextInput::Handler h;
+    return h;
+}
+bool g_textActive = false;
+UiInputSource* g_source = nullptr;
+Ref<EventSystem> g_current;
+} // namespace
+
+void TextInput::SetHandler(Handler h) { TextHandler() = std::move(h); }
+void TextInput::Start(Rect r) {
+    g_textActive = true;
+    if (TextHandler()) TextHandler()(true, r);
+}
+void TextInput::Stop() {
+    if (!g_textActive) return;
+    g_textActive = false;
+    if (TextHandler()) TextHandler()(false, {});
+}
+bool TextInput::Active() { return g_textActive; }
+
+// ---------------------------------------------------------------- event system
+
+EventSystem* EventSystem::Current() { return g_current.Get(); }
+void EventSystem::SetInputSource(UiInputSource* source) { g_source = source; }
+InjectedUiInput& EventSystem::Injected() {
+    static InjectedUiInput s;
+    return s;
+}
+
+void EventSystem::Created() {
+    if (!g_current.Get()) g_current = this;
+}
+
+void EventSystem::Destroyed() {
+    if (g_current.Get() == this) g_current = nullptr;
+    TextInput::Stop();
+}
+
+std::string EventSystem::CurrentSelectedName() const {
+    Actor* a = selected_.Get();
+    return a ? a->Name() : std::string();
+}
+
+void EventSystem::SetSelected(Actor* actor) {
+    Actor* old = selected_.Get();
+    if (old == actor) return;
+    selected_ = actor;
+    if (old)
+        if (auto* h = FindHandler<DeselectHandler>(old); h) h->OnDeselect();
+    if (actor)
+        if (auto* h = FindHandler<SelectHandler>(actor); h) h->OnSelect();
+}
+
+namespace {
+struct CanvasOrder {
+    Canvas* canvas;
+    int overlay;
+    float depth;
+    int layer, order;
+    float dist;
+};
+
+// Draw-order walk collecting the raycast targets under `p`; later entries are on top.
+void CollectHits(Actor& a, Vec2 p, bool blocked, std::vector<Actor*>& out) {
+    if (!a.ActiveSelf()) return;
+    if (auto* g = a.GetComponent<CanvasGroup>(); g && g->IsEnabled() && !g->blocksRaycasts) blocked = true;
+    if (auto* m = a.GetComponent<RectMask>(); m && m->IsEnabled())
+        if (auto* rt = a.GetComponent<RectTransform>(); rt && !rt->ContainsCanvasPoint(p)) return;
+    if (!blocked) {
+        for (Component* c : a.Components()) {
+            auto* g = dynamic_cast<Graphic*>(c);
+            if (g && g->IsActiveAndEnabled() && g->raycastTarget && g->color.a > 0.0f && g->HitTest(p)) {
+                out.push_back(&a);
+                break;
+            }
+        }
+    }
+    for (Transform* t : a.GetTransform().Children()) CollectHits(t->GetActor(), p, blocked, out);
+}
+} // namespace
+
+void EventSystem::RaycastAll(Vec2 screen, std::vector<Actor*>& out) const {
+    out.clear();
+    std::vector<CanvasOrder> canvases;
+    const_cast<World&>(GetWorld()).ForEach<Canvas>([&](Canvas& c) {
+        if (!c.IsActiveAndEnabled()) return;
+        if (const Transform* p = c.GetTransform().Parent(); p && Canvas::Of(p->GetActor())) return;
+        const Camera* cam = c.renderMode == RenderMode::WorldSpace ? c.EventCamera() : c.BoundCamera();
+        float dist = c.renderMode == RenderMode::ScreenSpaceCamera ? c.planeDistance : 0;
+        if (c.renderMode == RenderMode::WorldSpace && cam) dist = cam->WorldToViewportPoint(c.GetTransform().Position()).z;
+        canvases.push_back({&c, c.IsOverlay() ? 1 : 0, cam ? cam->depth : 0, c.sortingLayer, c.sortingOrder, dist});
+    });
+    std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasOrder& a, const CanvasOrder& b) {
+        if (a.overlay != b.overlay) return a.overlay > b.overlay;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.layer != b.layer) return a.layer > b.layer;
+        if (a.order != b.order) return a.order > b.order;
+        return a.dist < b.dist;
+    });
+    std::vector<Actor*> hits;
+    for (const CanvasOrder& co : canvases) {
+        Canvas& c = *co.canvas;
+        if (c.renderMode != RenderMode::WorldSpace) {
+            const Rect r = c.ScreenRect();
+            if (!r.Contains(screen)) continue;
+        }
+        c.UpdateLayout();
+        auto p = c.ScreenToCanvas(screen);
+        if (!p) continue;
+        hits.clear();
+        CollectHits(c.GetActor(), *p, false, hits);
+        out.insert(out.end(), hits.rbegin(), hits.rend());
+    }
+}
+
+Actor* EventSystem::Raycast(Vec2 screen) const {
+    thread_local std::vector<Actor*> hits;
+    RaycastAll(screen, hits);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+bool EventSystem::IsPointerOverUI(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && it->second.data.pointerEnter.Get() != nullptr;
+}
+
+void EventSystem::Update() {
+    UiInputSource* src = g_source ? g_source : &Injected();
+    src->Poll(frame_);
+    Process(frame_, static_cast<float>(GetWorld().Time().UnscaledDeltaTime));
+}
+
+void EventSystem::Process(const UiInputFrame& frame, float dt) {
+    if (g_current.Get() != this) {
+        if (!g_current.Get()) g_current = this;
+        else return; // a second event system stays idle
+    }
+    for (auto& [id, s] : pointers_) s.seen = false;
+    for (const PointerInput& in : frame.pointers) {
+        PointerState& s = pointers_[in.id];
+        s.seen = true;
+        s.data.pointerId = in.id;
+        s.data.scrollDelta = in.id == -1 ? frame.scroll : Vec2{};
+        ProcessPointer(s, in, true);
+    }
+    // touches that vanished were lifted where they last were
+    for (auto it = pointers_.begin(); it != pointers_.end();) {
+        if (!it->second.seen && it->first >= 0) {
+            PointerInput up{it->first, it->second.data.position, false};
+            ProcessPointer(it->second, up, false);
+            it = pointers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    Actor* sel = selected_.Get();
+    if (sel && !sel->ActiveInHierarchy()) {
+        SetSelected(nullptr);
+        sel = nullptr;
+    }
+    TextEditHandler* editor = sel ? FindHandler<TextEditHandler>(sel) : nullptr;
+    if (editor) {
+        if (!frame.text.empty()) editor->OnTextInput(frame.text);
+        for (EditKey k : frame.editKeys) editor->OnEditKey(k);
+    }
+    if (sendNavigationEvents && !(editor && editor->IsEditing())) ProcessNavigation(frame, dt);
+}
+
+void EventSystem::ProcessPointer(PointerState& s, const PointerInput& in, bool present) {
+    PointerEventData& d = s.data;
+    d.delta = in.position - d.position;
+    d.position = in.position;
+    Actor* hit = Raycast(in.position); // a lifted touch is released where it last was
+
+    // enter / exit follow the hovered actor (touches hover only while down)
+    Actor* hover = (in.id >= 0 && !in.down) ? nullptr : hit;
+    Actor* prev = d.pointerEnter.Get();
+    if (prev != hover) {
+        if (prev)
+            if (auto* h = FindHandler<PointerExitHandler>(prev)) h->OnPointerExit(d);
+        d.pointerEnter = hover;
+        if (hover)
+            if (auto* h = FindHandler<PointerEnterHandler>(hover)) h->OnPointerEnter(d);
+    }
+
+    if (in.down && !s.down) {
+        d.pressPosition = in.position;
+        d.delta = {};
+        d.eligibleForClick = true;
+        d.dragging = false;
+        d.rawPointerPress = hit;
+        Actor* selectable = HandlerActor<SelectHandler>(hit);
+        if (selectable != selected_.Get()) SetSelected(nullptr);
+        Actor* pressed = nullptr;
+        if (auto* h = FindHandler<PointerDownHandler>(hit, &pressed)) h->OnPointerDown(d);
+        if (!pressed) pressed = HandlerActor<PointerClickHandler>(hit);
+        d.pointerPress = pressed;
+        d.pointerDrag = HandlerActor<DragHandler>(hit);
+    } else if (in.down && s.down) {
+        Actor* drag = d.pointerDrag.Get();
+        if (drag && !d.dragging && (in.position - d.pressPosition).Length() >= dragThreshold) {
+            if (auto* h = FindHandler<BeginDragHandler>(drag)) h->OnBeginDrag(d);
+            d.dragging = true;
+        }
+        if (drag && d.dragging) {
+            // a drag takes the gesture: whatever was pressed is released without a click
+            if (Actor* press = d.pointerPress.Get(); press && press != drag) {
+                if (auto* h = FindHandler<PointerUpHandler>(press)) h->OnPointerUp(d);
+                d.eligibleForClick = false;
+                d.pointerPress = nullptr;
+            }
+            if (d.delta.x != 0 || d.delta.y != 0)
+                if (auto* h = FindHandler<DragHandler>(drag)) h->OnDrag(d);
+        }
+    } else if (!in.down && s.down) {
+        Actor* press = d.pointerPress.Get();
+        if (press)
+            if (auto* h = FindHandler<PointerUpHandler>(press)) h->OnPointerUp(d);
+        Actor* clickTarget = HandlerActor<PointerClickHandler>(hit);
+        if (press && press == clickTarget && d.eligibleForClick) {
+            ++d.clickCount;
+            if (auto* h = FindHandler<PointerClickHandler>(press)) h->OnPointerClick(d);
+        }
+        if (d.dragging)
+            if (Actor* drag = d.pointerDrag.Get())
+                if (auto* h = FindHandler<EndDragHandler>(drag)) h->OnEndDrag(d);
+        d.pointerPress = nullptr;
+        d.pointerDrag = nullptr;
+        d.dragging = false;
+        d.eligibleForClick = false;
+        if (in.id >= 0 && d.pointerEnter.Get()) {
+            if (auto* h = FindHandler<PointerExitHandler>(d.pointerEnter.Get())) h->OnPointerExit(d);
+            d.pointerEnter = nullptr;
+        }
+    }
+    if (present && (d.scrollDelta.x != 0 || d.scrollDelta.y != 0) && hit)
+        if (auto* h = FindHandler<ScrollHandler>(hit)) h->OnScroll(d);
+    s.down = in.down;
+}
+
+void EventSystem::ProcessNavigation(const UiInputFrame& frame, float dt) {
+    MoveDir dir = MoveDir::None;
+    const Vec2 n = frame.navigation;
+    if (std::abs(n.x) >= 0.5f || std::abs(n.y) >= 0.5f) {
+        if (std::abs(n.x) > std::abs(n.y)) dir = n.x > 0 ? MoveDir::Right : MoveDir::Left;
+        else dir = n.y > 0 ? MoveDir::Up : MoveDir::Down;
+    }
+    bool fire = false;
+    if (dir != heldDir_) {
+        heldDir_ = dir;
+        repeatTimer_ = repeatDelay;
+        fire = dir != MoveDir::None;
+    } else if (dir != MoveDir::None) {
+        repeatTimer_ -= dt;
+        if (repeatTimer_ <= 0) {
+            repeatTimer_ += repeatRate;
+            fire = true;
+        }
+    }
+    if ((fire || frame.submit) && !selected_.Get() && firstSelected.Get() && firstSelected->ActiveInHierarchy()) {
+        // the first key press picks the starting control without acting on it
+        SetSelected(firstSelected.Get());
+        return;
+    }
+    Actor* sel = selected_.Get();
+    if (!sel) return;
+    if (fire)
+        if (auto* h = FindHandler<MoveHandler>(sel)) h->OnMove(dir);
+    if (frame.submit)
+        if (auto* h = FindHandler<SubmitHandler>(selected_.Get())) h->OnSubmit();
+    if (frame.cancel && selected_.Get())
+        if (auto* h = FindHandler<CancelHandler>(selected_.Get())) h->OnCancel();
+}
+
+} // namespace engine::ui
