@@ -1,6 +1,10 @@
 #include "engine/platform/Files.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +65,74 @@ void FlushFolder(const fs::path& folder) {
 #endif
 }
 
+class BackgroundWriter {
+public:
+    ~BackgroundWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Submit(fs::path path, std::string data, Files::WriteOptions options) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.insert_or_assign(std::move(path), Job{std::move(data), options});
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        }
+        wake_.notify_one();
+    }
+
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
+    }
+
+private:
+    struct Job {
+        std::string data;
+        Files::WriteOptions options;
+    };
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !pending_.empty() || stop_; });
+            if (pending_.empty()) return;
+            auto node = pending_.extract(pending_.begin());
+            busy_ = true;
+            lock.unlock();
+            std::string error;
+            if (!Files::WriteWhole(node.key(), node.mapped().data, node.mapped().options, &error))
+                log::Error("File not written, the previous one is kept: ", error);
+            lock.lock();
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::map<fs::path, Job> pending_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+BackgroundWriter& Writer() {
+    static BackgroundWriter w;
+    return w;
+}
+
 } // namespace
+
+void Files::WriteWholeInBackground(const fs::path& file, std::string data, WriteOptions options) {
+    Writer().Submit(file, std::move(data), options);
+}
+
+void Files::WaitForBackgroundWrites() { Writer().Wait(); }
 
 void Files::SetDataFolder(const fs::path& folder) { OverrideFolder() = folder; }
 

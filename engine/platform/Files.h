@@ -35,6 +35,12 @@ public:
     static bool WriteWhole(const std::filesystem::path& file, std::string_view data) {
         return WriteWhole(file, data, WriteOptions{});
     }
+    // The same, done by a background thread so the caller does not wait for the storage device. A newer
+    // write to the same file replaces one that has not started yet; failures are logged. The file is at every
+    // moment whole, old or new.
+    static void WriteWholeInBackground(const std::filesystem::path& file, std::string data, WriteOptions options);
+    // Returns once every background write asked for so far has finished.
+    static void WaitForBackgroundWrites();
     // Removes the file; true when it is gone afterwards.
     static bool Delete(const std::filesystem::path& file, std::string* error = nullptr);
     // Renames `file` to `file` + "." + tag, adding "-1", "-2", ... rather than replacing anything.

@@ -1,5 +1,7 @@
 #include "engine/platform/Preferences.h"
 
+#include <charconv>
+#include <cstdio>
 #include <map>
 #include <variant>
 
@@ -104,25 +106,117 @@ void Preferences::DeleteKey(std::string_view key) {
 
 void Preferences::DeleteAll() { Loaded().values.clear(); }
 
+namespace {
+
+// JSON string escaping, with invalid UTF-8 replaced by U+FFFD so that the file always parses again.
+// Written through a pointer into room reserved up front: the stored cloud payload is large and full of quotes.
+void AppendJsonString(std::string& out, std::string_view s) {
+    const std::size_t start = out.size();
+    out.resize(start + 6 * s.size() + 2); // no byte needs more than six
+    char* o = out.data() + start;
+    *o++ = '"';
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x80) {
+            if (c == '"' || c == '\\') *o++ = '\\';
+            *o++ = static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (c < 0x20) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            char e = c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : c == '\b' ? 'b' : c == '\f' ? 'f' : 0;
+            *o++ = '\\';
+            if (e) {
+                *o++ = e;
+            } else {
+                *o++ = 'u';
+                *o++ = '0';
+                *o++ = '0';
+                *o++ = kHex[c >> 4];
+                *o++ = kHex[c & 0xf];
+            }
+            ++i;
+            continue;
+        }
+        // A multi-byte sequence: copied when well formed (no overlongs, surrogates or values past U+10FFFF).
+        int len = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+        bool ok = len > 0 && i + static_cast<std::size_t>(len) <= s.size();
+        std::uint32_t cp = ok ? c & (0x7fu >> len) : 0;
+        for (int k = 1; ok && k < len; ++k) {
+            auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            ok = (b & 0xc0) == 0x80;
+            cp = (cp << 6) | (b & 0x3f);
+        }
+        static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && cp >= kMin[len] && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff);
+        if (ok) {
+            for (int k = 0; k < len; ++k) *o++ = s[i++];
+        } else {
+            *o++ = '\xef';
+            *o++ = '\xbf';
+            *o++ = '\xbd';
+            ++i;
+        }
+    }
+    *o++ = '"';
+    out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+template <class T>
+void AppendNumber(std::string& out, T v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, static_cast<std::size_t>(r.ptr - buf));
+}
+
+std::string Serialise(const Store& s) {
+    std::string out = "{\n";
+    auto section = [&](const char* name, auto pick) {
+        out += '\t';
+        AppendJsonString(out, name);
+        out += ": {";
+        bool first = true;
+        for (auto& [k, v] : s.values) {
+            if (!pick(v)) continue;
+            out += first ? "\n\t\t" : ",\n\t\t";
+            first = false;
+            AppendJsonString(out, k);
+            out += ": ";
+            if (auto* i = std::get_if<int>(&v)) AppendNumber(out, *i);
+            // Floats as the double of the same value: reading that back gives the float exactly.
+            else if (auto* f = std::get_if<float>(&v)) AppendNumber(out, static_cast<double>(*f));
+            else AppendJsonString(out, std::get<std::string>(v));
+        }
+        out += first ? "}" : "\n\t}";
+    };
+    section("ints", [](const Value& v) { return std::holds_alternative<int>(v); });
+    out += ",\n";
+    section("floats", [](const Value& v) { return std::holds_alternative<float>(v); });
+    out += ",\n";
+    section("strings", [](const Value& v) { return std::holds_alternative<std::string>(v); });
+    out += "\n}\n";
+    return out;
+}
+
+} // namespace
+
 bool Preferences::Save() {
     Store& s = Loaded();
     if (s.memoryOnly) return true;
-    nlohmann::json doc = {{"ints", nlohmann::json::object()},
-                          {"floats", nlohmann::json::object()},
-                          {"strings", nlohmann::json::object()}};
-    for (auto& [k, v] : s.values) {
-        if (auto* i = std::get_if<int>(&v)) doc["ints"][k] = *i;
-        else if (auto* f = std::get_if<float>(&v)) doc["floats"][k] = *f;
-        else doc["strings"][k] = std::get<std::string>(v);
-    }
     std::string error;
-    // Strings may hold any bytes; invalid UTF-8 is replaced rather than failing the whole save.
-    if (!Files::WriteWhole(FilePath(), doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace),
-                           Files::WriteOptions{}, &error)) {
+    if (!Files::WriteWhole(FilePath(), Serialise(s), Files::WriteOptions{}, &error)) {
         log::Error("Preferences not saved: ", error);
         return false;
     }
     return true;
+}
+
+void Preferences::SaveInBackground() {
+    Store& s = Loaded();
+    if (s.memoryOnly) return;
+    Files::WriteWholeInBackground(FilePath(), Serialise(s), Files::WriteOptions{});
 }
 
 void Preferences::UseMemoryOnly() {

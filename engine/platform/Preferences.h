@@ -21,8 +21,11 @@ public:
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Writes the store to its file (nothing in memory-only mode). Returns false when the write failed.
+    // Writes the store to its file, atomically (nothing in memory-only mode). Returns false when the write
+    // failed.
     static bool Save();
+    // The same without waiting: the file is written by Files' background writer.
+    static void SaveInBackground();
 
     // Memory-only: nothing is read from or written to disk (tests). Starts empty.
     static void UseMemoryOnly();

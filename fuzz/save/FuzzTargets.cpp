@@ -22,12 +22,7 @@ namespace {
     std::abort();
 }
 
-void Quiet() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::log::SetLevel(engine::LogLevel::Off);
-}
+void Quiet() { engine::log::SetLevel(engine::LogLevel::Off); }
 
 std::vector<std::vector<int>> RecordShapes() {
     return {SFGameData::ShipsOwned.Lengths(),      SFGameData::ShipsUpgrades.Lengths(),

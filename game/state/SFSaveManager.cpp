@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/Clock.h"
@@ -44,41 +45,120 @@ void MoveAside(const std::filesystem::path& path) {
 }
 
 // ---- the cloud payload ----
+// Written as text directly: it is rebuilt on every save, and a JSON tree of a full state costs milliseconds.
 
-ordered_json Upgrades(bool owned, const Grid<std::int32_t>& values, const Grid<std::int64_t>& times, int item,
-                      int slots) {
-    ordered_json list = ordered_json::array();
-    if (!owned) return list;
-    for (int j = 0; j < slots; ++j) {
-        ordered_json u;
-        u["value"] = values.Get(item, j);
-        u["timestamp"] = times.Get(item, j);
-        list.push_back(std::move(u));
+class PayloadText {
+public:
+    PayloadText() { buf_.resize(1 << 17); }
+
+    std::string Take() {
+        buf_.resize(at_);
+        return std::move(buf_);
     }
-    return list;
+    void Key(std::string_view name) {
+        Room(name.size() + 4);
+        if (comma_) Put(',');
+        Put('"');
+        Put(name);
+        Put('"');
+        Put(':');
+        comma_ = false;
+    }
+    template <class T>
+    void Number(T v) {
+        Room(24);
+        if (comma_) Put(',');
+        auto r = std::to_chars(buf_.data() + at_, buf_.data() + buf_.size(), v);
+        at_ = static_cast<std::size_t>(r.ptr - buf_.data());
+        comma_ = true;
+    }
+    void Text(const nlohmann::ordered_json& v) {
+        std::string t = v.dump(-1, ' ', false, json::error_handler_t::replace);
+        Room(t.size() + 1);
+        if (comma_) Put(',');
+        Put(t);
+        comma_ = true;
+    }
+    void Open(char c) {
+        Room(2);
+        if (comma_) Put(',');
+        Put(c);
+        comma_ = false;
+    }
+    void Close(char c) {
+        Room(1);
+        Put(c);
+        comma_ = true;
+    }
+    void EmptyList() {
+        Open('[');
+        Close(']');
+    }
+
+private:
+    void Room(std::size_t n) {
+        if (at_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, at_ + n));
+    }
+    void Put(char c) { buf_[at_++] = c; }
+    void Put(std::string_view s) {
+        std::memcpy(buf_.data() + at_, s.data(), s.size());
+        at_ += s.size();
+    }
+
+    std::string buf_;
+    std::size_t at_ = 0;
+    bool comma_ = false;
+};
+
+void Items(PayloadText& p, int count, const Grid<bool>& owned, const Grid<std::int32_t>& values,
+           const Grid<std::int64_t>& times, int slots) {
+    p.Open('[');
+    for (int i = 0; i < count; ++i) {
+        p.Open('{');
+        p.Key("upgrades");
+        p.Open('[');
+        if (owned.Get(i)) {
+            for (int j = 0; j < slots; ++j) {
+                p.Open('{');
+                p.Key("value");
+                p.Number(values.Get(i, j));
+                p.Key("timestamp");
+                p.Number(times.Get(i, j));
+                p.Close('}');
+            }
+        }
+        p.Close(']');
+        p.Close('}');
+    }
+    p.Close(']');
 }
 
-ordered_json Levels(const Grid<bool>& finished, const Grid<bool>& stars) {
-    ordered_json list = ordered_json::array();
+void Levels(PayloadText& p, const Grid<bool>& finished, const Grid<bool>& stars) {
+    p.Open('[');
     for (int id = 0; id < SFSaveManager::kUploadedLevels; ++id) {
         if (!finished.Get(id)) continue;
-        ordered_json level;
-        level["isFinished"] = 1;
-        ordered_json difficulties = ordered_json::array();
+        p.Open('{');
+        p.Key("isFinished");
+        p.Number(1);
+        p.Key("difficulty");
+        p.Open('[');
         for (int d = 0; d < SFGameData::DIFFICULTIES; ++d) {
-            ordered_json diff;
-            ordered_json s = ordered_json::array();
+            p.Open('{');
+            p.Key("stars");
+            p.Open('[');
             // Slot 7 is never earned and does not travel.
-            for (int slot = 0; slot < 7; ++slot) s.push_back(stars.Get(id, slot, d) ? 1 : 0);
-            diff["stars"] = std::move(s);
-            diff["starsBoss"] = ordered_json::array();
-            difficulties.push_back(std::move(diff));
+            for (int slot = 0; slot < 7; ++slot) p.Number(stars.Get(id, slot, d) ? 1 : 0);
+            p.Close(']');
+            p.Key("starsBoss");
+            p.EmptyList();
+            p.Close('}');
         }
-        level["difficulty"] = std::move(difficulties);
-        level["difficultyBoss"] = ordered_json::array();
-        list.push_back(std::move(level));
+        p.Close(']');
+        p.Key("difficultyBoss");
+        p.EmptyList();
+        p.Close('}');
     }
-    return list;
+    p.Close(']');
 }
 
 // ---- the server snapshot ----
@@ -186,14 +266,16 @@ std::filesystem::path SFSaveManager::SaveFile() { return SavePath() + kSaveFileN
 void SFSaveManager::WriteSaveFile() {
     elog::Info("#########  Writing Save File  ############");
     SaveData snapshot = SaveData::FromGameData();
-    std::string why;
-    if (!Files::WriteWhole(SaveFile(), snapshot.ToNrbf(), Files::WriteOptions{.keepBackup = true}, &why))
-        elog::Error("Save file not written, the previous one is kept: ", why);
+    // Encoded here, put on disk by the background writer: the flush to the device can take milliseconds.
+    Files::WriteWholeInBackground(SaveFile(), snapshot.ToNrbf(), Files::WriteOptions{.keepBackup = true});
     currentData = std::move(snapshot);
     SaveJsonFile();
 }
 
+void SFSaveManager::FlushWrites() { Files::WaitForBackgroundWrites(); }
+
 void SFSaveManager::LoadSaveFile() {
+    FlushWrites();
     auto path = SaveFile();
     auto backup = Files::BackupPath(path);
     bool haveMain = Files::Exists(path);
@@ -223,6 +305,8 @@ void SFSaveManager::LoadSaveFile() {
 
 void SFSaveManager::DeleteSaveFile() {
     elog::Info("Deleting Save File");
+    // A write still under way would bring the file back.
+    FlushWrites();
     std::string why;
     auto path = SaveFile();
     // The backup goes too, or the next load would bring the deleted game back.
@@ -235,47 +319,58 @@ std::string SFSaveManager::BuildPayload() {
     if (Catalogue) sizes = Catalogue();
     else WarnOnceWithoutCatalogue();
 
-    ordered_json data;
-    data["NoAdSubscriptionExpirationTS"] = SFGameData::NoAdSubscriptionExpirationTS;
-    data["LastFreeTokensClaimTS"] = SFGameData::LastFreeTokensClaimTS;
-    data["Credits"] = SFGameData::Credits;
-    data["Energy"] = SFGameData::Energy;
-    data["Tokens"] = SFGameData::Tokens;
-    data["LastEnergyTimestamp"] = SFGameData::LastEnergyTimestamp;
-    data["Stars"] = SFGameData::Stars;
-    data["ActiveShip"] = SFGameData::ActiveShip;
-    data["ActiveWeapon"] = SFGameData::ActiveWeapon;
-    ordered_json ships = ordered_json::array();
-    for (int i = 0; i < sizes.ships; ++i)
-        ships.push_back({{"upgrades", Upgrades(SFGameData::ShipsOwned.Get(i), SFGameData::ShipsUpgrades,
-                                               SFGameData::ShipsUpgradesTimestamps, i,
-                                               SFGameData::SHIP_UPGRADE_SLOTS)}});
-    data["shipsOwned"] = std::move(ships);
-    ordered_json weapons = ordered_json::array();
-    for (int i = 0; i < sizes.weapons; ++i)
-        weapons.push_back({{"upgrades", Upgrades(SFGameData::WeaponsOwned.Get(i), SFGameData::WeaponsUpgrades,
-                                                 SFGameData::WeaponsUpgradesTimestamps, i,
-                                                 SFGameData::WEAPON_UPGRADE_SLOTS)}});
-    data["weaponsOwned"] = std::move(weapons);
-    data["levels"] = Levels(SFGameData::LevelFinished, SFGameData::LevelStar);
-    data["levelsBoss"] = Levels(SFGameData::BossFinished, SFGameData::BossStar);
-    ordered_json quests = ordered_json::array();
+    PayloadText p;
+    p.Open('{');
+    p.Key("userId");
+    p.Text(SFGameData::userId ? nlohmann::ordered_json(*SFGameData::userId) : nlohmann::ordered_json(nullptr));
+    p.Key("version");
+    p.Text(kPayloadVersion);
+    p.Key("saveData");
+    p.Open('{');
+    p.Key("NoAdSubscriptionExpirationTS");
+    p.Number(SFGameData::NoAdSubscriptionExpirationTS);
+    p.Key("LastFreeTokensClaimTS");
+    p.Number(SFGameData::LastFreeTokensClaimTS);
+    p.Key("Credits");
+    p.Number(SFGameData::Credits);
+    p.Key("Energy");
+    p.Number(SFGameData::Energy);
+    p.Key("Tokens");
+    p.Number(SFGameData::Tokens);
+    p.Key("LastEnergyTimestamp");
+    p.Number(SFGameData::LastEnergyTimestamp);
+    p.Key("Stars");
+    p.Number(SFGameData::Stars);
+    p.Key("ActiveShip");
+    p.Number(SFGameData::ActiveShip);
+    p.Key("ActiveWeapon");
+    p.Number(SFGameData::ActiveWeapon);
+    p.Key("shipsOwned");
+    Items(p, sizes.ships, SFGameData::ShipsOwned, SFGameData::ShipsUpgrades, SFGameData::ShipsUpgradesTimestamps,
+          SFGameData::SHIP_UPGRADE_SLOTS);
+    p.Key("weaponsOwned");
+    Items(p, sizes.weapons, SFGameData::WeaponsOwned, SFGameData::WeaponsUpgrades,
+          SFGameData::WeaponsUpgradesTimestamps, SFGameData::WEAPON_UPGRADE_SLOTS);
+    p.Key("levels");
+    Levels(p, SFGameData::LevelFinished, SFGameData::LevelStar);
+    p.Key("levelsBoss");
+    Levels(p, SFGameData::BossFinished, SFGameData::BossStar);
+    p.Key("DailyQuestProgress");
+    p.Open('[');
     for (const auto& q : SFGameData::DailyQuestProgress)
-        if (q) quests.push_back(QuestToJson(*q));
-    data["DailyQuestProgress"] = std::move(quests);
-    data["LastDailyQuestsTimestamp"] = SFGameData::LastDailyQuestsTimestamp;
-
-    ordered_json top;
-    top["userId"] = SFGameData::userId ? ordered_json(*SFGameData::userId) : ordered_json(nullptr);
-    top["version"] = kPayloadVersion;
-    top["saveData"] = std::move(data);
-    return top.dump(-1, ' ', false, json::error_handler_t::replace);
+        if (q) p.Text(QuestToJson(*q));
+    p.Close(']');
+    p.Key("LastDailyQuestsTimestamp");
+    p.Number(SFGameData::LastDailyQuestsTimestamp);
+    p.Close('}');
+    p.Close('}');
+    return p.Take();
 }
 
 void SFSaveManager::SaveJsonFile() {
     std::string payload = BuildPayload();
     engine::Preferences::SetString(kJsonSaveKey, payload);
-    engine::Preferences::Save();
+    engine::Preferences::SaveInBackground();
     if (!engine::Network::IsReachable()) {
         elog::Info("NOT REACHABLE NETWORK");
         return;

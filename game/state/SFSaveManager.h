@@ -29,7 +29,10 @@ public:
     static inline std::optional<SaveData> currentData;
 
     // Writes the local file (atomically, keeping the previous one as a backup), then the cloud save.
+    // The file itself is put on disk by a background writer; see FlushWrites.
     static void WriteSaveFile();
+    // Waits until every save file written so far is on disk. Loading and deleting do this first.
+    static void FlushWrites();
     // Reads the local file into the record when it exists. A file that cannot be decoded is moved aside
     // with a time stamp and the backup is tried; failing both, the record keeps its values.
     static void LoadSaveFile();

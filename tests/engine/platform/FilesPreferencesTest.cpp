@@ -120,6 +120,48 @@ TEST_F(DataFolderTest, PreferencesSurviveARestartAndToleratesACorruptFile) {
     EXPECT_EQ(Preferences::GetInt("b"), 1); // the well-formed entry of the last file
 }
 
+TEST_F(DataFolderTest, PreferenceStringsOfAnyBytesComeBack) {
+    struct Row {
+        std::string stored, read;
+    };
+    const std::string bad = "\xef\xbf\xbd"; // what an invalid byte reads back as
+    for (const Row& r : {Row{"plain", "plain"}, Row{"q\"b\\s/", "q\"b\\s/"},
+                         Row{std::string("c\x01\n\t\r\b\f\x1f\0z", 11), std::string("c\x01\n\t\r\b\f\x1f\0z", 11)},
+                         Row{"\xc3\xa9\xe2\x9c\x93\xe6\x97\xa5\xf0\x9f\x9a\x80", "\xc3\xa9\xe2\x9c\x93\xe6\x97\xa5\xf0\x9f\x9a\x80"},
+                         Row{"a\xff", "a" + bad}, Row{"\xc3(", bad + "("}, Row{"\xc0\xaf", bad + bad},
+                         Row{"\xed\xa0\x80", bad + bad + bad}, Row{"\xf4\x90\x80\x80", bad + bad + bad + bad},
+                         Row{"\xe2\x9c", bad + bad}}) {
+        Preferences::UseFile();
+        Preferences::SetString("s", r.stored);
+        Preferences::SetString("key \"quoted\"", "v");
+        Preferences::SaveInBackground();
+        Files::WaitForBackgroundWrites();
+        Preferences::UseFile();
+        EXPECT_EQ(Preferences::GetString("s"), r.read) << ::testing::PrintToString(r.stored);
+        EXPECT_EQ(Preferences::GetString("key \"quoted\""), "v");
+    }
+}
+
+TEST_F(DataFolderTest, BackgroundWritesKeepTheNewestPerFile) {
+    fs::path a = Files::DataFolder() / "a.bin", b = Files::DataFolder() / "b.bin";
+    Files::WriteWholeInBackground(b, "first", {});
+    Files::WaitForBackgroundWrites();
+    for (int k = 0; k < 20; ++k) {
+        Files::WriteWholeInBackground(a, log::Cat("a", k), {});
+        Files::WriteWholeInBackground(b, log::Cat("b", k), {.keepBackup = true});
+    }
+    Files::WaitForBackgroundWrites();
+    EXPECT_EQ(*Files::ReadWhole(a), "a19");
+    EXPECT_EQ(*Files::ReadWhole(b), "b19");
+    EXPECT_TRUE(Files::Exists(Files::BackupPath(b)));
+    LogCapture log;
+    fs::create_directory(a.string() + ".tmp");
+    Files::WriteWholeInBackground(a, "lost", {});
+    Files::WaitForBackgroundWrites();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "File not written"));
+    EXPECT_EQ(*Files::ReadWhole(a), "a19");
+}
+
 TEST(NetworkTest, ReachableNeedsAServerAndNoFailedConnection) {
     struct Row { bool configured, failed, want; };
     for (Row r : {Row{false, false, false}, Row{true, false, true}, Row{true, true, false}, Row{false, true, false}}) {

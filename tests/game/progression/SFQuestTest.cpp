@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
 #include "game/progression/SFQuest.h"
@@ -23,6 +24,7 @@ protected:
         engine::Files::SetDataFolder(folder);
         engine::Preferences::UseMemoryOnly();
         engine::SetUtcClock(&clock);
+        engine::log::SetLevel(engine::LogLevel::Off);
         SFGameData::ResetGameData();
         SFGameData::LastEnergyTimestamp = clock.Now();
         SFQuest::AfterIncrement = nullptr;
@@ -33,6 +35,7 @@ protected:
         SFQuest::AddTokens = nullptr;
         SFGameData::ResetGameData();
         engine::SetUtcClock(nullptr);
+        engine::log::SetLevel(engine::LogLevel::Info);
         engine::Files::SetDataFolder({});
         std::filesystem::remove_all(folder);
     }
@@ -59,6 +62,7 @@ TEST_F(QuestTest, ProgressStopsAtTheTargetAndSavesEachStep) {
         EXPECT_EQ(q.countCurrent, r.want);
         EXPECT_EQ(q.completed, r.wantCompleted);
         EXPECT_EQ(checks, r.wantSaved ? 1 : 0);
+        SFSaveManager::FlushWrites();
         EXPECT_EQ(engine::Files::Exists(SFSaveManager::SaveFile()), r.wantSaved);
     }
 }
@@ -76,6 +80,7 @@ TEST_F(QuestTest, ClaimGrantsTheRewardsOnce) {
     EXPECT_EQ(SFGameData::Tokens, 6);
     EXPECT_EQ(SFGameData::Credits, 102);
     EXPECT_EQ(SFGameData::Energy, 40);
+    SFSaveManager::FlushWrites();
     EXPECT_TRUE(engine::Files::Exists(SFSaveManager::SaveFile()));
 
     // With the token manager wired, tokens go through it alone.

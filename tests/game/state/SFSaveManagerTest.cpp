@@ -77,6 +77,7 @@ TEST_F(SaveManagerTest, EverySaveKeepsThePreviousFileAsBackup) {
     SFSaveManager::WriteSaveFile();
     Put(second);
     SFSaveManager::WriteSaveFile();
+    SFSaveManager::FlushWrites();
     auto decode = [](const std::filesystem::path& p) {
         SaveData s;
         std::string why;
@@ -90,13 +91,15 @@ TEST_F(SaveManagerTest, EverySaveKeepsThePreviousFileAsBackup) {
 TEST_F(SaveManagerTest, AFailedWriteKeepsTheOldFile) {
     Put(testfix::ReferenceState());
     SFSaveManager::WriteSaveFile();
+    SFSaveManager::FlushWrites();
     std::string before = *Files::ReadWhole(SaveFile());
     // The temporary file cannot be created where a folder of that name stands.
     std::filesystem::create_directory(SaveFile().string() + ".tmp");
     SFGameData::Credits = 1;
     LogCapture log;
     SFSaveManager::WriteSaveFile();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Save file not written"));
+    SFSaveManager::FlushWrites();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "File not written"));
     EXPECT_EQ(*Files::ReadWhole(SaveFile()), before);
 }
 
@@ -121,6 +124,7 @@ TEST_F(SaveManagerTest, UndecodableFilesAreMovedAsideAndTheBackupIsUsed) {
         SFSaveManager::WriteSaveFile();
         Put(newer);
         SFSaveManager::WriteSaveFile();
+        SFSaveManager::FlushWrites();
         std::string mainBytes = *Files::ReadWhole(SaveFile());
         if (c.corruptMain) WriteBytes(SaveFile(), mainBytes.substr(0, mainBytes.size() / 2));
         if (c.corruptBackup) WriteBytes(Files::BackupPath(SaveFile()), "not a save file");
@@ -262,6 +266,7 @@ TEST_F(SaveManagerTest, UploadNeedsReachabilityAndSignIn) {
         SFSaveManager::WriteSaveFile();
         EXPECT_TRUE(log.Contains(c.level, c.wantLine));
         EXPECT_FALSE(Payload().empty());
+        SFSaveManager::FlushWrites();
         EXPECT_TRUE(Files::Exists(SaveFile()));
         ASSERT_EQ(uploads.size(), c.wantUpload ? 1u : 0u);
         if (c.wantUpload) {
@@ -462,6 +467,26 @@ TEST_F(SaveManagerTest, LocalImportReadsTheDumpShape) {
     WriteBytes(importFile, doc.dump());
     SFSaveManager::LoadLocalSaveFile();
     EXPECT_TRUE(Record().SameAs(want));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SaveManagerTest, QuickSuccessiveSavesEndWithTheNewestOnDisk) {
+    // Saves are put on disk in the background; whatever the timing, the file is whole and the newest
+    // state wins once writing is done, and a delete right after a save leaves nothing behind.
+    for (int k = 1; k <= 50; ++k) {
+        SFGameData::Credits = k;
+        SFSaveManager::WriteSaveFile();
+    }
+    SFGameData::ResetGameData();
+    SFSaveManager::LoadSaveFile();
+    EXPECT_EQ(SFGameData::Credits, 50);
+    SFSaveManager::WriteSaveFile();
+    SFSaveManager::DeleteSaveFile();
+    EXPECT_FALSE(Files::Exists(SaveFile()));
+    EXPECT_FALSE(Files::Exists(Files::BackupPath(SaveFile())));
 }
 
 } // namespace
