@@ -31,16 +31,26 @@ struct FullState {
         SFGameData::Credits = 987654;
         SFGameData::Tokens = 4321;
         SFGameData::Stars = 2100;
-        for (auto& c : SFGameData::ShipsOwned.Cells()) c = 1;
-        for (auto& c : SFGameData::WeaponsOwned.Cells()) c = 1;
-        for (auto& c : SFGameData::ShipsUpgrades.Cells()) c = static_cast<std::int32_t>(rng() % 20);
-        for (auto& c : SFGameData::WeaponsUpgrades.Cells()) c = static_cast<std::int32_t>(rng() % 20);
-        for (auto& c : SFGameData::ShipsUpgradesTimestamps.Cells()) c = 638700000000000000LL + (rng() % 100000);
-        for (auto& c : SFGameData::WeaponsUpgradesTimestamps.Cells()) c = 638700000000000000LL + (rng() % 100000);
-        for (auto& c : SFGameData::LevelFinished.Cells()) c = 1;
-        for (auto& c : SFGameData::BossFinished.Cells()) c = 1;
-        for (auto& c : SFGameData::LevelStar.Cells()) c = rng() & 1;
-        for (auto& c : SFGameData::BossStar.Cells()) c = rng() & 1;
+        for (auto& c : SFGameData::ShipsOwned.Cells())
+            c = 1;
+        for (auto& c : SFGameData::WeaponsOwned.Cells())
+            c = 1;
+        for (auto& c : SFGameData::ShipsUpgrades.Cells())
+            c = static_cast<std::int32_t>(rng() % 20);
+        for (auto& c : SFGameData::WeaponsUpgrades.Cells())
+            c = static_cast<std::int32_t>(rng() % 20);
+        for (auto& c : SFGameData::ShipsUpgradesTimestamps.Cells())
+            c = 638700000000000000LL + (rng() % 100000);
+        for (auto& c : SFGameData::WeaponsUpgradesTimestamps.Cells())
+            c = 638700000000000000LL + (rng() % 100000);
+        for (auto& c : SFGameData::LevelFinished.Cells())
+            c = 1;
+        for (auto& c : SFGameData::BossFinished.Cells())
+            c = 1;
+        for (auto& c : SFGameData::LevelStar.Cells())
+            c = rng() & 1;
+        for (auto& c : SFGameData::BossStar.Cells())
+            c = rng() & 1;
         for (int q = 0; q < 3; ++q)
             SFGameData::DailyQuestProgress.push_back(std::make_shared<SFQuest>(
                 static_cast<QuestType>(q + 1), 30, 5, 100, 10, std::vector<std::string>{"daily", "pool-a"}));
@@ -60,7 +70,8 @@ FullState& State() {
 // What a save costs the main thread: snapshot, encode, payload, preference; the disk write is handed off.
 void BM_WriteSaveFile(benchmark::State& state) {
     State();
-    for (auto _ : state) SFSaveManager::WriteSaveFile();
+    for (auto _ : state)
+        SFSaveManager::WriteSaveFile();
     SFSaveManager::FlushWrites();
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(SFSaveManager::SaveFile()));
     state.counters["payload_bytes"] =
@@ -81,7 +92,8 @@ BENCHMARK(BM_WriteSaveFileToDisk)->Unit(benchmark::kMicrosecond);
 void BM_LoadSaveFile(benchmark::State& state) {
     State();
     SFSaveManager::WriteSaveFile();
-    for (auto _ : state) SFSaveManager::LoadSaveFile();
+    for (auto _ : state)
+        SFSaveManager::LoadSaveFile();
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(SFSaveManager::SaveFile()));
 }
 BENCHMARK(BM_LoadSaveFile)->Unit(benchmark::kMicrosecond);
@@ -89,7 +101,8 @@ BENCHMARK(BM_LoadSaveFile)->Unit(benchmark::kMicrosecond);
 // The parts, to see where the time goes.
 void BM_EncodeFile(benchmark::State& state) {
     State();
-    for (auto _ : state) benchmark::DoNotOptimize(SaveData::FromGameData().ToNrbf());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveData::FromGameData().ToNrbf());
 }
 BENCHMARK(BM_EncodeFile)->Unit(benchmark::kMicrosecond);
 
@@ -106,7 +119,8 @@ BENCHMARK(BM_DecodeFile)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildPayload(benchmark::State& state) {
     State();
-    for (auto _ : state) benchmark::DoNotOptimize(SFSaveManager::BuildPayload());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SFSaveManager::BuildPayload());
 }
 BENCHMARK(BM_BuildPayload)->Unit(benchmark::kMicrosecond);
 
@@ -133,14 +147,16 @@ BENCHMARK(BM_Baseline_PlainWrite)->Unit(benchmark::kMicrosecond);
 void BM_PreferencesSave(benchmark::State& state) {
     State();
     engine::Preferences::SetString(SFSaveManager::kJsonSaveKey, SFSaveManager::BuildPayload());
-    for (auto _ : state) engine::Preferences::Save();
+    for (auto _ : state)
+        engine::Preferences::Save();
 }
 BENCHMARK(BM_PreferencesSave)->Unit(benchmark::kMicrosecond);
 
 void BM_PreferencesSaveInBackground(benchmark::State& state) {
     State();
     engine::Preferences::SetString(SFSaveManager::kJsonSaveKey, SFSaveManager::BuildPayload());
-    for (auto _ : state) engine::Preferences::SaveInBackground();
+    for (auto _ : state)
+        engine::Preferences::SaveInBackground();
     engine::Files::WaitForBackgroundWrites();
 }
 BENCHMARK(BM_PreferencesSaveInBackground)->Unit(benchmark::kMicrosecond);

@@ -2,14 +2,15 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <map>
-#include <mutex>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -65,8 +66,12 @@ void FlushFolder(const fs::path& folder) {
 #endif
 }
 
+bool WriteWholeReporting(const fs::path& file, std::string_view data, Files::WriteOptions options,
+                         std::string* error, std::vector<std::string>& reports);
+
 class BackgroundWriter {
 public:
+    // Writes what is still pending at exit. The logger may be gone by then, so reports go to stderr.
     ~BackgroundWriter() {
         {
             std::lock_guard lock(mutex_);
@@ -74,6 +79,8 @@ public:
         }
         wake_.notify_one();
         if (thread_.joinable()) thread_.join();
+        for (const auto& m : reports_)
+            std::fprintf(stderr, "[error] %s\n", m.c_str());
     }
 
     void Submit(fs::path path, std::string data, Files::WriteOptions options) {
@@ -83,11 +90,15 @@ public:
             if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
         }
         wake_.notify_one();
+        Report();
     }
 
     void Wait() {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
+        {
+            std::unique_lock lock(mutex_);
+            idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
+        }
+        Report();
     }
 
 private:
@@ -105,17 +116,31 @@ private:
             busy_ = true;
             lock.unlock();
             std::string error;
-            if (!Files::WriteWhole(node.key(), node.mapped().data, node.mapped().options, &error))
-                log::Error("File not written, the previous one is kept: ", error);
+            std::vector<std::string> reports;
+            if (!WriteWholeReporting(node.key(), node.mapped().data, node.mapped().options, &error, reports))
+                reports.push_back(log::Cat("File not written, the previous one is kept: ", error));
             lock.lock();
+            reports_.insert(reports_.end(), reports.begin(), reports.end());
             busy_ = false;
             idle_.notify_all();
         }
     }
 
+    // Failures are logged by the thread that asked for writes, never by the writer thread.
+    void Report() {
+        std::vector<std::string> reports;
+        {
+            std::lock_guard lock(mutex_);
+            reports.swap(reports_);
+        }
+        for (const auto& m : reports)
+            log::Error(m);
+    }
+
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::map<fs::path, Job> pending_;
+    std::vector<std::string> reports_;
     bool busy_ = false;
     bool stop_ = false;
     std::thread thread_;
@@ -132,9 +157,13 @@ void Files::WriteWholeInBackground(const fs::path& file, std::string data, Write
     Writer().Submit(file, std::move(data), options);
 }
 
-void Files::WaitForBackgroundWrites() { Writer().Wait(); }
+void Files::WaitForBackgroundWrites() {
+    Writer().Wait();
+}
 
-void Files::SetDataFolder(const fs::path& folder) { OverrideFolder() = folder; }
+void Files::SetDataFolder(const fs::path& folder) {
+    OverrideFolder() = folder;
+}
 
 fs::path Files::DataFolder() {
     fs::path folder = OverrideFolder().empty() ? DefaultFolder() : OverrideFolder();
@@ -166,7 +195,8 @@ std::optional<std::string> Files::ReadWhole(const fs::path& file, std::string* e
     std::string data;
     char buf[1 << 16];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        data.append(buf, n);
     bool failed = std::ferror(f) != 0;
     int err = errno;
     std::fclose(f);
@@ -177,7 +207,10 @@ std::optional<std::string> Files::ReadWhole(const fs::path& file, std::string* e
     return data;
 }
 
-bool Files::WriteWhole(const fs::path& file, std::string_view data, WriteOptions options, std::string* error) {
+namespace {
+
+bool WriteWholeReporting(const fs::path& file, std::string_view data, Files::WriteOptions options,
+                         std::string* error, std::vector<std::string>& reports) {
     fs::path tmp = file;
     tmp += ".tmp";
     std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
@@ -201,11 +234,11 @@ bool Files::WriteWhole(const fs::path& file, std::string_view data, WriteOptions
     if (options.keepBackup && fs::is_regular_file(file, ec)) {
         // The current file stays in place until the rename below replaces it; the backup is a second
         // name for it (or a copy where links are not supported).
-        fs::path bak = BackupPath(file);
+        fs::path bak = Files::BackupPath(file);
         fs::remove(bak, ec);
         fs::create_hard_link(file, bak, ec);
         if (ec) fs::copy_file(file, bak, fs::copy_options::overwrite_existing, ec);
-        if (ec) log::Warn("Cannot keep a backup of ", file.string(), ": ", ec.message());
+        if (ec) reports.push_back(log::Cat("Cannot keep a backup of ", file.string(), ": ", ec.message()));
     }
     fs::rename(tmp, file, ec);
     if (ec) {
@@ -215,6 +248,17 @@ bool Files::WriteWhole(const fs::path& file, std::string_view data, WriteOptions
     }
     if (options.durable) FlushFolder(file.parent_path());
     return true;
+}
+
+} // namespace
+
+bool Files::WriteWhole(const fs::path& file, std::string_view data, WriteOptions options,
+                       std::string* error) {
+    std::vector<std::string> reports;
+    bool ok = WriteWholeReporting(file, data, options, error, reports);
+    for (const auto& m : reports)
+        log::Warn(m);
+    return ok;
 }
 
 bool Files::Delete(const fs::path& file, std::string* error) {

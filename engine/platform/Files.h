@@ -21,7 +21,8 @@ public:
 
     static bool Exists(const std::filesystem::path& file);
     // The whole file, or nothing when it cannot be read (the reason goes to *error).
-    static std::optional<std::string> ReadWhole(const std::filesystem::path& file, std::string* error = nullptr);
+    static std::optional<std::string> ReadWhole(const std::filesystem::path& file,
+                                                std::string* error = nullptr);
 
     struct WriteOptions {
         // Keep the replaced file as BackupPath(file).
@@ -38,15 +39,16 @@ public:
     // The same, done by a background thread so the caller does not wait for the storage device. A newer
     // write to the same file replaces one that has not started yet; failures are logged. The file is at every
     // moment whole, old or new.
-    static void WriteWholeInBackground(const std::filesystem::path& file, std::string data, WriteOptions options);
+    static void WriteWholeInBackground(const std::filesystem::path& file, std::string data,
+                                       WriteOptions options);
     // Returns once every background write asked for so far has finished.
     static void WaitForBackgroundWrites();
     // Removes the file; true when it is gone afterwards.
     static bool Delete(const std::filesystem::path& file, std::string* error = nullptr);
     // Renames `file` to `file` + "." + tag, adding "-1", "-2", ... rather than replacing anything.
     // Returns the new path, or nothing on failure.
-    static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file, std::string_view tag,
-                                                          std::string* error = nullptr);
+    static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                                          std::string_view tag, std::string* error = nullptr);
 
     static std::filesystem::path BackupPath(const std::filesystem::path& file);
 };

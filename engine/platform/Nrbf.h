@@ -91,9 +91,9 @@ struct Value {
     enum class Kind : std::uint8_t { Null, Primitive, Reference };
     Kind kind = Kind::Null;
     PrimitiveType type = PrimitiveType::None;
-    std::int64_t i = 0;  // integers, Boolean, DateTime, TimeSpan (UInt64 bit for bit), or the referenced id
-    double d = 0;        // Single and Double
-    std::string text;    // Char (UTF-8) and Decimal
+    std::int64_t i = 0; // integers, Boolean, DateTime, TimeSpan (UInt64 bit for bit), or the referenced id
+    double d = 0;       // Single and Double
+    std::string text;   // Char (UTF-8) and Decimal
 
     static Value Null() { return {}; }
     static Value Ref(std::int32_t id) { return {Kind::Reference, PrimitiveType::None, id, 0, {}}; }
@@ -157,17 +157,13 @@ struct Document {
     const StringObject* String(std::int32_t id) const { return As<StringObject>(id); }
     const ClassObject* Root() const { return Class(rootId); }
     // The object a value refers to, if it is one of kind T.
-    template <class T>
-    const T* Deref(const Value& v) const {
-        return v.IsRef() ? As<T>(v.RefId()) : nullptr;
-    }
+    template <class T> const T* Deref(const Value& v) const { return v.IsRef() ? As<T>(v.RefId()) : nullptr; }
 
     // Adds an object under a fresh id (for building documents to write); returns the id.
     std::int32_t Add(Object object);
 
 private:
-    template <class T>
-    const T* As(std::int32_t id) const {
+    template <class T> const T* As(std::int32_t id) const {
         const Object* o = Find(id);
         return o ? std::get_if<T>(o) : nullptr;
     }
@@ -177,7 +173,7 @@ private:
 // Guards against hostile streams: a reader never allocates much more than its input justifies.
 struct ReadLimits {
     std::size_t maxObjectItems = 1u << 20; // elements of non-primitive arrays, all arrays together
-    int maxDepth = 64;                      // nesting of records written in place
+    int maxDepth = 64;                     // nesting of records written in place
 };
 
 // Reads a whole stream. Returns false with a reason on anything malformed, truncated or unsupported;

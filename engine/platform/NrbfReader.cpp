@@ -11,18 +11,23 @@ int FixedSize(PrimitiveType type) {
     switch (type) {
     case PrimitiveType::Boolean:
     case PrimitiveType::Byte:
-    case PrimitiveType::SByte: return 1;
+    case PrimitiveType::SByte:
+        return 1;
     case PrimitiveType::Int16:
-    case PrimitiveType::UInt16: return 2;
+    case PrimitiveType::UInt16:
+        return 2;
     case PrimitiveType::Int32:
     case PrimitiveType::UInt32:
-    case PrimitiveType::Single: return 4;
+    case PrimitiveType::Single:
+        return 4;
     case PrimitiveType::Int64:
     case PrimitiveType::UInt64:
     case PrimitiveType::Double:
     case PrimitiveType::TimeSpan:
-    case PrimitiveType::DateTime: return 8;
-    default: return 0;
+    case PrimitiveType::DateTime:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -34,7 +39,8 @@ const Member* ClassObject::Find(std::string_view member) const {
 
 std::size_t ArrayObject::Count() const {
     std::size_t n = 1;
-    for (std::int32_t l : lengths) n *= static_cast<std::size_t>(l);
+    for (std::int32_t l : lengths)
+        n *= static_cast<std::size_t>(l);
     return lengths.empty() ? 0 : n;
 }
 
@@ -48,7 +54,8 @@ const Object* Document::Find(std::int32_t id) const {
 }
 
 std::int32_t Document::Add(Object object) {
-    while (objects.contains(nextId_)) ++nextId_;
+    while (objects.contains(nextId_))
+        ++nextId_;
     std::int32_t id = nextId_++;
     objects.emplace(id, std::move(object));
     return id;
@@ -114,11 +121,11 @@ private:
         Need(1);
         return *p_++;
     }
-    template <class T>
-    T Fixed() {
+    template <class T> T Fixed() {
         Need(sizeof(T));
         std::uint64_t v = 0;
-        for (std::size_t k = 0; k < sizeof(T); ++k) v |= std::uint64_t(p_[k]) << (8 * k);
+        for (std::size_t k = 0; k < sizeof(T); ++k)
+            v |= std::uint64_t(p_[k]) << (8 * k);
         p_ += sizeof(T);
         if constexpr (std::is_floating_point_v<T>) {
             using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
@@ -171,19 +178,30 @@ private:
 
     Value PrimitiveValue(PrimitiveType t) {
         switch (t) {
-        case PrimitiveType::Boolean: return Value::Bool(U8() != 0);
-        case PrimitiveType::Byte: return Value::Int(t, U8());
-        case PrimitiveType::SByte: return Value::Int(t, Fixed<std::int8_t>());
-        case PrimitiveType::Int16: return Value::Int(t, Fixed<std::int16_t>());
-        case PrimitiveType::UInt16: return Value::Int(t, Fixed<std::uint16_t>());
-        case PrimitiveType::Int32: return Value::Int(t, Fixed<std::int32_t>());
-        case PrimitiveType::UInt32: return Value::Int(t, Fixed<std::uint32_t>());
+        case PrimitiveType::Boolean:
+            return Value::Bool(U8() != 0);
+        case PrimitiveType::Byte:
+            return Value::Int(t, U8());
+        case PrimitiveType::SByte:
+            return Value::Int(t, Fixed<std::int8_t>());
+        case PrimitiveType::Int16:
+            return Value::Int(t, Fixed<std::int16_t>());
+        case PrimitiveType::UInt16:
+            return Value::Int(t, Fixed<std::uint16_t>());
+        case PrimitiveType::Int32:
+            return Value::Int(t, Fixed<std::int32_t>());
+        case PrimitiveType::UInt32:
+            return Value::Int(t, Fixed<std::uint32_t>());
         case PrimitiveType::Int64:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: return Value::Int(t, Fixed<std::int64_t>());
-        case PrimitiveType::UInt64: return Value::Int(t, static_cast<std::int64_t>(Fixed<std::uint64_t>()));
-        case PrimitiveType::Single: return Value::Real(t, Fixed<float>());
-        case PrimitiveType::Double: return Value::Real(t, Fixed<double>());
+        case PrimitiveType::DateTime:
+            return Value::Int(t, Fixed<std::int64_t>());
+        case PrimitiveType::UInt64:
+            return Value::Int(t, static_cast<std::int64_t>(Fixed<std::uint64_t>()));
+        case PrimitiveType::Single:
+            return Value::Real(t, Fixed<float>());
+        case PrimitiveType::Double:
+            return Value::Real(t, Fixed<double>());
         case PrimitiveType::Decimal: {
             Value v{Value::Kind::Primitive, t, 0, 0, String()};
             return v;
@@ -191,7 +209,11 @@ private:
         case PrimitiveType::Char: {
             // One UTF-8 encoded character.
             std::uint8_t lead = U8();
-            int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xe ? 2 : (lead >> 3) == 0x1e ? 3 : -1;
+            int extra = lead < 0x80           ? 0
+                        : (lead >> 5) == 0x6  ? 1
+                        : (lead >> 4) == 0xe  ? 2
+                        : (lead >> 3) == 0x1e ? 3
+                                              : -1;
             if (extra < 0) Fail("invalid UTF-8 character");
             Need(static_cast<std::size_t>(extra));
             std::string s(1, static_cast<char>(lead));
@@ -199,7 +221,8 @@ private:
             p_ += extra;
             return {Value::Kind::Primitive, t, 0, 0, std::move(s)};
         }
-        default: Fail(log::Cat("invalid primitive type ", static_cast<int>(t)));
+        default:
+            Fail(log::Cat("invalid primitive type ", static_cast<int>(t)));
         }
     }
 
@@ -213,10 +236,15 @@ private:
         for (;;) {
             auto type = static_cast<RecordType>(U8());
             switch (type) {
-            case RecordType::BinaryLibrary: Library(); continue;
-            case RecordType::ObjectNull: return Value::Null();
-            case RecordType::MemberReference: return Value::Ref(I32());
-            case RecordType::MemberPrimitiveTyped: return PrimitiveValue(Primitive());
+            case RecordType::BinaryLibrary:
+                Library();
+                continue;
+            case RecordType::ObjectNull:
+                return Value::Null();
+            case RecordType::MemberReference:
+                return Value::Ref(I32());
+            case RecordType::MemberPrimitiveTyped:
+                return PrimitiveValue(Primitive());
             case RecordType::ObjectNullMultiple256:
             case RecordType::ObjectNullMultiple: {
                 if (!nulls) Fail("a run of nulls outside an array");
@@ -224,7 +252,8 @@ private:
                 *nulls = static_cast<std::size_t>(n);
                 return Value::Null();
             }
-            default: return ObjectRecord(type, depth + 1);
+            default:
+                return ObjectRecord(type, depth + 1);
             }
         }
     }
@@ -236,20 +265,26 @@ private:
             if (static_cast<std::uint8_t>(t.binary) > static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
                 Fail(log::Cat("invalid member type ", static_cast<int>(t.binary)));
         }
-        for (auto& t : types) AdditionalInfo(t);
+        for (auto& t : types)
+            AdditionalInfo(t);
         return types;
     }
 
     void AdditionalInfo(TypeInfo& t) {
         switch (t.binary) {
         case BinaryType::Primitive:
-        case BinaryType::PrimitiveArray: t.primitive = Primitive(); break;
-        case BinaryType::SystemClass: t.className = String(); break;
+        case BinaryType::PrimitiveArray:
+            t.primitive = Primitive();
+            break;
+        case BinaryType::SystemClass:
+            t.className = String();
+            break;
         case BinaryType::Class:
             t.className = String();
             t.library = LibraryName(I32());
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -268,11 +303,14 @@ private:
             // Each member needs at least one byte of its name's length.
             if (static_cast<std::size_t>(count) > Left()) Fail("member count larger than the stream");
             m.names.reserve(static_cast<std::size_t>(count));
-            for (std::int32_t k = 0; k < count; ++k) m.names.push_back(String());
+            for (std::int32_t k = 0; k < count; ++k)
+                m.names.push_back(String());
             m.typed = type == RecordType::ClassWithMembersAndTypes ||
                       type == RecordType::SystemClassWithMembersAndTypes;
-            if (m.typed) m.types = MemberTypes(m.names.size());
-            else m.types.assign(m.names.size(), TypeInfo{});
+            if (m.typed)
+                m.types = MemberTypes(m.names.size());
+            else
+                m.types.assign(m.names.size(), TypeInfo{});
             if (type == RecordType::ClassWithMembersAndTypes || type == RecordType::ClassWithMembers)
                 m.library = LibraryName(I32());
             // Ids below zero mark objects written in place of a value (enums, structs).
@@ -308,7 +346,8 @@ private:
             ArrayObject a;
             std::int32_t id = I32();
             a.lengths = {Count("array length")};
-            a.element.binary = type == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
+            a.element.binary =
+                type == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
             ArrayElements(a, depth);
             AddObject(id, std::move(a));
             return Value::Ref(id);
@@ -322,19 +361,23 @@ private:
             a.shape = static_cast<ArrayShape>(shape);
             std::int32_t rank = Count("array rank");
             if (rank < 1 || rank > 32) Fail(log::Cat("invalid array rank ", rank));
-            for (std::int32_t k = 0; k < rank; ++k) a.lengths.push_back(Count("array length"));
+            for (std::int32_t k = 0; k < rank; ++k)
+                a.lengths.push_back(Count("array length"));
             if (a.shape == ArrayShape::SingleOffset || a.shape == ArrayShape::JaggedOffset ||
                 a.shape == ArrayShape::RectangularOffset)
-                for (std::int32_t k = 0; k < rank; ++k) a.lowerBounds.push_back(I32());
+                for (std::int32_t k = 0; k < rank; ++k)
+                    a.lowerBounds.push_back(I32());
             a.element.binary = static_cast<BinaryType>(U8());
-            if (static_cast<std::uint8_t>(a.element.binary) > static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
+            if (static_cast<std::uint8_t>(a.element.binary) >
+                static_cast<std::uint8_t>(BinaryType::PrimitiveArray))
                 Fail(log::Cat("invalid element type ", static_cast<int>(a.element.binary)));
             AdditionalInfo(a.element);
             ArrayElements(a, depth);
             AddObject(id, std::move(a));
             return Value::Ref(id);
         }
-        default: Fail(log::Cat("unexpected record type ", static_cast<int>(type)));
+        default:
+            Fail(log::Cat("unexpected record type ", static_cast<int>(type)));
         }
     }
 
@@ -351,8 +394,9 @@ private:
             Member& mem = c.members[k];
             mem.name = m.names[k];
             mem.type = m.types[k];
-            mem.value = m.typed && mem.type.binary == BinaryType::Primitive ? PrimitiveValue(mem.type.primitive)
-                                                                            : ValueRecord(depth);
+            mem.value = m.typed && mem.type.binary == BinaryType::Primitive
+                            ? PrimitiveValue(mem.type.primitive)
+                            : ValueRecord(depth);
         }
         AddObject(id, std::move(c));
         return Value::Ref(id);
@@ -371,7 +415,8 @@ private:
             a.data.assign(reinterpret_cast<const char*>(p_), bytes);
             p_ += bytes;
             if (a.element.primitive == PrimitiveType::Boolean)
-                for (char& b : a.data) b = b != 0;
+                for (char& b : a.data)
+                    b = b != 0;
             return;
         }
         if (count > limits_.maxObjectItems - objectItems_) Fail("arrays hold too many elements");
@@ -401,9 +446,11 @@ private:
         };
         for (auto& [id, obj] : doc_.objects) {
             if (auto* c = std::get_if<ClassObject>(&obj))
-                for (auto& m : c->members) check(m.value);
+                for (auto& m : c->members)
+                    check(m.value);
             else if (auto* a = std::get_if<ArrayObject>(&obj))
-                for (auto& v : a->items) check(v);
+                for (auto& v : a->items)
+                    check(v);
         }
     }
 

@@ -11,7 +11,10 @@ namespace log = engine::log;
 
 class Writer {
 public:
-    explicit Writer(const Document& doc) : doc_(doc) { out_.reserve(1 << 16); }
+    explicit Writer(const Document& doc)
+        : doc_(doc) {
+        out_.reserve(1 << 16);
+    }
 
     std::string Run() {
         // The root takes the first id; libraries and objects count on from there in first-seen order.
@@ -28,9 +31,12 @@ public:
             const Object* obj = doc_.Find(docId);
             std::int32_t id = ids_.at(docId);
             if (!obj) continue; // unreachable for documents the reader returns
-            if (auto* c = std::get_if<ClassObject>(obj)) WriteClass(*c, id);
-            else if (auto* a = std::get_if<ArrayObject>(obj)) WriteArray(*a, id);
-            else WriteString(std::get<StringObject>(*obj).value, id);
+            if (auto* c = std::get_if<ClassObject>(obj))
+                WriteClass(*c, id);
+            else if (auto* a = std::get_if<ArrayObject>(obj))
+                WriteArray(*a, id);
+            else
+                WriteString(std::get<StringObject>(*obj).value, id);
         }
         Record(RecordType::MessageEnd);
         return std::move(out_);
@@ -53,8 +59,7 @@ private:
 
     void Record(RecordType t) { out_.push_back(static_cast<char>(t)); }
     void U8(std::uint8_t v) { out_.push_back(static_cast<char>(v)); }
-    template <class T>
-    void Fixed(T v) {
+    template <class T> void Fixed(T v) {
         std::uint64_t bits;
         if constexpr (std::is_floating_point_v<T>) {
             using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
@@ -62,7 +67,8 @@ private:
         } else {
             bits = static_cast<std::uint64_t>(v);
         }
-        for (std::size_t k = 0; k < sizeof(T); ++k) out_.push_back(static_cast<char>((bits >> (8 * k)) & 0xff));
+        for (std::size_t k = 0; k < sizeof(T); ++k)
+            out_.push_back(static_cast<char>((bits >> (8 * k)) & 0xff));
     }
     void I32(std::int32_t v) { Fixed(v); }
     void String(std::string_view s) {
@@ -97,13 +103,18 @@ private:
     void AdditionalInfo(const TypeInfo& t) {
         switch (t.binary) {
         case BinaryType::Primitive:
-        case BinaryType::PrimitiveArray: U8(static_cast<std::uint8_t>(t.primitive)); break;
-        case BinaryType::SystemClass: String(t.className); break;
+        case BinaryType::PrimitiveArray:
+            U8(static_cast<std::uint8_t>(t.primitive));
+            break;
+        case BinaryType::SystemClass:
+            String(t.className);
+            break;
         case BinaryType::Class:
             String(t.className);
             I32(libraries_.at(t.library));
             break;
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -124,53 +135,86 @@ private:
         } else {
             metadata_.emplace(key, id);
             bool system = c.library.empty();
-            Record(c.typed ? (system ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes)
+            Record(c.typed ? (system ? RecordType::SystemClassWithMembersAndTypes
+                                     : RecordType::ClassWithMembersAndTypes)
                            : (system ? RecordType::SystemClassWithMembers : RecordType::ClassWithMembers));
             I32(id);
             String(c.name);
             I32(static_cast<std::int32_t>(c.members.size()));
-            for (const Member& m : c.members) String(m.name);
+            for (const Member& m : c.members)
+                String(m.name);
             if (c.typed) {
-                for (const Member& m : c.members) TypeTags(m.type);
-                for (const Member& m : c.members) AdditionalInfo(m.type);
+                for (const Member& m : c.members)
+                    TypeTags(m.type);
+                for (const Member& m : c.members)
+                    AdditionalInfo(m.type);
             }
             if (!system) I32(libraries_.at(c.library));
         }
         for (const Member& m : c.members) {
-            if (c.typed && m.type.binary == BinaryType::Primitive) RawPrimitive(m.type.primitive, m.value);
-            else ValueRecord(m.value);
+            if (c.typed && m.type.binary == BinaryType::Primitive)
+                RawPrimitive(m.type.primitive, m.value);
+            else
+                ValueRecord(m.value);
         }
     }
 
     void RawPrimitive(PrimitiveType t, const Value& v) {
         switch (t) {
-        case PrimitiveType::Boolean: U8(v.i != 0); break;
-        case PrimitiveType::Byte: Fixed(static_cast<std::uint8_t>(v.i)); break;
-        case PrimitiveType::SByte: Fixed(static_cast<std::int8_t>(v.i)); break;
-        case PrimitiveType::Int16: Fixed(static_cast<std::int16_t>(v.i)); break;
-        case PrimitiveType::UInt16: Fixed(static_cast<std::uint16_t>(v.i)); break;
-        case PrimitiveType::Int32: Fixed(static_cast<std::int32_t>(v.i)); break;
-        case PrimitiveType::UInt32: Fixed(static_cast<std::uint32_t>(v.i)); break;
-        case PrimitiveType::Single: Fixed(static_cast<float>(v.d)); break;
-        case PrimitiveType::Double: Fixed(v.d); break;
-        case PrimitiveType::Decimal: String(v.text.empty() ? "0" : v.text); break;
-        case PrimitiveType::Char:
-            if (v.text.empty()) U8(0);
-            else out_.append(v.text);
+        case PrimitiveType::Boolean:
+            U8(v.i != 0);
             break;
-        default: Fixed(v.i); break; // the 8-byte kinds
+        case PrimitiveType::Byte:
+            Fixed(static_cast<std::uint8_t>(v.i));
+            break;
+        case PrimitiveType::SByte:
+            Fixed(static_cast<std::int8_t>(v.i));
+            break;
+        case PrimitiveType::Int16:
+            Fixed(static_cast<std::int16_t>(v.i));
+            break;
+        case PrimitiveType::UInt16:
+            Fixed(static_cast<std::uint16_t>(v.i));
+            break;
+        case PrimitiveType::Int32:
+            Fixed(static_cast<std::int32_t>(v.i));
+            break;
+        case PrimitiveType::UInt32:
+            Fixed(static_cast<std::uint32_t>(v.i));
+            break;
+        case PrimitiveType::Single:
+            Fixed(static_cast<float>(v.d));
+            break;
+        case PrimitiveType::Double:
+            Fixed(v.d);
+            break;
+        case PrimitiveType::Decimal:
+            String(v.text.empty() ? "0" : v.text);
+            break;
+        case PrimitiveType::Char:
+            if (v.text.empty())
+                U8(0);
+            else
+                out_.append(v.text);
+            break;
+        default:
+            Fixed(v.i);
+            break; // the 8-byte kinds
         }
     }
 
     void ValueRecord(const Value& v) {
         switch (v.kind) {
-        case Value::Kind::Null: Record(RecordType::ObjectNull); return;
+        case Value::Kind::Null:
+            Record(RecordType::ObjectNull);
+            return;
         case Value::Kind::Primitive:
             Record(RecordType::MemberPrimitiveTyped);
             U8(static_cast<std::uint8_t>(v.type));
             RawPrimitive(v.type, v);
             return;
-        case Value::Kind::Reference: break;
+        case Value::Kind::Reference:
+            break;
         }
         const Object* target = doc_.Find(v.RefId());
         if (!target) {
@@ -214,9 +258,10 @@ private:
             I32(id);
             I32(length);
             U8(static_cast<std::uint8_t>(a.element.primitive));
-        } else if (single && (a.element.binary == BinaryType::String || a.element.binary == BinaryType::Object)) {
+        } else if (single &&
+                   (a.element.binary == BinaryType::String || a.element.binary == BinaryType::Object)) {
             Record(a.element.binary == BinaryType::String ? RecordType::ArraySingleString
-                                                           : RecordType::ArraySingleObject);
+                                                          : RecordType::ArraySingleObject);
             I32(id);
             I32(length);
         } else {
@@ -225,7 +270,8 @@ private:
             I32(id);
             U8(static_cast<std::uint8_t>(a.shape));
             I32(static_cast<std::int32_t>(a.lengths.size()));
-            for (std::int32_t l : a.lengths) I32(l);
+            for (std::int32_t l : a.lengths)
+                I32(l);
             if (a.shape == ArrayShape::SingleOffset || a.shape == ArrayShape::JaggedOffset ||
                 a.shape == ArrayShape::RectangularOffset)
                 for (std::size_t k = 0; k < a.lengths.size(); ++k)
@@ -282,6 +328,8 @@ private:
 
 } // namespace
 
-std::string Write(const Document& doc) { return Writer(doc).Run(); }
+std::string Write(const Document& doc) {
+    return Writer(doc).Run();
+}
 
 } // namespace engine::nrbf

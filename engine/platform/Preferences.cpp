@@ -26,7 +26,9 @@ Store& TheStore() {
     return s;
 }
 
-std::filesystem::path FilePath() { return Files::DataFolder() / Preferences::kFileName; }
+std::filesystem::path FilePath() {
+    return Files::DataFolder() / Preferences::kFileName;
+}
 
 void Load(Store& s) {
     s.loaded = true;
@@ -53,17 +55,22 @@ void Load(Store& s) {
         for (auto& [k, v] : ints->items()) {
             if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX)
                 s.values[k] = v.get<int>();
-            else ++skipped;
+            else
+                ++skipped;
         }
     if (auto* floats = section("floats"))
         for (auto& [k, v] : floats->items()) {
-            if (v.is_number()) s.values[k] = v.get<float>();
-            else ++skipped;
+            if (v.is_number())
+                s.values[k] = v.get<float>();
+            else
+                ++skipped;
         }
     if (auto* strings = section("strings"))
         for (auto& [k, v] : strings->items()) {
-            if (v.is_string()) s.values[k] = v.get<std::string>();
-            else ++skipped;
+            if (v.is_string())
+                s.values[k] = v.get<std::string>();
+            else
+                ++skipped;
         }
     if (skipped) log::Warn("Preferences: ignored ", skipped, " entries of the wrong type in ", path.string());
 }
@@ -74,8 +81,7 @@ Store& Loaded() {
     return s;
 }
 
-template <class T>
-T Get(std::string_view key, T fallback) {
+template <class T> T Get(std::string_view key, T fallback) {
     Store& s = Loaded();
     auto it = s.values.find(key);
     if (it == s.values.end()) return fallback;
@@ -85,31 +91,42 @@ T Get(std::string_view key, T fallback) {
 
 } // namespace
 
-void Preferences::SetInt(std::string_view key, int value) { Loaded().values.insert_or_assign(std::string(key), value); }
+void Preferences::SetInt(std::string_view key, int value) {
+    Loaded().values.insert_or_assign(std::string(key), value);
+}
 void Preferences::SetFloat(std::string_view key, float value) {
     Loaded().values.insert_or_assign(std::string(key), value);
 }
 void Preferences::SetString(std::string_view key, std::string_view value) {
     Loaded().values.insert_or_assign(std::string(key), std::string(value));
 }
-int Preferences::GetInt(std::string_view key, int defaultValue) { return Get<int>(key, defaultValue); }
-float Preferences::GetFloat(std::string_view key, float defaultValue) { return Get<float>(key, defaultValue); }
+int Preferences::GetInt(std::string_view key, int defaultValue) {
+    return Get<int>(key, defaultValue);
+}
+float Preferences::GetFloat(std::string_view key, float defaultValue) {
+    return Get<float>(key, defaultValue);
+}
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
     return Get<std::string>(key, std::string(defaultValue));
 }
-bool Preferences::HasKey(std::string_view key) { return Loaded().values.contains(key); }
+bool Preferences::HasKey(std::string_view key) {
+    return Loaded().values.contains(key);
+}
 
 void Preferences::DeleteKey(std::string_view key) {
     Store& s = Loaded();
     if (auto it = s.values.find(key); it != s.values.end()) s.values.erase(it);
 }
 
-void Preferences::DeleteAll() { Loaded().values.clear(); }
+void Preferences::DeleteAll() {
+    Loaded().values.clear();
+}
 
 namespace {
 
 // JSON string escaping, with invalid UTF-8 replaced by U+FFFD so that the file always parses again.
-// Written through a pointer into room reserved up front: the stored cloud payload is large and full of quotes.
+// Written through a pointer into room reserved up front: the stored cloud payload is large and full of
+// quotes.
 void AppendJsonString(std::string& out, std::string_view s) {
     const std::size_t start = out.size();
     out.resize(start + 6 * s.size() + 2); // no byte needs more than six
@@ -126,7 +143,12 @@ void AppendJsonString(std::string& out, std::string_view s) {
         }
         if (c < 0x20) {
             static constexpr char kHex[] = "0123456789abcdef";
-            char e = c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : c == '\b' ? 'b' : c == '\f' ? 'f' : 0;
+            char e = c == '\n'   ? 'n'
+                     : c == '\r' ? 'r'
+                     : c == '\t' ? 't'
+                     : c == '\b' ? 'b'
+                     : c == '\f' ? 'f'
+                                 : 0;
             *o++ = '\\';
             if (e) {
                 *o++ = e;
@@ -152,7 +174,8 @@ void AppendJsonString(std::string& out, std::string_view s) {
         static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
         ok = ok && cp >= kMin[len] && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff);
         if (ok) {
-            for (int k = 0; k < len; ++k) *o++ = s[i++];
+            for (int k = 0; k < len; ++k)
+                *o++ = s[i++];
         } else {
             *o++ = '\xef';
             *o++ = '\xbf';
@@ -164,8 +187,7 @@ void AppendJsonString(std::string& out, std::string_view s) {
     out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
-template <class T>
-void AppendNumber(std::string& out, T v) {
+template <class T> void AppendNumber(std::string& out, T v) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, static_cast<std::size_t>(r.ptr - buf));
@@ -186,8 +208,10 @@ std::string Serialise(const Store& s) {
             out += ": ";
             if (auto* i = std::get_if<int>(&v)) AppendNumber(out, *i);
             // Floats as the double of the same value: reading that back gives the float exactly.
-            else if (auto* f = std::get_if<float>(&v)) AppendNumber(out, static_cast<double>(*f));
-            else AppendJsonString(out, std::get<std::string>(v));
+            else if (auto* f = std::get_if<float>(&v))
+                AppendNumber(out, static_cast<double>(*f));
+            else
+                AppendJsonString(out, std::get<std::string>(v));
         }
         out += first ? "}" : "\n\t}";
     };
@@ -226,6 +250,8 @@ void Preferences::UseMemoryOnly() {
     s.loaded = true;
 }
 
-void Preferences::UseFile() { TheStore() = Store{}; }
+void Preferences::UseFile() {
+    TheStore() = Store{};
+}
 
 } // namespace engine

@@ -22,14 +22,21 @@ namespace {
     std::abort();
 }
 
-void Quiet() { engine::log::SetLevel(engine::LogLevel::Off); }
+void Quiet() {
+    engine::log::SetLevel(engine::LogLevel::Off);
+}
 
 std::vector<std::vector<int>> RecordShapes() {
-    return {SFGameData::ShipsOwned.Lengths(),      SFGameData::ShipsUpgrades.Lengths(),
-            SFGameData::ShipsUpgradesTimestamps.Lengths(), SFGameData::WeaponsOwned.Lengths(),
-            SFGameData::WeaponsUpgrades.Lengths(), SFGameData::WeaponsUpgradesTimestamps.Lengths(),
-            SFGameData::LevelFinished.Lengths(),   SFGameData::LevelStar.Lengths(),
-            SFGameData::BossFinished.Lengths(),    SFGameData::BossStar.Lengths()};
+    return {SFGameData::ShipsOwned.Lengths(),
+            SFGameData::ShipsUpgrades.Lengths(),
+            SFGameData::ShipsUpgradesTimestamps.Lengths(),
+            SFGameData::WeaponsOwned.Lengths(),
+            SFGameData::WeaponsUpgrades.Lengths(),
+            SFGameData::WeaponsUpgradesTimestamps.Lengths(),
+            SFGameData::LevelFinished.Lengths(),
+            SFGameData::LevelStar.Lengths(),
+            SFGameData::BossFinished.Lengths(),
+            SFGameData::BossStar.Lengths()};
 }
 
 void CheckJsonRoundTrip(const SaveData& s) {

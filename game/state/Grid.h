@@ -9,20 +9,24 @@
 #include <type_traits>
 #include <vector>
 
-template <class T>
-class Grid {
+template <class T> class Grid {
 public:
     // bool is kept as one byte per cell (std::vector<bool> hands out no references).
     using Cell = std::conditional_t<std::is_same_v<T, bool>, std::uint8_t, T>;
 
     Grid() = default;
-    Grid(std::initializer_list<int> lengths) : Grid(std::vector<int>(lengths)) {}
-    explicit Grid(std::vector<int> lengths) : lengths_(std::move(lengths)) {
+    Grid(std::initializer_list<int> lengths)
+        : Grid(std::vector<int>(lengths)) {}
+    explicit Grid(std::vector<int> lengths)
+        : lengths_(std::move(lengths)) {
         cells_.assign(CellCount(lengths_), Cell{});
     }
     // `cells` must hold exactly the product of `lengths` values.
-    Grid(std::vector<int> lengths, std::vector<Cell> cells) : lengths_(std::move(lengths)), cells_(std::move(cells)) {
-        if (cells_.size() != CellCount(lengths_)) throw std::length_error("grid cells do not match its lengths");
+    Grid(std::vector<int> lengths, std::vector<Cell> cells)
+        : lengths_(std::move(lengths))
+        , cells_(std::move(cells)) {
+        if (cells_.size() != CellCount(lengths_))
+            throw std::length_error("grid cells do not match its lengths");
     }
 
     // Product of the lengths; throws on negative lengths or a product that does not fit in memory.
@@ -42,18 +46,13 @@ public:
     const std::vector<int>& Lengths() const { return lengths_; }
     std::size_t Size() const { return cells_.size(); }
 
-    template <class... I>
-    bool Contains(I... index) const {
-        return Offset(index...) != kNone;
-    }
-    template <class... I>
-    T Get(I... index) const {
+    template <class... I> bool Contains(I... index) const { return Offset(index...) != kNone; }
+    template <class... I> T Get(I... index) const {
         std::size_t o = Offset(index...);
         return o == kNone ? T{} : static_cast<T>(cells_[o]);
     }
     // Returns false (and writes nothing) when the index is outside the grid.
-    template <class... I>
-    bool Set(T value, I... index) {
+    template <class... I> bool Set(T value, I... index) {
         std::size_t o = Offset(index...);
         if (o == kNone) return false;
         cells_[o] = static_cast<Cell>(value);
@@ -68,8 +67,7 @@ public:
 private:
     static constexpr std::size_t kNone = SIZE_MAX;
 
-    template <class... I>
-    std::size_t Offset(I... index) const {
+    template <class... I> std::size_t Offset(I... index) const {
         static_assert((std::is_integral_v<I> && ...), "grid indices are integers");
         if (sizeof...(I) != lengths_.size()) return kNone;
         const long long at[] = {static_cast<long long>(index)..., 0};

@@ -59,11 +59,14 @@ void SFEnergyManager::AddEnergy(std::int32_t addEnergy) {
     SetEnergy(Clamp32(std::int64_t{SFGameData::Energy} + addEnergy));
 }
 
-void SFEnergyManager::RemoveEnergy(std::int32_t removeEnergy) { AddEnergy(Clamp32(-std::int64_t{removeEnergy})); }
+void SFEnergyManager::RemoveEnergy(std::int32_t removeEnergy) {
+    AddEnergy(Clamp32(-std::int64_t{removeEnergy}));
+}
 
 double SFEnergyManager::GetNextEnergyGainedSeconds() {
     CalculateCurrentEnergy();
     if (SFGameData::Energy == MAX_ENERGY) return 0;
-    const engine::Ticks next = SFGameData::LastEnergyTimestamp + ENERGY_GAINED_CYCLE_SECONDS * engine::kTicksPerSecond;
+    const engine::Ticks next =
+        SFGameData::LastEnergyTimestamp + ENERGY_GAINED_CYCLE_SECONDS * engine::kTicksPerSecond;
     return std::max(0.0, engine::calendar::TotalSeconds(next - engine::UtcNow()));
 }

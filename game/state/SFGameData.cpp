@@ -27,6 +27,7 @@ void SFGameData::ResetGameData() {
 
 std::int32_t SFGameData::LevelReached() {
     std::int32_t k = 0;
-    while (LevelFinished.Get(k)) ++k;
+    while (LevelFinished.Get(k))
+        ++k;
     return k == 0 ? 0 : k - 1;
 }

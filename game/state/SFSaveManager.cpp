@@ -31,8 +31,8 @@ std::optional<SaveData> DecodeFile(const std::filesystem::path& path, std::strin
 std::string AsideTag() {
     engine::CivilTime t = engine::calendar::ToCivil(engine::UtcNow());
     char buf[48];
-    std::snprintf(buf, sizeof buf, "corrupt-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(buf, sizeof buf, "corrupt-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
     return buf;
 }
 
@@ -64,8 +64,7 @@ public:
         Put(':');
         comma_ = false;
     }
-    template <class T>
-    void Number(T v) {
+    template <class T> void Number(T v) {
         Room(24);
         if (comma_) Put(',');
         auto r = std::to_chars(buf_.data() + at_, buf_.data() + buf_.size(), v);
@@ -147,7 +146,8 @@ void Levels(PayloadText& p, const Grid<bool>& finished, const Grid<bool>& stars)
             p.Key("stars");
             p.Open('[');
             // Slot 7 is never earned and does not travel.
-            for (int slot = 0; slot < 7; ++slot) p.Number(stars.Get(id, slot, d) ? 1 : 0);
+            for (int slot = 0; slot < 7; ++slot)
+                p.Number(stars.Get(id, slot, d) ? 1 : 0);
             p.Close(']');
             p.Key("starsBoss");
             p.EmptyList();
@@ -168,18 +168,20 @@ struct Malformed {
 };
 
 // Numbers or numeric strings ("the member's text form"), surrounding spaces allowed.
-template <class T>
-T TextInt(const json& v, const char* name) {
+template <class T> T TextInt(const json& v, const char* name) {
     if (v.is_number_integer()) {
-        bool fits = v.is_number_unsigned() ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<T>::max())
-                                           : v.get<std::int64_t>() >= std::numeric_limits<T>::min() &&
-                                                 v.get<std::int64_t>() <= std::numeric_limits<T>::max();
+        bool fits = v.is_number_unsigned()
+                        ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<T>::max())
+                        : v.get<std::int64_t>() >= std::numeric_limits<T>::min() &&
+                              v.get<std::int64_t>() <= std::numeric_limits<T>::max();
         if (fits) return static_cast<T>(v.get<std::int64_t>());
     } else if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
         std::size_t b = 0, e = s.size();
-        while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-        while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+        while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+            ++b;
+        while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+            --e;
         if (b < e && s[b] == '+') ++b;
         T out{};
         auto r = std::from_chars(s.data() + b, s.data() + e, out);
@@ -208,8 +210,8 @@ const json& At(const json& list, std::size_t k, const char* name) {
     return list[k];
 }
 
-void MergeItems(const json& entries, const char* name, int slots, Grid<bool>& owned, Grid<std::int32_t>& values,
-                Grid<std::int64_t>& times) {
+void MergeItems(const json& entries, const char* name, int slots, Grid<bool>& owned,
+                Grid<std::int32_t>& values, Grid<std::int64_t>& times) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const json& e = entries[k];
         if (!e.is_object()) throw Malformed{elog::Cat(name, " entry ", k, " is not an object")};
@@ -244,8 +246,8 @@ void MergeLevels(const json& entries, const char* name, Grid<bool>& finished, Gr
             if (!diff.is_object()) throw Malformed{"a difficulty is not an object"};
             const json& s = List(diff, "stars");
             for (int slot = 0; slot < 7; ++slot)
-                stars.Set(TextInt<std::int32_t>(At(s, static_cast<std::size_t>(slot), "stars"), "stars") == 1, id,
-                          slot, d);
+                stars.Set(TextInt<std::int32_t>(At(s, static_cast<std::size_t>(slot), "stars"), "stars") == 1,
+                          id, slot, d);
         }
     }
 }
@@ -259,9 +261,13 @@ void WarnOnceWithoutCatalogue() {
 
 } // namespace
 
-std::string SFSaveManager::SavePath() { return Files::DataFolder().string(); }
+std::string SFSaveManager::SavePath() {
+    return Files::DataFolder().string();
+}
 
-std::filesystem::path SFSaveManager::SaveFile() { return SavePath() + kSaveFileName; }
+std::filesystem::path SFSaveManager::SaveFile() {
+    return SavePath() + kSaveFileName;
+}
 
 void SFSaveManager::WriteSaveFile() {
     elog::Info("#########  Writing Save File  ############");
@@ -272,7 +278,9 @@ void SFSaveManager::WriteSaveFile() {
     SaveJsonFile();
 }
 
-void SFSaveManager::FlushWrites() { Files::WaitForBackgroundWrites(); }
+void SFSaveManager::FlushWrites() {
+    Files::WaitForBackgroundWrites();
+}
 
 void SFSaveManager::LoadSaveFile() {
     FlushWrites();
@@ -316,13 +324,16 @@ void SFSaveManager::DeleteSaveFile() {
 
 std::string SFSaveManager::BuildPayload() {
     CatalogueSizes sizes;
-    if (Catalogue) sizes = Catalogue();
-    else WarnOnceWithoutCatalogue();
+    if (Catalogue)
+        sizes = Catalogue();
+    else
+        WarnOnceWithoutCatalogue();
 
     PayloadText p;
     p.Open('{');
     p.Key("userId");
-    p.Text(SFGameData::userId ? nlohmann::ordered_json(*SFGameData::userId) : nlohmann::ordered_json(nullptr));
+    p.Text(SFGameData::userId ? nlohmann::ordered_json(*SFGameData::userId)
+                              : nlohmann::ordered_json(nullptr));
     p.Key("version");
     p.Text(kPayloadVersion);
     p.Key("saveData");
@@ -346,8 +357,8 @@ std::string SFSaveManager::BuildPayload() {
     p.Key("ActiveWeapon");
     p.Number(SFGameData::ActiveWeapon);
     p.Key("shipsOwned");
-    Items(p, sizes.ships, SFGameData::ShipsOwned, SFGameData::ShipsUpgrades, SFGameData::ShipsUpgradesTimestamps,
-          SFGameData::SHIP_UPGRADE_SLOTS);
+    Items(p, sizes.ships, SFGameData::ShipsOwned, SFGameData::ShipsUpgrades,
+          SFGameData::ShipsUpgradesTimestamps, SFGameData::SHIP_UPGRADE_SLOTS);
     p.Key("weaponsOwned");
     Items(p, sizes.weapons, SFGameData::WeaponsOwned, SFGameData::WeaponsUpgrades,
           SFGameData::WeaponsUpgradesTimestamps, SFGameData::WEAPON_UPGRADE_SLOTS);
@@ -410,8 +421,10 @@ void SFSaveManager::LoadJsonFile(const json& answer) {
         // Everything is merged into copies first: a malformed snapshot changes nothing at all.
         try {
             if (!s.is_object()) throw Malformed{"saveData is not an object"};
-            auto noAds = TextInt<std::int64_t>(Required(s, "NoAdSubscriptionExpirationTS"), "NoAdSubscriptionExpirationTS");
-            auto freeTokens = TextInt<std::int64_t>(Required(s, "LastFreeTokensClaimTS"), "LastFreeTokensClaimTS");
+            auto noAds = TextInt<std::int64_t>(Required(s, "NoAdSubscriptionExpirationTS"),
+                                               "NoAdSubscriptionExpirationTS");
+            auto freeTokens =
+                TextInt<std::int64_t>(Required(s, "LastFreeTokensClaimTS"), "LastFreeTokensClaimTS");
             auto energyTs = TextInt<std::int64_t>(Required(s, "LastEnergyTimestamp"), "LastEnergyTimestamp");
             auto credits = TextInt<std::int32_t>(Required(s, "Credits"), "Credits");
             auto energy = TextInt<std::int32_t>(Required(s, "Energy"), "Energy");
@@ -428,8 +441,8 @@ void SFSaveManager::LoadJsonFile(const json& answer) {
             auto weaponsOwned = SFGameData::WeaponsOwned;
             auto weaponsUpgrades = SFGameData::WeaponsUpgrades;
             auto weaponsTimes = SFGameData::WeaponsUpgradesTimestamps;
-            MergeItems(List(s, "weaponsOwned"), "weaponsOwned", SFGameData::WEAPON_UPGRADE_SLOTS, weaponsOwned,
-                       weaponsUpgrades, weaponsTimes);
+            MergeItems(List(s, "weaponsOwned"), "weaponsOwned", SFGameData::WEAPON_UPGRADE_SLOTS,
+                       weaponsOwned, weaponsUpgrades, weaponsTimes);
             auto levelFinished = SFGameData::LevelFinished;
             auto levelStar = SFGameData::LevelStar;
             MergeLevels(List(s, "levels"), "levels", levelFinished, levelStar);

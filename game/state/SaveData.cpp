@@ -15,25 +15,29 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr const char* kQuestListClass =
-    "System.Collections.Generic.List`1[[SFQuest, Skyrend, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null]]";
+constexpr const char* kQuestListClass = "System.Collections.Generic.List`1[[SFQuest, Skyrend, "
+                                        "Version=0.0.0.0, Culture=neutral, PublicKeyToken=null]]";
 constexpr const char* kStringListClass =
     "System.Collections.Generic.List`1[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "
     "PublicKeyToken=b77a5c561934e089]]";
 constexpr const char* kListPrefix = "System.Collections.Generic.List`1";
 
-template <class T>
-constexpr nrbf::PrimitiveType PrimitiveOf() {
-    if constexpr (std::is_same_v<T, bool>) return nrbf::PrimitiveType::Boolean;
-    else if constexpr (std::is_same_v<T, std::int32_t>) return nrbf::PrimitiveType::Int32;
-    else return nrbf::PrimitiveType::Int64;
+template <class T> constexpr nrbf::PrimitiveType PrimitiveOf() {
+    if constexpr (std::is_same_v<T, bool>)
+        return nrbf::PrimitiveType::Boolean;
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return nrbf::PrimitiveType::Int32;
+    else
+        return nrbf::PrimitiveType::Int64;
 }
 
-template <class T>
-constexpr const char* ElementName() {
-    if constexpr (std::is_same_v<T, bool>) return "System.Boolean";
-    else if constexpr (std::is_same_v<T, std::int32_t>) return "System.Int32";
-    else return "System.Int64";
+template <class T> constexpr const char* ElementName() {
+    if constexpr (std::is_same_v<T, bool>)
+        return "System.Boolean";
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return "System.Int32";
+    else
+        return "System.Int64";
 }
 
 // ---- writing -------------------------------------------------------------------------------------------
@@ -51,8 +55,7 @@ public:
         return id;
     }
 
-    template <class T>
-    std::pair<nrbf::TypeInfo, nrbf::Value> Grid(const ::Grid<T>& g) {
+    template <class T> std::pair<nrbf::TypeInfo, nrbf::Value> Grid(const ::Grid<T>& g) {
         nrbf::ArrayObject a;
         a.shape = g.Rank() == 1 ? nrbf::ArrayShape::Single : nrbf::ArrayShape::Rectangular;
         a.lengths = g.Lengths();
@@ -82,7 +85,8 @@ public:
         nrbf::ArrayObject items;
         items.lengths = {static_cast<std::int32_t>(values.size())};
         items.element.binary = nrbf::BinaryType::String;
-        for (const auto& s : values) items.items.push_back(nrbf::Value::Ref(String(s)));
+        for (const auto& s : values)
+            items.items.push_back(nrbf::Value::Ref(String(s)));
         std::int32_t itemsId;
         if (values.empty()) {
             // Empty lists share one empty array, like the runtime's.
@@ -91,8 +95,8 @@ public:
         } else {
             itemsId = doc.Add(std::move(items));
         }
-        return nrbf::Value::Ref(doc.Add(List(kStringListClass, {nrbf::BinaryType::StringArray, {}, {}, {}}, itemsId,
-                                             values.size())));
+        return nrbf::Value::Ref(doc.Add(
+            List(kStringListClass, {nrbf::BinaryType::StringArray, {}, {}, {}}, itemsId, values.size())));
     }
 
     nrbf::Value Quest(const SFQuest& q) {
@@ -101,12 +105,14 @@ public:
         kind.name = "QuestType";
         kind.library = SaveData::kLibrary;
         kind.valueType = true;
-        kind.members.push_back({"value__", Prim(P::Int32), nrbf::Value::Int32(static_cast<std::int32_t>(q.type))});
+        kind.members.push_back(
+            {"value__", Prim(P::Int32), nrbf::Value::Int32(static_cast<std::int32_t>(q.type))});
         nrbf::ClassObject c;
         c.name = "SFQuest";
         c.library = SaveData::kLibrary;
         c.members = {
-            {"type", {nrbf::BinaryType::Class, P::None, "QuestType", SaveData::kLibrary},
+            {"type",
+             {nrbf::BinaryType::Class, P::None, "QuestType", SaveData::kLibrary},
              nrbf::Value::Ref(doc.Add(std::move(kind)))},
             {"countCurrent", Prim(P::Int32), nrbf::Value::Int32(q.countCurrent)},
             {"countNeeded", Prim(P::Int32), nrbf::Value::Int32(q.countNeeded)},
@@ -115,7 +121,8 @@ public:
             {"tokenReward", Prim(P::Int32), nrbf::Value::Int32(q.tokenReward)},
             {"creditReward", Prim(P::Int32), nrbf::Value::Int32(q.creditReward)},
             {"energyReward", Prim(P::Int32), nrbf::Value::Int32(q.energyReward)},
-            {"additionalValues", {nrbf::BinaryType::SystemClass, P::None, kStringListClass, {}},
+            {"additionalValues",
+             {nrbf::BinaryType::SystemClass, P::None, kStringListClass, {}},
              StringList(q.additionalValues)},
         };
         return nrbf::Value::Ref(doc.Add(std::move(c)));
@@ -130,7 +137,8 @@ public:
         std::size_t size = items.items.size();
         std::int32_t itemsId = doc.Add(std::move(items));
         return nrbf::Value::Ref(doc.Add(
-            List(kQuestListClass, {nrbf::BinaryType::Class, nrbf::PrimitiveType::None, "SFQuest[]", SaveData::kLibrary},
+            List(kQuestListClass,
+                 {nrbf::BinaryType::Class, nrbf::PrimitiveType::None, "SFQuest[]", SaveData::kLibrary},
                  itemsId, size)));
     }
 
@@ -169,20 +177,23 @@ bool IsInteger(const nrbf::Value& v) {
     case P::UInt16:
     case P::Int32:
     case P::UInt32:
-    case P::Int64: return true;
-    case P::UInt64: return v.i >= 0;
-    default: return false;
+    case P::Int64:
+        return true;
+    case P::UInt64:
+        return v.i >= 0;
+    default:
+        return false;
     }
 }
 
 class DocReader {
 public:
-    explicit DocReader(const nrbf::Document& doc) : doc_(doc) {}
+    explicit DocReader(const nrbf::Document& doc)
+        : doc_(doc) {}
 
     std::vector<std::string> missing;
 
-    template <class T>
-    void Int(const nrbf::ClassObject& c, const char* name, T& out) {
+    template <class T> void Int(const nrbf::ClassObject& c, const char* name, T& out) {
         const nrbf::Member* m = c.Find(name);
         if (!m) {
             missing.push_back(name);
@@ -191,8 +202,7 @@ public:
         out = IntValue<T>(m->value, name);
     }
 
-    template <class T>
-    T IntValue(const nrbf::Value& v, const char* name) {
+    template <class T> T IntValue(const nrbf::Value& v, const char* name) {
         if (!IsInteger(v) || v.i < std::numeric_limits<T>::min() || v.i > std::numeric_limits<T>::max())
             throw DecodeError{engine::log::Cat("member ", name, " is not a ", sizeof(T) * 8, "-bit integer")};
         return static_cast<T>(v.i);
@@ -208,7 +218,8 @@ public:
 
     // False when the member is absent or null (the grid keeps its default).
     template <class T>
-    bool Grid(const nrbf::ClassObject& c, const char* name, int rank, ::Grid<T>& out, bool reportMissing = true) {
+    bool Grid(const nrbf::ClassObject& c, const char* name, int rank, ::Grid<T>& out,
+              bool reportMissing = true) {
         const nrbf::Member* m = c.Find(name);
         if (!m || m->value.IsNull()) {
             if (reportMissing) missing.push_back(name);
@@ -217,12 +228,13 @@ public:
         const nrbf::ArrayObject* a = doc_.Deref<nrbf::ArrayObject>(m->value);
         bool zeroBased = true;
         if (a)
-            for (std::int32_t b : a->lowerBounds) zeroBased = zeroBased && b == 0;
+            for (std::int32_t b : a->lowerBounds)
+                zeroBased = zeroBased && b == 0;
         if (!a || static_cast<int>(a->lengths.size()) != rank || !zeroBased ||
             a->shape == nrbf::ArrayShape::Jagged || a->shape == nrbf::ArrayShape::JaggedOffset ||
             a->element.binary != nrbf::BinaryType::Primitive || a->element.primitive != PrimitiveOf<T>())
-            throw DecodeError{engine::log::Cat("member ", name, " is not a ", ElementName<T>(), " array of rank ",
-                                               rank)};
+            throw DecodeError{
+                engine::log::Cat("member ", name, " is not a ", ElementName<T>(), " array of rank ", rank)};
         using Cell = typename ::Grid<T>::Cell;
         std::vector<Cell> cells(a->Count());
         if constexpr (std::endian::native == std::endian::little) {
@@ -316,24 +328,24 @@ private:
 
 // ---- JSON ----------------------------------------------------------------------------------------------
 
-template <class T>
-ordered_json GridToJson(const Grid<T>& g) {
+template <class T> ordered_json GridToJson(const Grid<T>& g) {
     const auto& lengths = g.Lengths();
     const auto& cells = g.Cells();
     std::size_t at = 0;
     auto build = [&](auto& self, std::size_t dim) -> ordered_json {
         ordered_json a = ordered_json::array();
         for (int k = 0; k < lengths[dim]; ++k) {
-            if (dim + 1 == lengths.size()) a.push_back(static_cast<T>(cells[at++]));
-            else a.push_back(self(self, dim + 1));
+            if (dim + 1 == lengths.size())
+                a.push_back(static_cast<T>(cells[at++]));
+            else
+                a.push_back(self(self, dim + 1));
         }
         return a;
     };
     return lengths.empty() ? ordered_json::array() : build(build, 0);
 }
 
-template <class T>
-bool GridFromJson(const json& j, int rank, Grid<T>& out, std::string& error) {
+template <class T> bool GridFromJson(const json& j, int rank, Grid<T>& out, std::string& error) {
     std::vector<int> lengths;
     const json* probe = &j;
     for (int d = 0; d < rank; ++d) {
@@ -365,9 +377,10 @@ bool GridFromJson(const json& j, int rank, Grid<T>& out, std::string& error) {
                 cells.push_back(e.get<bool>());
             } else {
                 if (!e.is_number_integer()) return error = "an element is not an integer", false;
-                bool fits = e.is_number_unsigned() ? e.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<T>::max())
-                                                   : e.get<std::int64_t>() >= std::numeric_limits<T>::min() &&
-                                                         e.get<std::int64_t>() <= std::numeric_limits<T>::max();
+                bool fits = e.is_number_unsigned()
+                                ? e.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<T>::max())
+                                : e.get<std::int64_t>() >= std::numeric_limits<T>::min() &&
+                                      e.get<std::int64_t>() <= std::numeric_limits<T>::max();
                 if (!fits) return error = "an element is out of range", false;
                 cells.push_back(static_cast<T>(e.get<std::int64_t>()));
             }
@@ -381,8 +394,7 @@ bool GridFromJson(const json& j, int rank, Grid<T>& out, std::string& error) {
     return true;
 }
 
-template <class T>
-bool IntFromJson(const json& j, T& out) {
+template <class T> bool IntFromJson(const json& j, T& out) {
     if (!j.is_number_integer()) return false;
     if (j.is_number_unsigned()) {
         if (j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<T>::max())) return false;
@@ -448,7 +460,8 @@ void SaveData::CopyToGameData() && {
     auto weaponGrid = [](auto& file, auto& record) {
         if (file.Length(1) > SFGameData::WEAPON_UPGRADE_SLOTS) {
             for (int i = 0; i < file.Length(0); ++i)
-                for (int j = 0; j < SFGameData::WEAPON_UPGRADE_SLOTS; ++j) record.Set(file.Get(i, j), i, j);
+                for (int j = 0; j < SFGameData::WEAPON_UPGRADE_SLOTS; ++j)
+                    record.Set(file.Get(i, j), i, j);
         } else {
             record = std::move(file);
         }
@@ -528,8 +541,10 @@ bool SaveData::FromNrbf(std::string_view bytes, SaveData& out, std::string& erro
         r.Grid(*root, "LevelStar", 3, s.LevelStar);
         // Files from before boss levels have neither boss array: both start empty.
         if (r.Grid(*root, "BossFinished", 1, s.BossFinished, false)) r.Grid(*root, "BossStar", 3, s.BossStar);
-        if (const nrbf::Member* m = root->Find("DailyQuestProgress")) s.DailyQuestProgress = r.Quests(m->value);
-        else r.missing.push_back("DailyQuestProgress");
+        if (const nrbf::Member* m = root->Find("DailyQuestProgress"))
+            s.DailyQuestProgress = r.Quests(m->value);
+        else
+            r.missing.push_back("DailyQuestProgress");
         r.Int(*root, "LastDailyQuestsTimestamp", s.LastDailyQuestsTimestamp);
     } catch (const DecodeError& e) {
         error = e.reason;
@@ -540,7 +555,8 @@ bool SaveData::FromNrbf(std::string_view bytes, SaveData& out, std::string& erro
     }
     if (!r.missing.empty()) {
         std::string names;
-        for (auto& n : r.missing) names += (names.empty() ? "" : ", ") + n;
+        for (auto& n : r.missing)
+            names += (names.empty() ? "" : ", ") + n;
         engine::log::Warn("Save file lacks ", names, "; those start from their defaults");
     }
     out = std::move(s);
@@ -567,21 +583,23 @@ bool QuestFromJson(const json& j, SFQuest& out, std::string& error) {
     auto number = [&](const char* name, std::int32_t& field) {
         auto it = j.find(name);
         if (it == j.end() || it->is_null()) return true;
-        if (!IntFromJson(*it, field)) return error = std::string("quest member ") + name + " is not an int32", false;
+        if (!IntFromJson(*it, field))
+            return error = std::string("quest member ") + name + " is not an int32", false;
         return true;
     };
     auto flag = [&](const char* name, bool& field) {
         auto it = j.find(name);
         if (it == j.end() || it->is_null()) return true;
-        if (!it->is_boolean()) return error = std::string("quest member ") + name + " is not true or false", false;
+        if (!it->is_boolean())
+            return error = std::string("quest member ") + name + " is not true or false", false;
         field = it->get<bool>();
         return true;
     };
     std::int32_t type = 0;
     if (!number("type", type) || !number("countCurrent", q.countCurrent) ||
-        !number("countNeeded", q.countNeeded) || !flag("completed", q.completed) || !flag("claimed", q.claimed) ||
-        !number("tokenReward", q.tokenReward) || !number("creditReward", q.creditReward) ||
-        !number("energyReward", q.energyReward))
+        !number("countNeeded", q.countNeeded) || !flag("completed", q.completed) ||
+        !flag("claimed", q.claimed) || !number("tokenReward", q.tokenReward) ||
+        !number("creditReward", q.creditReward) || !number("energyReward", q.energyReward))
         return false;
     q.type = static_cast<QuestType>(type);
     if (auto it = j.find("additionalValues"); it != j.end() && !it->is_null()) {
@@ -638,13 +656,15 @@ bool SaveData::FromJson(const json& j, SaveData& out, std::string& error) {
     };
     auto number = [&](const char* name, auto& field) {
         if (const json* v = present(name))
-            if (!IntFromJson(*v, field)) return error = std::string("member ") + name + " is not an integer of its size", false;
+            if (!IntFromJson(*v, field))
+                return error = std::string("member ") + name + " is not an integer of its size", false;
         return true;
     };
     auto grid = [&](const char* name, int rank, auto& field) {
         if (const json* v = present(name)) {
             std::string why;
-            if (!GridFromJson(*v, rank, field, why)) return error = std::string("member ") + name + ": " + why, false;
+            if (!GridFromJson(*v, rank, field, why))
+                return error = std::string("member ") + name + ": " + why, false;
         }
         return true;
     };
@@ -674,7 +694,8 @@ bool SaveData::FromJson(const json& j, SaveData& out, std::string& error) {
     if (!number("LastDailyQuestsTimestamp", s.LastDailyQuestsTimestamp)) return false;
     if (!missing.empty()) {
         std::string names;
-        for (auto& n : missing) names += (names.empty() ? "" : ", ") + n;
+        for (auto& n : missing)
+            names += (names.empty() ? "" : ", ") + n;
         engine::log::Warn("Save data lacks ", names, "; those start from their defaults");
     }
     out = std::move(s);

@@ -110,7 +110,8 @@ TEST_F(DataFolderTest, PreferencesSurviveARestartAndToleratesACorruptFile) {
     EXPECT_EQ(Preferences::GetFloat("sounds"), 0.1f);
     EXPECT_EQ(Preferences::GetString("JSON_SAVE"), "{\"userId\":null,\"t\":\"\xe2\x9c\x93\"}");
 
-    for (const char* bad : {"{broken", "[1,2]", R"({"ints":{"a":"x","b":1},"floats":[],"strings":{"s":2}})"}) {
+    for (const char* bad :
+         {"{broken", "[1,2]", R"({"ints":{"a":"x","b":1},"floats":[],"strings":{"s":2}})"}) {
         std::ofstream(folder / Preferences::kFileName) << bad;
         Preferences::UseFile();
         LogCapture log;
@@ -125,12 +126,14 @@ TEST_F(DataFolderTest, PreferenceStringsOfAnyBytesComeBack) {
         std::string stored, read;
     };
     const std::string bad = "\xef\xbf\xbd"; // what an invalid byte reads back as
-    for (const Row& r : {Row{"plain", "plain"}, Row{"q\"b\\s/", "q\"b\\s/"},
-                         Row{std::string("c\x01\n\t\r\b\f\x1f\0z", 11), std::string("c\x01\n\t\r\b\f\x1f\0z", 11)},
-                         Row{"\xc3\xa9\xe2\x9c\x93\xe6\x97\xa5\xf0\x9f\x9a\x80", "\xc3\xa9\xe2\x9c\x93\xe6\x97\xa5\xf0\x9f\x9a\x80"},
-                         Row{"a\xff", "a" + bad}, Row{"\xc3(", bad + "("}, Row{"\xc0\xaf", bad + bad},
-                         Row{"\xed\xa0\x80", bad + bad + bad}, Row{"\xf4\x90\x80\x80", bad + bad + bad + bad},
-                         Row{"\xe2\x9c", bad + bad}}) {
+    for (const Row& r :
+         {Row{"plain", "plain"}, Row{"q\"b\\s/", "q\"b\\s/"},
+          Row{std::string("c\x01\n\t\r\b\f\x1f\0z", 11), std::string("c\x01\n\t\r\b\f\x1f\0z", 11)},
+          Row{"\xc3\xa9\xe2\x9c\x93\xe6\x97\xa5\xf0\x9f\x9a\x80",
+              "\xc3\xa9\xe2\x9c\x93\xe6\x97\xa5\xf0\x9f\x9a\x80"},
+          Row{"a\xff", "a" + bad}, Row{"\xc3(", bad + "("}, Row{"\xc0\xaf", bad + bad},
+          Row{"\xed\xa0\x80", bad + bad + bad}, Row{"\xf4\x90\x80\x80", bad + bad + bad + bad},
+          Row{"\xe2\x9c", bad + bad}}) {
         Preferences::UseFile();
         Preferences::SetString("s", r.stored);
         Preferences::SetString("key \"quoted\"", "v");
@@ -163,8 +166,11 @@ TEST_F(DataFolderTest, BackgroundWritesKeepTheNewestPerFile) {
 }
 
 TEST(NetworkTest, ReachableNeedsAServerAndNoFailedConnection) {
-    struct Row { bool configured, failed, want; };
-    for (Row r : {Row{false, false, false}, Row{true, false, true}, Row{true, true, false}, Row{false, true, false}}) {
+    struct Row {
+        bool configured, failed, want;
+    };
+    for (Row r : {Row{false, false, false}, Row{true, false, true}, Row{true, true, false},
+                  Row{false, true, false}}) {
         Network::SetServerConfigured(r.configured);
         Network::SetLastConnectionFailed(r.failed);
         EXPECT_EQ(Network::IsReachable(), r.want);

@@ -34,20 +34,23 @@ std::string Canon(const Document& doc) {
         } else if (auto* c = std::get_if<ClassObject>(o)) {
             out << "class " << c->name << " @" << c->library << (c->valueType ? " value" : "") << " {";
             for (const Member& m : c->members) {
-                out << m.name << ":" << int(m.type.binary) << "/" << int(m.type.primitive) << "/" << m.type.className
-                    << "/" << m.type.library << "=";
+                out << m.name << ":" << int(m.type.binary) << "/" << int(m.type.primitive) << "/"
+                    << m.type.className << "/" << m.type.library << "=";
                 value(m.value);
                 out << "; ";
             }
             out << "}";
         } else if (auto* a = std::get_if<ArrayObject>(o)) {
             out << "array " << int(a->shape) << " [";
-            for (auto l : a->lengths) out << l << ",";
+            for (auto l : a->lengths)
+                out << l << ",";
             out << "] lb[";
-            for (auto l : a->lowerBounds) out << l << ",";
+            for (auto l : a->lowerBounds)
+                out << l << ",";
             out << "] of " << int(a->element.binary) << "/" << int(a->element.primitive) << "/"
                 << a->element.className << " data " << a->data.size() << ":";
-            for (unsigned char ch : a->data) out << int(ch) << ".";
+            for (unsigned char ch : a->data)
+                out << int(ch) << ".";
             out << " items (";
             for (const Value& v : a->items) {
                 value(v);
@@ -59,16 +62,23 @@ std::string Canon(const Document& doc) {
         }
     };
     value = [&](const Value& v) {
-        if (v.IsNull()) out << "null";
-        else if (v.IsRef()) object(v.RefId());
-        else out << "p" << int(v.type) << ":" << v.i << ":" << v.d << ":" << v.text;
+        if (v.IsNull())
+            out << "null";
+        else if (v.IsRef())
+            object(v.RefId());
+        else
+            out << "p" << int(v.type) << ":" << v.i << ":" << v.d << ":" << v.text;
     };
     object(doc.rootId);
     return out.str();
 }
 
-TypeInfo Prim(PrimitiveType t) { return {BinaryType::Primitive, t, {}, {}}; }
-TypeInfo Of(BinaryType b, PrimitiveType t = PrimitiveType::None) { return {b, t, {}, {}}; }
+TypeInfo Prim(PrimitiveType t) {
+    return {BinaryType::Primitive, t, {}, {}};
+}
+TypeInfo Of(BinaryType b, PrimitiveType t = PrimitiveType::None) {
+    return {b, t, {}, {}};
+}
 
 // A graph using every kind of record the writer emits.
 Document EveryKind() {
@@ -77,8 +87,10 @@ Document EveryKind() {
     auto str = [&](std::string s) { return Value::Ref(d.Add(StringObject{std::move(s)})); };
     Value shared = str("shared \xe2\x9c\x93");
 
-    ClassObject point{"Point", lib, {{"x", Prim(PrimitiveType::Single), Value::Real(PrimitiveType::Single, 1.5)},
-                                     {"y", Prim(PrimitiveType::Double), Value::Real(PrimitiveType::Double, -2.25)}}};
+    ClassObject point{"Point",
+                      lib,
+                      {{"x", Prim(PrimitiveType::Single), Value::Real(PrimitiveType::Single, 1.5)},
+                       {"y", Prim(PrimitiveType::Double), Value::Real(PrimitiveType::Double, -2.25)}}};
     point.valueType = true;
     Value inlinePoint = Value::Ref(d.Add(point));
     Value leaf1 = Value::Ref(d.Add(ClassObject{"Leaf", lib, {{"name", Of(BinaryType::String), shared}}}));
@@ -120,7 +132,9 @@ Document EveryKind() {
                    Value{Value::Kind::Primitive, PrimitiveType::Char, 0, 0, "A"}};
 
     ClassObject root{"Root", lib, {}};
-    auto add = [&](const char* n, TypeInfo t, Value v) { root.members.push_back({n, std::move(t), std::move(v)}); };
+    auto add = [&](const char* n, TypeInfo t, Value v) {
+        root.members.push_back({n, std::move(t), std::move(v)});
+    };
     using P = PrimitiveType;
     add("b", Prim(P::Boolean), Value::Bool(true));
     add("u8", Prim(P::Byte), Value::Int(P::Byte, 200));
@@ -150,7 +164,8 @@ Document EveryKind() {
     add("chars", Of(BinaryType::PrimitiveArray, P::Char), Value::Ref(d.Add(chars)));
     d.rootId = d.Add(root);
     // The root's own leaf points back at it: cycles are plain references.
-    ClassObject back{"Back", lib, {{"root", {BinaryType::Class, P::None, "Root", lib}, Value::Ref(d.rootId)}}};
+    ClassObject back{
+        "Back", lib, {{"root", {BinaryType::Class, P::None, "Root", lib}, Value::Ref(d.rootId)}}};
     auto& rootObj = std::get<ClassObject>(d.objects[d.rootId]);
     rootObj.members.push_back({"back", {BinaryType::Class, P::None, "Back", lib}, Value::Ref(d.Add(back))});
     return d;
@@ -167,7 +182,8 @@ TEST(Nrbf, EveryRecordKindRoundTrips) {
     // Repeated strings and classes are written once: references and metadata ids do the rest. "Leaf" is
     // named by the root's member types and by the first leaf's record; the second leaf only gives its id.
     std::size_t leafNames = 0;
-    for (std::size_t at = bytes.find("Leaf"); at != std::string::npos; at = bytes.find("Leaf", at + 1)) ++leafNames;
+    for (std::size_t at = bytes.find("Leaf"); at != std::string::npos; at = bytes.find("Leaf", at + 1))
+        ++leafNames;
     EXPECT_EQ(leafNames, 2u);
     EXPECT_EQ(bytes.find("shared"), bytes.rfind("shared"));
     // Value types are written in place, under negative ids.
@@ -186,11 +202,15 @@ TEST(Nrbf, WriterCopesWithGraphsTheFormatterNeverMakes) {
     std::int32_t loopId = d.Add(loop);
     std::get<ClassObject>(d.objects[loopId]).members = {{"self", Of(BinaryType::Object), Value::Ref(loopId)}};
     std::int32_t narrow = d.Add(ClassObject{"C", "L", {{"a", Prim(PrimitiveType::Int32), Value::Int32(1)}}});
-    std::int32_t wide = d.Add(ClassObject{"C", "L", {{"a", Prim(PrimitiveType::Int32), Value::Int32(2)},
-                                                     {"b", Prim(PrimitiveType::Int64), Value::Int64(3)}}});
-    d.rootId = d.Add(ClassObject{"Root", "L", {{"x", Of(BinaryType::Object), Value::Ref(narrow)},
-                                               {"y", Of(BinaryType::Object), Value::Ref(wide)},
-                                               {"z", Of(BinaryType::Object), Value::Ref(loopId)}}});
+    std::int32_t wide = d.Add(ClassObject{"C",
+                                          "L",
+                                          {{"a", Prim(PrimitiveType::Int32), Value::Int32(2)},
+                                           {"b", Prim(PrimitiveType::Int64), Value::Int64(3)}}});
+    d.rootId = d.Add(ClassObject{"Root",
+                                 "L",
+                                 {{"x", Of(BinaryType::Object), Value::Ref(narrow)},
+                                  {"y", Of(BinaryType::Object), Value::Ref(wide)},
+                                  {"z", Of(BinaryType::Object), Value::Ref(loopId)}}});
     Document back;
     std::string error;
     ASSERT_TRUE(Read(Write(d), back, error)) << error;
@@ -202,7 +222,8 @@ struct Bytes {
     std::string s;
     Bytes& u8(int v) { return s.push_back(static_cast<char>(v)), *this; }
     Bytes& i32(std::int32_t v) {
-        for (int k = 0; k < 4; ++k) s.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xff));
+        for (int k = 0; k < 4; ++k)
+            s.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * k)) & 0xff));
         return *this;
     }
     Bytes& str(const std::string& t) { return u8(static_cast<int>(t.size())), s += t, *this; }
@@ -215,10 +236,10 @@ TEST(Nrbf, ReadsRecordsTheWriterNeverEmits) {
     Bytes b;
     b.header().u8(12).i32(2).str("Lib");
     b.u8(3).i32(1).str("Root").i32(3).str("n").str("later").str("other").i32(2);
-    b.u8(8).u8(8).i32(42);                                             // MemberPrimitiveTyped Int32
-    b.u8(9).i32(5);                                                    // forward reference
+    b.u8(8).u8(8).i32(42);                                                 // MemberPrimitiveTyped Int32
+    b.u8(9).i32(5);                                                        // forward reference
     b.u8(12).i32(3).str("Other").u8(3).i32(4).str("Inline").i32(0).i32(3); // library, then an inline object
-    b.u8(2).i32(5).str("System.Sys").i32(1).str("v").u8(10);           // SystemClassWithMembers, null value
+    b.u8(2).i32(5).str("System.Sys").i32(1).str("v").u8(10); // SystemClassWithMembers, null value
     b.u8(11);
     Document d;
     std::string error;
@@ -259,16 +280,17 @@ TEST(Nrbf, MalformedStreamsAreRefused) {
         {"negative length", Bytes{}.header().u8(15).i32(1).i32(-1).u8(1).u8(11).s, "negative"},
         {"array longer than the stream", Bytes{}.header().u8(15).i32(1).i32(1 << 30).u8(1).u8(11).s,
          "unexpected end"},
-        {"array too large", Bytes{}.header().u8(7).i32(1).u8(2).i32(2).i32(1 << 30).i32(1 << 30).u8(0).u8(1).s,
-         "too large"},
+        {"array too large",
+         Bytes{}.header().u8(7).i32(1).u8(2).i32(2).i32(1 << 30).i32(1 << 30).u8(0).u8(1).s, "too large"},
         {"billions of nulls", Bytes{}.header().u8(16).i32(1).i32(1 << 30).u8(14).i32(1 << 30).u8(11).s,
          "too many elements"},
         {"null run past the end", Bytes{}.header().u8(16).i32(1).i32(2).u8(13).u8(3).u8(11).s, "longer than"},
         {"null run in a member", cls(Bytes{}.header()).i32(1).str("m").u8(2).i32(2).u8(13).u8(2).u8(11).s,
          "outside an array"},
-        {"string length overflow", Bytes{}.header().u8(6).i32(1).u8(0xff).u8(0xff).u8(0xff).u8(0xff).u8(0x7f).s,
-         "length"},
-        {"invalid primitive", Bytes{}.header().u8(15).i32(1).i32(1).u8(4).u8(0).u8(11).s, "invalid primitive"},
+        {"string length overflow",
+         Bytes{}.header().u8(6).i32(1).u8(0xff).u8(0xff).u8(0xff).u8(0xff).u8(0x7f).s, "length"},
+        {"invalid primitive", Bytes{}.header().u8(15).i32(1).i32(1).u8(4).u8(0).u8(11).s,
+         "invalid primitive"},
         {"invalid record", Bytes{}.header().u8(99).s, "unexpected record type"},
         {"method call", Bytes{}.header().u8(21).s, "unexpected record type"},
         {"top-level null", Bytes{}.header().u8(10).u8(11).s, "unexpected record type"},
@@ -277,7 +299,8 @@ TEST(Nrbf, MalformedStreamsAreRefused) {
     // Records nested in place deeper than any save needs.
     Bytes deep;
     deep.header().u8(12).i32(2).str("L");
-    for (int k = 0; k < 200; ++k) deep.u8(5).i32(k + 1).str("N").i32(1).str("c").u8(2).i32(2);
+    for (int k = 0; k < 200; ++k)
+        deep.u8(5).i32(k + 1).str("N").i32(1).str("c").u8(2).i32(2);
     cases.push_back({"nesting", deep.s, "nested too deeply"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

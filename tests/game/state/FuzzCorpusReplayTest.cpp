@@ -60,6 +60,8 @@ TEST_F(FuzzCorpus, BinaryInputsKeepTheInvariants) {
     }
 }
 
-TEST_F(FuzzCorpus, JsonInputsKeepTheInvariants) { Replay("fuzz/corpus/load_json", skyrend_fuzz::LoadJsonOneInput); }
+TEST_F(FuzzCorpus, JsonInputsKeepTheInvariants) {
+    Replay("fuzz/corpus/load_json", skyrend_fuzz::LoadJsonOneInput);
+}
 
 } // namespace

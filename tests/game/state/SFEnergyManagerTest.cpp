@@ -48,9 +48,10 @@ TEST_F(EnergyTest, SpendingAndRewards) {
         std::int32_t add;
         std::int32_t want;
     };
-    for (const Row& r : {Row{5, -10, 0}, Row{100, 10, 110}, Row{95, 10, 105}, Row{0, 0, 0},
-                         Row{std::numeric_limits<std::int32_t>::max() - 1, 10, std::numeric_limits<std::int32_t>::max()},
-                         Row{10, std::numeric_limits<std::int32_t>::min(), 0}}) {
+    for (const Row& r :
+         {Row{5, -10, 0}, Row{100, 10, 110}, Row{95, 10, 105}, Row{0, 0, 0},
+          Row{std::numeric_limits<std::int32_t>::max() - 1, 10, std::numeric_limits<std::int32_t>::max()},
+          Row{10, std::numeric_limits<std::int32_t>::min(), 0}}) {
         SFGameData::Energy = r.energy;
         SFGameData::LastEnergyTimestamp = clock.Now();
         SFEnergyManager::AddEnergy(r.add);
@@ -67,7 +68,8 @@ TEST_F(EnergyTest, SpendingAndRewards) {
 }
 
 TEST_F(EnergyTest, TopBarRefreshesOnTheScreensThatShowEnergy) {
-    for (auto [scene, want] : {std::pair{"MainMenuScene", 1}, std::pair{"Garage", 1}, std::pair{"LevelSelection", 0}}) {
+    for (auto [scene, want] :
+         {std::pair{"MainMenuScene", 1}, std::pair{"Garage", 1}, std::pair{"LevelSelection", 0}}) {
         int refreshes = 0;
         SFSaveManager::ActiveSceneName = [s = std::string(scene)] { return s; };
         SFSaveManager::RefreshTopBar = [&] { ++refreshes; };

@@ -16,33 +16,40 @@ struct GameDataTest : ::testing::Test {
 
 TEST_F(GameDataTest, FreshRecordIsEmptyWithTheStatedSizes) {
     EXPECT_EQ(SFGameData::Credits + SFGameData::Tokens + SFGameData::Stars + SFGameData::Energy, 0);
-    struct Dims { const std::vector<int>& got; std::vector<int> want; };
-    for (const Dims& d : {Dims{SFGameData::ShipsOwned.Lengths(), {200}},
-                          Dims{SFGameData::ShipsUpgrades.Lengths(), {200, 4}},
-                          Dims{SFGameData::ShipsUpgradesTimestamps.Lengths(), {200, 4}},
-                          Dims{SFGameData::WeaponsOwned.Lengths(), {200}},
-                          Dims{SFGameData::WeaponsUpgrades.Lengths(), {200, 3}},
-                          Dims{SFGameData::WeaponsUpgradesTimestamps.Lengths(), {200, 3}},
-                          Dims{SFGameData::LevelFinished.Lengths(), {500}},
-                          Dims{SFGameData::LevelStar.Lengths(), {500, 8, 3}},
-                          Dims{SFGameData::BossFinished.Lengths(), {500}},
-                          Dims{SFGameData::BossStar.Lengths(), {500, 8, 3}}})
+    struct Dims {
+        const std::vector<int>& got;
+        std::vector<int> want;
+    };
+    for (const Dims& d :
+         {Dims{SFGameData::ShipsOwned.Lengths(), {200}}, Dims{SFGameData::ShipsUpgrades.Lengths(), {200, 4}},
+          Dims{SFGameData::ShipsUpgradesTimestamps.Lengths(), {200, 4}},
+          Dims{SFGameData::WeaponsOwned.Lengths(), {200}},
+          Dims{SFGameData::WeaponsUpgrades.Lengths(), {200, 3}},
+          Dims{SFGameData::WeaponsUpgradesTimestamps.Lengths(), {200, 3}},
+          Dims{SFGameData::LevelFinished.Lengths(), {500}},
+          Dims{SFGameData::LevelStar.Lengths(), {500, 8, 3}}, Dims{SFGameData::BossFinished.Lengths(), {500}},
+          Dims{SFGameData::BossStar.Lengths(), {500, 8, 3}}})
         EXPECT_EQ(d.got, d.want);
     EXPECT_FALSE(SFGameData::ShipsOwned.Get(0));
     EXPECT_FALSE(SFGameData::WeaponsOwned.Get(0));
 }
 
 TEST_F(GameDataTest, LevelReachedCountsTheUnbrokenRunFromLevelZero) {
-    struct Case { std::vector<int> finished; int want; };
+    struct Case {
+        std::vector<int> finished;
+        int want;
+    };
     for (const Case& c : {Case{{}, 0}, Case{{0}, 0}, Case{{0, 1, 2}, 2}, Case{{1, 2, 3}, 0},
                           Case{{0, 1, 2, 4, 5}, 2}, Case{{0, 499}, 0}}) {
         SFGameData::LevelFinished = Grid<bool>{500};
-        for (int l : c.finished) SFGameData::LevelFinished.Set(true, l);
+        for (int l : c.finished)
+            SFGameData::LevelFinished.Set(true, l);
         EXPECT_EQ(SFGameData::LevelReached(), c.want) << ::testing::PrintToString(c.finished);
     }
     // Every level finished, and a shorter array loaded from a file, stop at the array's end.
     SFGameData::LevelFinished = Grid<bool>{3};
-    for (int l = 0; l < 3; ++l) SFGameData::LevelFinished.Set(true, l);
+    for (int l = 0; l < 3; ++l)
+        SFGameData::LevelFinished.Set(true, l);
     EXPECT_EQ(SFGameData::LevelReached(), 2);
 }
 

@@ -65,7 +65,8 @@ TEST_F(SaveManagerTest, OlderLayoutsLoad) {
     for (int i = 0; i < 200; ++i)
         for (int j = 0; j < 3; ++j) {
             ASSERT_EQ(SFGameData::WeaponsUpgrades.Get(i, j), file.WeaponsUpgrades.Get(i, j));
-            ASSERT_EQ(SFGameData::WeaponsUpgradesTimestamps.Get(i, j), file.WeaponsUpgradesTimestamps.Get(i, j));
+            ASSERT_EQ(SFGameData::WeaponsUpgradesTimestamps.Get(i, j),
+                      file.WeaponsUpgradesTimestamps.Get(i, j));
         }
     EXPECT_EQ(SFGameData::ShipsUpgrades, file.ShipsUpgrades);
 }
@@ -115,7 +116,12 @@ TEST_F(SaveManagerTest, UndecodableFilesAreMovedAsideAndTheBackupIsUsed) {
     };
     for (const Case& c : {
              Case{"main corrupt", true, false, false, true, {aside}},
-             Case{"both corrupt", true, true, false, false, {aside, Files::BackupPath(SaveFile()).string() + ".corrupt-20260101-000000"}},
+             Case{"both corrupt",
+                  true,
+                  true,
+                  false,
+                  false,
+                  {aside, Files::BackupPath(SaveFile()).string() + ".corrupt-20260101-000000"}},
              Case{"main missing after an interrupted recovery", false, false, true, true, {}},
          }) {
         SCOPED_TRACE(c.name);
@@ -135,7 +141,8 @@ TEST_F(SaveManagerTest, UndecodableFilesAreMovedAsideAndTheBackupIsUsed) {
         LogCapture log;
         SFSaveManager::LoadSaveFile();
         EXPECT_TRUE(Record().SameAs(c.wantOlder ? older : SaveData{}));
-        for (const auto& p : c.wantAside) EXPECT_TRUE(Files::Exists(p)) << p;
+        for (const auto& p : c.wantAside)
+            EXPECT_TRUE(Files::Exists(p)) << p;
         if (c.corruptMain) {
             EXPECT_EQ(*Files::ReadWhole(aside), corrupted);
             EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be read"));
@@ -189,10 +196,13 @@ void SetUpPayloadExample() {
     SFGameData::WeaponsOwned.Set(true, 0);
     SFGameData::WeaponsUpgrades.Set(3, 0, 0);
     SFGameData::WeaponsUpgrades.Set(1, 0, 2);
-    for (int l : {0, 1, 2, 130, 499}) SFGameData::LevelFinished.Set(true, l);
-    for (int s = 0; s < 7; ++s) SFGameData::LevelStar.Set(true, 0, s, 0);
+    for (int l : {0, 1, 2, 130, 499})
+        SFGameData::LevelFinished.Set(true, l);
+    for (int s = 0; s < 7; ++s)
+        SFGameData::LevelStar.Set(true, 0, s, 0);
     SFGameData::LevelStar.Set(true, 0, 7, 0); // slot 7 never travels
-    for (int d = 0; d < 3; ++d) SFGameData::LevelStar.Set(true, 1, 0, d);
+    for (int d = 0; d < 3; ++d)
+        SFGameData::LevelStar.Set(true, 1, 0, d);
     SFGameData::LevelStar.Set(true, 130, 0, 0);
     SFGameData::BossFinished.Set(true, 0);
     SFGameData::BossFinished.Set(true, 200);
@@ -210,7 +220,8 @@ constexpr const char* kStarZero = R"({"stars":[1,0,0,0,0,0,0],"starsBoss":[]})";
 
 std::string ExamplePayload(const std::string& userId) {
     std::string none = kNoStars, zero = kStarZero;
-    return R"({"userId":)" + userId + R"(,"version":"0.1","saveData":{)"
+    return R"({"userId":)" + userId +
+           R"(,"version":"0.1","saveData":{)"
            R"("NoAdSubscriptionExpirationTS":0,"LastFreeTokensClaimTS":0,"Credits":250,"Energy":100,"Tokens":7,)"
            R"("LastEnergyTimestamp":638712345678901234,"Stars":12,"ActiveShip":3,"ActiveWeapon":0,)"
            R"("shipsOwned":[{"upgrades":[{"value":1,"timestamp":0},{"value":0,"timestamp":0},)"
@@ -220,10 +231,11 @@ std::string ExamplePayload(const std::string& userId) {
            R"("weaponsOwned":[{"upgrades":[{"value":3,"timestamp":0},{"value":0,"timestamp":0},)"
            R"({"value":1,"timestamp":0}]},{"upgrades":[]}],)"
            R"("levels":[{"isFinished":1,"difficulty":[{"stars":[1,1,1,1,1,1,1],"starsBoss":[]},)" +
-           none + "," + none + R"(],"difficultyBoss":[]},)" + R"({"isFinished":1,"difficulty":[)" + zero + "," +
-           zero + "," + zero + R"(],"difficultyBoss":[]},)" + R"({"isFinished":1,"difficulty":[)" + none + "," +
-           none + "," + none + R"(],"difficultyBoss":[]}],)" + R"("levelsBoss":[{"isFinished":1,"difficulty":[)" +
-           none + "," + zero + R"(,{"stars":[0,0,0,0,0,0,1],"starsBoss":[]}],"difficultyBoss":[]}],)"
+           none + "," + none + R"(],"difficultyBoss":[]},)" + R"({"isFinished":1,"difficulty":[)" + zero +
+           "," + zero + "," + zero + R"(],"difficultyBoss":[]},)" + R"({"isFinished":1,"difficulty":[)" +
+           none + "," + none + "," + none + R"(],"difficultyBoss":[]}],)" +
+           R"("levelsBoss":[{"isFinished":1,"difficulty":[)" + none + "," + zero +
+           R"(,{"stars":[0,0,0,0,0,0,1],"starsBoss":[]}],"difficultyBoss":[]}],)"
            R"("DailyQuestProgress":[{"type":1,"countCurrent":12,"countNeeded":30,"completed":false,)"
            R"("claimed":false,"tokenReward":5,"creditReward":100,"energyReward":10,"additionalValues":["a"]}],)"
            R"("LastDailyQuestsTimestamp":638711000000000000}})";
@@ -246,11 +258,12 @@ TEST_F(SaveManagerTest, UploadNeedsReachabilityAndSignIn) {
         LogLevel level;
         bool wantUpload;
     };
-    for (const Case& c : {Case{false, false, 1, "NOT REACHABLE NETWORK", LogLevel::Info, false},
-                          Case{true, true, 1, "NOT REACHABLE NETWORK", LogLevel::Info, false},
-                          Case{true, false, -1, "Couldn't save data to cloud :(", LogLevel::Error, false},
-                          Case{true, false, 0, "Couldn't save data to cloud :(", LogLevel::Error, false},
-                          Case{true, false, 1, "Save data sent response : {\"ok\":1}", LogLevel::Info, true}}) {
+    for (const Case& c :
+         {Case{false, false, 1, "NOT REACHABLE NETWORK", LogLevel::Info, false},
+          Case{true, true, 1, "NOT REACHABLE NETWORK", LogLevel::Info, false},
+          Case{true, false, -1, "Couldn't save data to cloud :(", LogLevel::Error, false},
+          Case{true, false, 0, "Couldn't save data to cloud :(", LogLevel::Error, false},
+          Case{true, false, 1, "Save data sent response : {\"ok\":1}", LogLevel::Info, true}}) {
         SCOPED_TRACE(c.wantLine);
         engine::Network::SetServerConfigured(c.configured);
         engine::Network::SetLastConnectionFailed(c.failed);
@@ -277,17 +290,26 @@ TEST_F(SaveManagerTest, UploadNeedsReachabilityAndSignIn) {
 
 // ---- merging the server's snapshot ----
 
-json Answer(json saveData) { return json{{"1", {{"data", {{"saveData", std::move(saveData)}}}}}}; }
+json Answer(json saveData) {
+    return json{{"1", {{"data", {{"saveData", std::move(saveData)}}}}}};
+}
 
 json Scalars() {
-    return json{{"NoAdSubscriptionExpirationTS", 11}, {"LastFreeTokensClaimTS", 12}, {"LastEnergyTimestamp", 13},
-                {"Credits", 500},  {"Energy", 60},  {"Tokens", 25},  {"Stars", 40},  {"ActiveShip", 2},
+    return json{{"NoAdSubscriptionExpirationTS", 11},
+                {"LastFreeTokensClaimTS", 12},
+                {"LastEnergyTimestamp", 13},
+                {"Credits", 500},
+                {"Energy", 60},
+                {"Tokens", 25},
+                {"Stars", 40},
+                {"ActiveShip", 2},
                 {"ActiveWeapon", 1}};
 }
 
 json Upgrades(std::vector<std::pair<int, long long>> u) {
     json list = json::array();
-    for (auto [v, t] : u) list.push_back({{"value", v}, {"timestamp", t}});
+    for (auto [v, t] : u)
+        list.push_back({{"value", v}, {"timestamp", t}});
     return {{"upgrades", list}};
 }
 
@@ -301,17 +323,26 @@ TEST_F(SaveManagerTest, ServerSnapshotMergesOwnershipAndReplacesScalars) {
     json s = Scalars();
     s["Credits"] = "777"; // numbers arrive as text too
     s["LastEnergyTimestamp"] = " 638712345678901234 ";
-    s["shipsOwned"] = {Upgrades({}), Upgrades({}), Upgrades({{1, 0}, {2, 0}, {3, 638000000000000000}, {4, 0}})};
+    s["shipsOwned"] = {Upgrades({}), Upgrades({}),
+                       Upgrades({{1, 0}, {2, 0}, {3, 638000000000000000}, {4, 0}})};
     s["weaponsOwned"] = {Upgrades({{7, 1}, {8, 2}, {9, 3}})};
     auto level = [](int finished, std::vector<int> stars0) {
         json diff = json::array();
         diff.push_back({{"stars", stars0}, {"starsBoss", json::array()}});
-        for (int d = 1; d < 3; ++d) diff.push_back({{"stars", {0, 0, 0, 0, 0, 0, 1}}, {"starsBoss", json::array()}});
+        for (int d = 1; d < 3; ++d)
+            diff.push_back({{"stars", {0, 0, 0, 0, 0, 0, 1}}, {"starsBoss", json::array()}});
         return json{{"isFinished", finished}, {"difficulty", diff}, {"difficultyBoss", json::array()}};
     };
-    s["levels"] = {level(1, {1, 0, 1, 0, 0, 0, 0}), level(1, {0, 0, 0, 0, 0, 0, 0}), level(0, {1, 1, 1, 1, 1, 1, 1})};
-    s["DailyQuestProgress"] = {{{"type", 3}, {"countCurrent", 1}, {"countNeeded", 4}, {"completed", false},
-                                {"claimed", false}, {"tokenReward", 2}, {"creditReward", 3}, {"energyReward", 4},
+    s["levels"] = {level(1, {1, 0, 1, 0, 0, 0, 0}), level(1, {0, 0, 0, 0, 0, 0, 0}),
+                   level(0, {1, 1, 1, 1, 1, 1, 1})};
+    s["DailyQuestProgress"] = {{{"type", 3},
+                                {"countCurrent", 1},
+                                {"countNeeded", 4},
+                                {"completed", false},
+                                {"claimed", false},
+                                {"tokenReward", 2},
+                                {"creditReward", 3},
+                                {"energyReward", 4},
                                 {"additionalValues", {"x"}}}};
     s["LastDailyQuestsTimestamp"] = 99;
     // No levelsBoss member: an older payload.
@@ -410,7 +441,8 @@ TEST_F(SaveManagerTest, OwnPayloadMergesBackIntoAnEmptyDevice) {
     before.LevelStar.Set(false, 0, 7, 0);
     before.BossFinished.Set(false, 200);
     for (int i = 4; i < 200; ++i)
-        for (int j = 0; j < 4; ++j) before.ShipsUpgrades.Set(0, i, j);
+        for (int j = 0; j < 4; ++j)
+            before.ShipsUpgrades.Set(0, i, j);
     before.ShipsUpgrades.Set(0, 2, 0); // ship 2 is not owned, so its count did not travel
     EXPECT_TRUE(after.SameAs(before)) << after.ToJson().dump().substr(0, 600);
 }

@@ -59,7 +59,8 @@ TEST(SaveFileFormat, RandomStatesRoundTripThroughBytesAndJson) {
         std::string error;
         ASSERT_TRUE(SaveData::FromNrbf(want.ToNrbf(), fromFile, error)) << error;
         ExpectSame(fromFile, want);
-        ASSERT_TRUE(SaveData::FromJson(nlohmann::json::parse(want.ToJson().dump()), fromJson, error)) << error;
+        ASSERT_TRUE(SaveData::FromJson(nlohmann::json::parse(want.ToJson().dump()), fromJson, error))
+            << error;
         ExpectSame(fromJson, want);
     }
 }
@@ -71,8 +72,10 @@ TEST(SaveFileFormat, WellFormedStreamsThatAreNotSaves) {
         std::string bytes = reference;
         auto at = bytes.find(from);
         EXPECT_NE(at, std::string::npos) << from;
-        if (byte) bytes[at + shift] = byte;
-        else bytes.replace(at, to.size(), to);
+        if (byte)
+            bytes[at + shift] = byte;
+        else
+            bytes.replace(at, to.size(), to);
         return bytes;
     };
     // The rectangular array record of ShipsUpgrades: id 4, shape, rank 2, lengths, then its element type.
@@ -85,17 +88,21 @@ TEST(SaveFileFormat, WellFormedStreamsThatAreNotSaves) {
     };
     for (const Case& c : {
              Case{"another root class", edited("SaveData", "SaveDat0"), false, "not a SaveData"},
-             Case{"grid of singles", edited(shipsUpgrades, "", 19, 0x0b), false, "ShipsUpgrades is not a System.Int32"},
+             Case{"grid of singles", edited(shipsUpgrades, "", 19, 0x0b), false,
+                  "ShipsUpgrades is not a System.Int32"},
              Case{"a grid gone", edited("LevelStar", "LevelStaX"), true, "LevelStar"},
-             Case{"a member gone", edited("DailyQuestProgress", "DailyQuestProgresZ"), true, "DailyQuestProgress"},
+             Case{"a member gone", edited("DailyQuestProgress", "DailyQuestProgresZ"), true,
+                  "DailyQuestProgress"},
          }) {
         SCOPED_TRACE(c.name);
         SaveData s;
         std::string error;
         engine::LogCapture log;
         ASSERT_EQ(SaveData::FromNrbf(c.bytes, s, error), c.wantOk) << error;
-        if (c.wantOk) EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.wantText));
-        else EXPECT_NE(error.find(c.wantText), std::string::npos) << error;
+        if (c.wantOk)
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.wantText));
+        else
+            EXPECT_NE(error.find(c.wantText), std::string::npos) << error;
     }
 }
 

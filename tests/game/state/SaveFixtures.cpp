@@ -41,13 +41,15 @@ SaveData ReferenceState(bool withBosses, int weaponSlots) {
     s.Stars = 57;
     s.ActiveShip = 3;
     s.ActiveWeapon = 2;
-    for (int i = 0; i < 200; ++i) s.ShipsOwned.Set(i % 3 == 0, i);
+    for (int i = 0; i < 200; ++i)
+        s.ShipsOwned.Set(i % 3 == 0, i);
     for (int i = 0; i < 200; ++i)
         for (int j = 0; j < 4; ++j) {
             s.ShipsUpgrades.Set((i * 7 + j * 3) % 11, i, j);
             s.ShipsUpgradesTimestamps.Set((i + j) % 5 == 0 ? 638000000000000000LL + i * 1000 + j : 0, i, j);
         }
-    for (int i = 0; i < 200; ++i) s.WeaponsOwned.Set(i % 4 == 1, i);
+    for (int i = 0; i < 200; ++i)
+        s.WeaponsOwned.Set(i % 4 == 1, i);
     s.WeaponsUpgrades = Grid<std::int32_t>{200, weaponSlots};
     s.WeaponsUpgradesTimestamps = Grid<std::int64_t>{200, weaponSlots};
     for (int i = 0; i < 200; ++i)
@@ -56,15 +58,19 @@ SaveData ReferenceState(bool withBosses, int weaponSlots) {
             s.WeaponsUpgradesTimestamps.Set(
                 (i * 3 + j) % 7 == 0 ? std::numeric_limits<std::int64_t>::max() - i * 10 - j : 0, i, j);
         }
-    for (int i = 0; i < 500; ++i) s.LevelFinished.Set(i < 37, i);
+    for (int i = 0; i < 500; ++i)
+        s.LevelFinished.Set(i < 37, i);
     for (int l = 0; l < 500; ++l)
         for (int o = 0; o < 7; ++o)
-            for (int d = 0; d < 3; ++d) s.LevelStar.Set(((l * 8 + o) * 3 + d) % 5 == 0, l, o, d);
+            for (int d = 0; d < 3; ++d)
+                s.LevelStar.Set(((l * 8 + o) * 3 + d) % 5 == 0, l, o, d);
     if (withBosses) {
-        for (int i = 0; i < 500; ++i) s.BossFinished.Set(i < 5, i);
+        for (int i = 0; i < 500; ++i)
+            s.BossFinished.Set(i < 5, i);
         for (int l = 0; l < 500; ++l)
             for (int o = 0; o < 7; ++o)
-                for (int d = 0; d < 3; ++d) s.BossStar.Set((l + o + d) % 4 == 1, l, o, d);
+                for (int d = 0; d < 3; ++d)
+                    s.BossStar.Set((l + o + d) % 4 == 1, l, o, d);
     }
     s.DailyQuestProgress = {
         Quest(QuestType::KillEnemies, 12, 30, false, false, 5, 100, 10, {"a", "shared"}),
@@ -90,21 +96,33 @@ SaveData RandomState(std::mt19937_64& rng) {
     s.Stars = i32();
     s.ActiveShip = i32();
     s.ActiveWeapon = i32();
-    for (auto& c : s.ShipsOwned.Cells()) c = flag();
-    for (auto& c : s.ShipsUpgrades.Cells()) c = i32();
-    for (auto& c : s.ShipsUpgradesTimestamps.Cells()) c = i64();
-    for (auto& c : s.WeaponsOwned.Cells()) c = flag();
-    for (auto& c : s.WeaponsUpgrades.Cells()) c = i32();
-    for (auto& c : s.WeaponsUpgradesTimestamps.Cells()) c = i64();
-    for (auto& c : s.LevelFinished.Cells()) c = flag();
-    for (auto& c : s.LevelStar.Cells()) c = flag();
-    for (auto& c : s.BossFinished.Cells()) c = flag();
-    for (auto& c : s.BossStar.Cells()) c = flag();
-    const std::vector<std::string> words = {"", "x", "\u00e9t\u00e9", "\xe6\x97\xa5\xe6\x9c\xac", "a b", "long text"};
+    for (auto& c : s.ShipsOwned.Cells())
+        c = flag();
+    for (auto& c : s.ShipsUpgrades.Cells())
+        c = i32();
+    for (auto& c : s.ShipsUpgradesTimestamps.Cells())
+        c = i64();
+    for (auto& c : s.WeaponsOwned.Cells())
+        c = flag();
+    for (auto& c : s.WeaponsUpgrades.Cells())
+        c = i32();
+    for (auto& c : s.WeaponsUpgradesTimestamps.Cells())
+        c = i64();
+    for (auto& c : s.LevelFinished.Cells())
+        c = flag();
+    for (auto& c : s.LevelStar.Cells())
+        c = flag();
+    for (auto& c : s.BossFinished.Cells())
+        c = flag();
+    for (auto& c : s.BossStar.Cells())
+        c = flag();
+    const std::vector<std::string> words = {"",    "x",        "\u00e9t\u00e9", "\xe6\x97\xa5\xe6\x9c\xac",
+                                            "a b", "long text"};
     int quests = static_cast<int>(rng() % 6);
     for (int q = 0; q < quests; ++q) {
         std::vector<std::string> values;
-        for (int v = static_cast<int>(rng() % 4); v > 0; --v) values.push_back(words[rng() % words.size()]);
+        for (int v = static_cast<int>(rng() % 4); v > 0; --v)
+            values.push_back(words[rng() % words.size()]);
         auto quest = std::make_shared<SFQuest>(static_cast<QuestType>(rng() % 5), i32(), i32(), i32(), i32(),
                                                std::move(values));
         quest->countCurrent = i32();
