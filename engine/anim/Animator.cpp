@@ -237,7 +237,7 @@ void Animator::BlendWeights(const AnimState& s, std::vector<float>& out) const {
 
 float Animator::StateLength(const AnimState& s) const {
     if (s.children.empty()) return s.clip ? std::max(s.clip->length, kMinLength) : 1.0f;
-    std::vector<float> w;
+    std::vector<float>& w = lengthScratch_;
     BlendWeights(s, w);
     float len = 0;
     for (std::size_t i = 0; i < w.size(); ++i)

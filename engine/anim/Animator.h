@@ -117,6 +117,7 @@ private:
     std::vector<std::uint8_t> driven_, drivenBefore_;
     std::vector<int> touched_;
     std::vector<float> blendScratch_;
+    mutable std::vector<float> lengthScratch_;
     std::vector<PendingEvent> events_, firing_;
     mutable std::vector<std::string> warned_;
 };

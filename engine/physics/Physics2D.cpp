@@ -342,9 +342,9 @@ int Physics2D::OverlapCircleAll(Vec2 center, float radius, std::uint32_t mask, s
 }
 
 Collider2D* Physics2D::OverlapCircle(Vec2 center, float radius, std::uint32_t mask) {
-    std::vector<Collider2D*> found;
-    OverlapCircleAll(center, radius, mask, found);
-    return found.empty() ? nullptr : found.front();
+    SyncForQuery();
+    scene_.OverlapCircle(center, radius, mask, proxyScratch_);
+    return proxyScratch_.empty() ? nullptr : ColliderOf(scene_.User(proxyScratch_.front()));
 }
 
 } // namespace engine
