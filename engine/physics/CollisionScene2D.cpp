@@ -50,6 +50,7 @@ ProxyId CollisionScene2D::Add(const Shape2D& shape, int layer, bool trigger, std
     if (nextSerial_ == 0) nextSerial_ = 1;
     p.layer = static_cast<std::uint8_t>(std::clamp(layer, 0, 31));
     p.trigger = trigger;
+    p.group = 0;
     p.alive = true;
     Touch(id);
     return id;
@@ -76,6 +77,12 @@ void CollisionScene2D::SetLayer(ProxyId id, int layer) {
 }
 
 void CollisionScene2D::SetTrigger(ProxyId id, bool trigger) { proxies_[id].trigger = trigger; }
+
+void CollisionScene2D::SetGroup(ProxyId id, std::uint32_t group) {
+    if (proxies_[id].group == group) return;
+    proxies_[id].group = group;
+    Touch(id);
+}
 
 void CollisionScene2D::Touch(ProxyId id) {
     Proxy& p = proxies_[id];
@@ -129,7 +136,7 @@ void CollisionScene2D::Rebuild() {
         p.pending = false;
         p.inGrid = p.alive;
         if (!p.alive) continue;
-        const Item it{p.box, id, matrix_.Row(p.layer)};
+        const Item it{p.box, id, matrix_.Row(p.layer), p.group};
         const std::uint32_t bit = LayerBit(p.layer);
         for (int y = p.y0; y <= p.y1; ++y) {
             for (int x = p.x0; x <= p.x1; ++x) {
@@ -234,7 +241,7 @@ const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
                 for (std::uint32_t j = i + 1; j < e; ++j) {
                     if (!(A.collideMask & itemBits_[j])) continue;
                     const Item& B = items_[j];
-                    if (!A.box.Overlaps(B.box)) continue;
+                    if ((A.group != 0 && A.group == B.group) || !A.box.Overlaps(B.box)) continue;
                     // A pair shared by several cells is handled in the cell holding its overlap's low corner.
                     if (CellX(std::max(A.box.min.x, B.box.min.x)) != cx ||
                         CellY(std::max(A.box.min.y, B.box.min.y)) != cy)

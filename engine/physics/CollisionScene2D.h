@@ -44,6 +44,8 @@ public:
     void SetShape(ProxyId id, const Shape2D& shape);
     void SetLayer(ProxyId id, int layer);
     void SetTrigger(ProxyId id, bool trigger);
+    // Shapes of one nonzero group (the colliders of one body) never make contacts with each other.
+    void SetGroup(ProxyId id, std::uint32_t group);
     const Shape2D& GetShape(ProxyId id) const { return proxies_[id].shape; }
     std::uint64_t User(ProxyId id) const { return proxies_[id].user; }
     int Layer(ProxyId id) const { return proxies_[id].layer; }
@@ -82,6 +84,7 @@ private:
         Aabb2 box;
         std::uint64_t user = 0;
         std::uint32_t serial = 0;
+        std::uint32_t group = 0;
         std::uint8_t layer = 0;
         bool trigger = false;
         bool alive = false;
@@ -93,6 +96,7 @@ private:
         Aabb2 box;
         std::uint32_t proxy;
         std::uint32_t collideMask;
+        std::uint32_t group;
     };
     struct Pair {
         std::uint64_t key;

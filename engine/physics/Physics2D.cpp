@@ -169,6 +169,12 @@ void Physics2D::Register(Rigidbody2D& b) {
     b.physics_ = this;
     b.index_ = static_cast<std::uint32_t>(bodies_.size());
     bodies_.push_back(&b);
+    RegroupBelow(b.GetActor());
+}
+
+void Physics2D::RegroupBelow(Actor& actor) {
+    for (Collider2D* c : colliders_)
+        if (c->GetTransform().IsChildOf(actor.GetTransform())) c->shapeDirty_ = true;
 }
 
 void Physics2D::Unregister(Rigidbody2D& b) {
@@ -178,17 +184,25 @@ void Physics2D::Unregister(Rigidbody2D& b) {
     last->index_ = b.index_;
     bodies_.pop_back();
     b.physics_ = nullptr;
+    if (!b.IsDestroying()) RegroupBelow(b.GetActor()); // a body being destroyed takes its colliders along
 }
 
 void Physics2D::Refresh(Collider2D& c) {
     Actor& a = c.GetActor();
     const std::uint32_t version = a.GetTransform().Version();
     const int layer = a.Layer();
+    const bool moved = version != c.seenVersion_;
     if (c.proxy_ == kNoProxy) {
         c.proxy_ = scene_.Add(c.WorldShape(), layer, c.trigger_, c.Id().Packed());
     } else {
-        if (version != c.seenVersion_ || c.shapeDirty_) scene_.SetShape(c.proxy_, c.WorldShape());
+        if (moved || c.shapeDirty_) scene_.SetShape(c.proxy_, c.WorldShape());
         if (layer != c.seenLayer_) scene_.SetLayer(c.proxy_, layer);
+    }
+    if (moved || c.shapeDirty_ || c.seenLayer_ < 0) {
+        // a re-parented collider may belong to another body now
+        const Rigidbody2D* body = c.AttachedRigidbody();
+        c.seenGroup_ = body ? body->Id().index + 1 : 0;
+        scene_.SetGroup(c.proxy_, c.seenGroup_);
     }
     c.seenVersion_ = version;
     c.seenLayer_ = layer;

@@ -61,6 +61,7 @@ private:
     void Register(Rigidbody2D& b);
     void Unregister(Rigidbody2D& b);
     void Refresh(Collider2D& c);
+    void RegroupBelow(Actor& actor);
     void SyncForQuery();
     void FixedStep();
     void Deliver(const ContactEvent2D& e);

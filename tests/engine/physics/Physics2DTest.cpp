@@ -212,3 +212,26 @@ TEST_F(Physics2DTest, QueriesReportEverythingAlongTheCastNearestFirst) {
     EXPECT_EQ(physics.Raycast({0, 2}, {0, 1}, 20, LayerBit(10)).collider->GetActor().Name(), "Far")
         << "what is being destroyed is no longer hit";
 }
+
+TEST_F(Physics2DTest, CollidersOfOneBodyNeverTouchEachOther) {
+    Actor* player = world.CreateActor("Player");
+    player->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+    player->AddComponent<Probe>();
+    Actor* magnet = world.CreateActor("Magnet", &player->GetTransform());
+    magnet->SetLayer(13);
+    auto* m = magnet->AddComponent<CircleCollider2D>();
+    m->SetRadius(3);
+    m->SetTrigger(true);
+    magnet->AddComponent<Probe>();
+    Step();
+    EXPECT_EQ(Count("Player:trigger-enter Magnet"), 1) << "no body yet: two separate colliders";
+    player->AddComponent<Rigidbody2D>();
+    Step();
+    EXPECT_EQ(Count("Player:trigger-exit Magnet"), 1) << "one body now";
+    Circle("Coin", {2, 0}, 0.2f, 12, true);
+    Step();
+    EXPECT_EQ(Count("Player:trigger-enter Coin"), 1) << "the magnet's contact reaches the body's actor";
+    magnet->GetTransform().SetParent(nullptr);
+    Step();
+    EXPECT_EQ(Count("Player:trigger-enter Magnet"), 2) << "taken off the body, it is a stranger again";
+}
