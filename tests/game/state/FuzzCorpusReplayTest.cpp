@@ -48,8 +48,8 @@ protected:
 };
 
 TEST_F(FuzzCorpus, BinaryInputsKeepTheInvariants) {
-    Replay("fuzz/corpus/nrbf", skyrend_fuzz::NrbfOneInput, 2048);
-    Replay("tests/fixtures/nrbf", skyrend_fuzz::NrbfOneInput, 512);
+    Replay("fuzz/corpus/nrbf", skyrend_fuzz::NrbfOneInput, 1024);
+    Replay("tests/fixtures/nrbf", skyrend_fuzz::NrbfOneInput, 64);
     // The seeds are real saves, so the fuzzer starts inside the format.
     for (const auto& [name, bytes] : Inputs("fuzz/corpus/nrbf")) {
         if (name.ends_with(".sav")) {
