@@ -36,7 +36,9 @@ public:
     SFQuestList DailyQuestProgress;
     std::int64_t LastDailyQuestsTimestamp = 0;
 
-    // The library (assembly) named in the file for the game's classes.
+    // The library (assembly) named in the file for the game's classes: what the .NET formatter writes for
+    // classes of an unsigned, unversioned assembly named after the game, so .NET tools with such an assembly
+    // read our files without a binder. Our reader goes by class and member names and takes any library.
     static constexpr const char* kLibrary = "Skyrend, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
     // A snapshot of the record (the quest objects are shared with it, not copied).

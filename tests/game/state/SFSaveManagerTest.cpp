@@ -76,6 +76,8 @@ TEST_F(SaveManagerTest, EverySaveKeepsThePreviousFileAsBackup) {
     SaveData first = testfix::RandomState(rng), second = testfix::RandomState(rng);
     Put(first);
     SFSaveManager::WriteSaveFile();
+    // Two saves, not one: a save that finds an older one still waiting for the disk replaces it.
+    SFSaveManager::FlushWrites();
     Put(second);
     SFSaveManager::WriteSaveFile();
     SFSaveManager::FlushWrites();
@@ -128,6 +130,7 @@ TEST_F(SaveManagerTest, UndecodableFilesAreMovedAsideAndTheBackupIsUsed) {
         std::filesystem::remove_all(SFSaveManager::SavePath());
         Put(older);
         SFSaveManager::WriteSaveFile();
+        SFSaveManager::FlushWrites();
         Put(newer);
         SFSaveManager::WriteSaveFile();
         SFSaveManager::FlushWrites();
@@ -167,7 +170,10 @@ TEST_F(SaveManagerTest, MovingAsideNeverOverwritesAnEarlierCopy) {
 TEST_F(SaveManagerTest, DeleteRemovesTheFileAndItsBackup) {
     SFGameData::Credits = 99;
     SFSaveManager::WriteSaveFile();
+    SFSaveManager::FlushWrites();
     SFSaveManager::WriteSaveFile();
+    SFSaveManager::FlushWrites();
+    ASSERT_TRUE(Files::Exists(Files::BackupPath(SaveFile())));
     LogCapture log;
     SFSaveManager::DeleteSaveFile();
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Deleting Save File"));
