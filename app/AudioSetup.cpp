@@ -1,0 +1,37 @@
+// Platform services of a run: the resource folder, the sound device, and the quit request reaching the window.
+#include <SDL.h>
+
+#include "app/Setup.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/sdl/SdlMixerDevice.h"
+#include "engine/core/Log.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Resources.h"
+
+namespace {
+
+void ApplyResources(engine::World&, const app::RunOptions& o) {
+    if (!o.resourcesDir.empty()) engine::Resources::SetFolder(o.resourcesDir);
+    engine::log::Info(engine::App::ProductName(), " ", engine::App::Version(), ", resources: ",
+                      engine::Resources::Folder().string());
+}
+
+void OpenSound(engine::World& world, const app::RunOptions& o) {
+    auto& audio = engine::Audio::Get();
+    // Headless runs keep the null device: they advance the mix on the frame clock and record what played.
+    if (!o.headless) audio.UseDevice(std::make_unique<engine::SdlMixerDevice>());
+    audio.Attach(world);
+    // A quit asked for by the game (a dialog's exit button) ends the window's event loop like closing it.
+    engine::App::QuitRequestedEvent().Add([] {
+        if (SDL_WasInit(SDL_INIT_EVENTS)) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    });
+}
+
+SKYREND_SETUP(-1000, ApplyResources);
+SKYREND_SETUP(-900, OpenSound);
+
+} // namespace
