@@ -31,6 +31,7 @@ protected:
         SFQuest::AddTokens = nullptr;
     }
     void TearDown() override {
+        SFSaveManager::FlushWrites();
         SFQuest::AfterIncrement = nullptr;
         SFQuest::AddTokens = nullptr;
         SFGameData::ResetGameData();

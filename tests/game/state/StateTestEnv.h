@@ -35,6 +35,8 @@ protected:
         Clean();
     }
     void TearDown() override {
+        // Nothing of this test may still be on its way into the folder removed below.
+        SFSaveManager::FlushWrites();
         Clean();
         engine::SetUtcClock(nullptr);
         engine::log::SetLevel(engine::LogLevel::Info);
