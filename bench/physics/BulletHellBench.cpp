@@ -184,6 +184,7 @@ struct TreeSide {
             last.push_back(screen.things[i].pos);
             ids.push_back(tree.CreateProxy(ToB2(boxes.back()), reinterpret_cast<void*>(i)));
         }
+        tree.RebuildBottomUp(); // start the peer from its best tree, outside the timing
         edges.resize(ids.size());
         moved.assign(ids.size(), 1);
         for (std::uint32_t i = 0; i < ids.size(); ++i) moveBuffer.push_back(i);
