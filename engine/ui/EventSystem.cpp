@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/ui/DeviceInput.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {
@@ -164,7 +165,8 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
 }
 
 void EventSystem::Update() {
-    UiInputSource* src = g_source ? g_source : &Injected();
+    if (!g_source && !devices_) devices_ = std::make_shared<DeviceUiInput>(GetWorld());
+    UiInputSource* src = g_source ? g_source : devices_.get();
     src->Poll(frame_);
     Process(frame_, static_cast<float>(GetWorld().Time().UnscaledDeltaTime));
 }

@@ -3,6 +3,7 @@
 // game-pad navigation and submit, drags with pointer deltas, typed text for input fields.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ public:
     Ref<Actor> firstSelected;
 
     static EventSystem* Current();
-    // The source input comes from; without one the system's own injected input is used.
+    // The source input comes from; without one the world's input devices are read.
     static void SetInputSource(UiInputSource* source);
     static InjectedUiInput& Injected();
 
@@ -108,6 +109,7 @@ private:
     MoveDir heldDir_ = MoveDir::None;
     float repeatTimer_ = 0;
     UiInputFrame frame_;
+    std::shared_ptr<UiInputSource> devices_; // shared so the component stays copyable
 };
 
 } // namespace engine::ui

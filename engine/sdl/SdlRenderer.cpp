@@ -1,0 +1,255 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/Log.h"
+
+namespace engine::sdl {
+
+namespace {
+SDL_Color ToSdl(const Color& c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlFonts* fonts, int width, int height)
+    : renderer_(renderer), fonts_(fonts), width_(width), height_(height) {
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!target_) {
+        log::Error("render: cannot make the ", width_, "x", height_, " frame texture: ", SDL_GetError());
+        return;
+    }
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    atlas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kAtlas, kAtlas);
+    if (!atlas_) {
+        log::Error("render: cannot make the text atlas: ", SDL_GetError());
+        SDL_DestroyTexture(target_);
+        target_ = nullptr;
+        return;
+    }
+    SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
+    ResetAtlas();
+}
+
+SdlRenderer::~SdlRenderer() {
+    if (atlas_) SDL_DestroyTexture(atlas_);
+    if (target_) SDL_DestroyTexture(target_);
+}
+
+void SdlRenderer::ResetAtlas() {
+    entries_.clear();
+    // a white block in the corner: shapes sample it so they share the text's texture
+    std::vector<Uint32> white(8 * 8, 0xffffffffu);
+    SDL_Rect r{0, 0, 8, 8};
+    SDL_UpdateTexture(atlas_, &r, white.data(), 8 * 4);
+    shelfX_ = 8;
+    shelfY_ = 0;
+    shelfH_ = 8;
+}
+
+const SdlRenderer::AtlasEntry* SdlRenderer::TextEntry(const TextRun& run) {
+    std::string key;
+    key.reserve(run.text.size() + 16);
+    key.append(std::to_string(run.font)).push_back(':');
+    key.append(std::to_string(run.pixelSize)).push_back(':');
+    key.append(run.text);
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    if (!fonts_) return nullptr;
+    TTF_Font* font = fonts_->Get(run.font, run.pixelSize);
+    if (!font) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgba(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0),
+                                                             SDL_FreeSurface);
+    SDL_FreeSurface(s);
+    if (!rgba) return nullptr;
+    const int w = rgba->w, h = rgba->h;
+    if (w + 2 > kAtlas || h + 2 > kAtlas) return nullptr;
+    if (shelfX_ + w + 2 > kAtlas) {
+        shelfX_ = 0;
+        shelfY_ += shelfH_ + 2;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h + 2 > kAtlas) {
+        // full: start again; texts of this frame drawn so far keep their pixels until overwritten next frame
+        if (atlasFullThisFrame_) return nullptr;
+        atlasFullThisFrame_ = true;
+        log::Info("render: text atlas full; rebuilding it");
+        ResetAtlas();
+    }
+    SDL_Rect dst{shelfX_ + 1, shelfY_ + 1, w, h};
+    SDL_UpdateTexture(atlas_, &dst, rgba->pixels, rgba->pitch);
+    shelfX_ += w + 2;
+    shelfH_ = std::max(shelfH_, h);
+    auto [it, ok] = entries_.emplace(std::move(key), AtlasEntry{dst.x, dst.y, w, h, frame_});
+    return &it->second;
+}
+
+void SdlRenderer::Flush(int blend) {
+    if (indices_.empty()) return;
+    SDL_SetTextureBlendMode(atlas_, blend == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, atlas_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++drawCalls_;
+    verts_.clear();
+    indices_.clear();
+}
+
+void SdlRenderer::Render(const DrawList& frame) {
+    if (!target_) return;
+    ++frame_;
+    atlasFullThisFrame_ = false;
+    drawCalls_ = 0;
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_FPoint white{4.0f / kAtlas, 4.0f / kAtlas};
+    const auto& V = frame.Vertices();
+    const auto& I = frame.Indices();
+    int blend = -1;
+    // vertices are copied as each command first uses them
+    for (const DrawCommand& cmd : frame.Commands()) {
+        const int b = cmd.blend == BlendMode::Additive ? 1 : 0;
+        if (b != blend) {
+            Flush(blend);
+            blend = b;
+        }
+        if (cmd.kind == DrawCommand::Kind::Triangles) {
+            std::unordered_map<std::uint32_t, int> local;
+            local.reserve(cmd.count);
+            for (std::uint32_t k = cmd.first; k < cmd.first + cmd.count; ++k) {
+                const std::uint32_t vi = I[k];
+                auto [it, fresh] = local.try_emplace(vi, static_cast<int>(verts_.size()));
+                if (fresh) {
+                    const DrawVertex& v = V[vi];
+                    verts_.push_back({{v.pos.x, v.pos.y}, ToSdl(v.color), white});
+                }
+                indices_.push_back(it->second);
+            }
+        } else {
+            for (std::uint32_t t = cmd.first; t < cmd.first + cmd.count; ++t) {
+                const TextRun& run = frame.Texts()[t];
+                const AtlasEntry* e = TextEntry(run);
+                if (!e) continue;
+                float x0 = run.pos.x, y0 = run.pos.y;
+                float x1 = x0 + float(e->w) * run.scale, y1 = y0 + float(e->h) * run.scale;
+                float u0 = float(e->x), v0 = float(e->y), u1 = float(e->x + e->w), v1 = float(e->y + e->h);
+                if (run.clip) {
+                    const Rect c = *run.clip;
+                    auto cut = [](float& a0, float& a1, float& t0, float& t1, float lo, float hi) {
+                        const float span = a1 - a0, tspan = t1 - t0;
+                        if (span <= 0) return;
+                        if (a0 < lo) {
+                            t0 += tspan * (lo - a0) / span;
+                            a0 = lo;
+                        }
+                        if (a1 > hi) {
+                            t1 -= tspan * (a1 - hi) / span;
+                            a1 = hi;
+                        }
+                    };
+                    const float sx = x1 - x0, sy = y1 - y0;
+                    float ux0 = u0, ux1 = u1, vy0 = v0, vy1 = v1;
+                    cut(x0, x1, ux0, ux1, c.x, c.XMax());
+                    cut(y0, y1, vy0, vy1, c.y, c.YMax());
+                    if (x1 <= x0 || y1 <= y0 || sx <= 0 || sy <= 0) continue;
+                    u0 = ux0;
+                    u1 = ux1;
+                    v0 = vy0;
+                    v1 = vy1;
+                }
+                const SDL_Color col = ToSdl(run.color);
+                const int base = static_cast<int>(verts_.size());
+                const float k = 1.0f / kAtlas;
+                verts_.push_back({{x0, y0}, col, {u0 * k, v0 * k}});
+                verts_.push_back({{x1, y0}, col, {u1 * k, v0 * k}});
+                verts_.push_back({{x1, y1}, col, {u1 * k, v1 * k}});
+                verts_.push_back({{x0, y1}, col, {u0 * k, v1 * k}});
+                indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            }
+        }
+    }
+    Flush(blend);
+    SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+SdlRenderer::Box SdlRenderer::FrameBox() const {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (ow <= 0 || oh <= 0) return {0, 0, width_, height_};
+    // largest box of the frame's aspect that fits: bars on the sides or above and below
+    const double scale = std::min(double(ow) / width_, double(oh) / height_);
+    const int w = std::max(1, int(std::lround(width_ * scale))), h = std::max(1, int(std::lround(height_ * scale)));
+    return {(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
+void SdlRenderer::Present() {
+    if (!target_) return;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const Box b = FrameBox();
+    const SDL_Rect dst{b.x, b.y, b.w, b.h};
+    SDL_RenderCopy(renderer_, target_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+}
+
+bool SdlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) const {
+    if (!target_) return false;
+    rgba.assign(std::size_t(width_) * height_ * 4, 0);
+    SDL_SetRenderTarget(renderer_, target_);
+    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width_ * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (rc != 0) {
+        log::Error("render: cannot read the frame back: ", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlRenderer::SavePng(const std::string& path) const {
+    std::vector<std::uint8_t> px;
+    if (!ReadPixels(px)) return false;
+    return WritePng(path, px.data(), width_, height_);
+}
+
+bool WritePng(const std::string& path, const std::uint8_t* rgba, int width, int height) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        log::Error("screenshot: cannot write ", path);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        log::Error("screenshot: PNG encoding failed for ", path);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(rgba + std::size_t(y) * width * 4));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    const bool ok = std::fclose(f) == 0;
+    if (!ok) log::Error("screenshot: could not finish writing ", path);
+    return ok;
+}
+
+} // namespace engine::sdl

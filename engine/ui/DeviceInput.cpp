@@ -1,0 +1,73 @@
+#include "engine/ui/DeviceInput.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/InputSystem.h"
+#include "engine/render/Screen.h"
+
+namespace engine::ui {
+
+namespace {
+std::string& PendingText() {
+    static std::string s;
+    return s;
+}
+std::vector<EditKey>& PendingKeys() {
+    static std::vector<EditKey> k;
+    return k;
+}
+} // namespace
+
+void DeviceUiInput::QueueText(const std::string& utf8) { PendingText() += utf8; }
+void DeviceUiInput::QueueEditKey(EditKey key) { PendingKeys().push_back(key); }
+
+void DeviceUiInput::Poll(UiInputFrame& f) {
+    InputSystem& in = InputSystem::Of(world_);
+    f.pointers.clear();
+    // device positions are render space (y down); the UI works in screen points (y up)
+    f.pointers.push_back({-1, Screen::FromRender(in.MousePosition()), in.MouseHeld(MouseButton::Left)});
+    for (int i = 0; i < in.TouchCount(); ++i) {
+        const TouchState& t = in.GetTouch(i);
+        const bool down = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+        f.pointers.push_back({t.id, Screen::FromRender(t.position), down});
+    }
+    f.scroll = in.MouseScroll();
+
+    Vec2 nav{};
+    if (in.KeyHeld(Key::LeftArrow)) nav.x -= 1;
+    if (in.KeyHeld(Key::RightArrow)) nav.x += 1;
+    if (in.KeyHeld(Key::UpArrow)) nav.y += 1;
+    if (in.KeyHeld(Key::DownArrow)) nav.y -= 1;
+    bool south = false, east = false;
+    for (int p = 0; p < InputSystem::kMaxGamepads; ++p) {
+        if (!in.GamepadConnected(p)) continue;
+        if (in.PadButton(p, GamepadButton::DpadLeft)) nav.x -= 1;
+        if (in.PadButton(p, GamepadButton::DpadRight)) nav.x += 1;
+        if (in.PadButton(p, GamepadButton::DpadUp)) nav.y += 1;
+        if (in.PadButton(p, GamepadButton::DpadDown)) nav.y -= 1;
+        nav += in.PadStick(p, false);
+        south = south || in.PadButton(p, GamepadButton::South);
+        east = east || in.PadButton(p, GamepadButton::East);
+    }
+    f.navigation = {std::clamp(nav.x, -1.0f, 1.0f), std::clamp(nav.y, -1.0f, 1.0f)};
+    f.submit = in.KeyPressedThisFrame(Key::Enter) || in.KeyPressedThisFrame(Key::NumpadEnter) ||
+               in.KeyPressedThisFrame(Key::Space) || (south && !padPrev_[0]);
+    f.cancel = in.KeyPressedThisFrame(Key::Escape) || (east && !padPrev_[1]);
+    padPrev_ = {south, east};
+
+    f.text = std::move(PendingText());
+    PendingText().clear();
+    f.editKeys.clear();
+    const std::pair<Key, EditKey> keys[] = {{Key::Backspace, EditKey::Backspace}, {Key::Delete, EditKey::Delete},
+                                            {Key::LeftArrow, EditKey::Left},      {Key::RightArrow, EditKey::Right},
+                                            {Key::Home, EditKey::Home},           {Key::End, EditKey::End},
+                                            {Key::Enter, EditKey::Enter},         {Key::NumpadEnter, EditKey::Enter},
+                                            {Key::Escape, EditKey::Escape}};
+    for (const auto& [k, e] : keys)
+        if (in.KeyPressedThisFrame(k)) f.editKeys.push_back(e);
+    for (EditKey e : PendingKeys()) f.editKeys.push_back(e);
+    PendingKeys().clear();
+}
+
+} // namespace engine::ui

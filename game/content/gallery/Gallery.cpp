@@ -1,0 +1,664 @@
+#include "game/content/gallery/Gallery.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawables.h"
+#include "engine/render/Particles.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Selectable.h"
+#include "game/content/gallery/Art.h"
+#include "game/content/gallery/GalleryLayout.h"
+
+namespace gallery {
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+constexpr const char* kBody = "Fonts/NotoSansDisplay-CondensedBlack";
+constexpr const char* kDisplay = "Fonts/EN/Audiowide-Regular";
+Color C(std::uint32_t rgb, float a = 1) { return Color::Rgb(rgb, a); }
+const Color kCyan = C(0x35E0FF);
+const Color kInk = C(0x04101F);
+const Color kMuted = C(0x8FA3CC);
+
+// ---------------------------------------------------------------- behaviour
+
+// Background layers scroll at different speeds; the far stars slowest.
+class GalleryScroller final : public Component {
+public:
+    Ref<ScrollingLayer> nebula, farStars, nearStars;
+    float speed = 5;
+    void Update() override {
+        offset_ += speed / 1000.0f * static_cast<float>(GetWorld().Time().DeltaTime);
+        if (auto* l = nebula.Get()) l->SetTextureOffset("_MainTex", {0, offset_});
+        if (auto* l = farStars.Get()) l->SetTextureOffset("_MainTex", {0, offset_ * 2});
+        if (auto* l = nearStars.Get()) l->SetTextureOffset("_MainTex", {0, offset_ * 3});
+    }
+
+private:
+    float offset_ = 0;
+};
+
+// A drone circling the ship, leaving a trail.
+class GalleryOrbit final : public Component {
+public:
+    Vec3 centre{};
+    float radius = 2.2f, speed = 1.6f, angle = 0;
+    void Update() override {
+        angle += speed * static_cast<float>(GetWorld().Time().DeltaTime);
+        GetTransform().SetPosition(centre + Vec3{std::cos(angle) * radius, std::sin(angle) * radius * 0.45f, -0.1f});
+        GetTransform().SetLocalEulerAngles({0, 0, angle * kRad2Deg});
+    }
+};
+
+// The laser flickers and the barrier it hits ripples.
+class GalleryBeam final : public Component {
+public:
+    Ref<LineRenderer> laser, barrier;
+    Ref<Glow> impact;
+    float barrierY = 5.3f;
+    void Update() override {
+        t_ += static_cast<float>(GetWorld().Time().DeltaTime);
+        if (auto* l = laser.Get()) l->widthMultiplier = 0.16f + 0.04f * std::sin(t_ * 40);
+        if (auto* g = impact.Get()) g->intensity = 1.1f + 0.3f * std::sin(t_ * 23);
+        if (auto* b = barrier.Get()) {
+            const int n = b->PositionCount();
+            for (int i = 0; i < n; ++i) {
+                const float x = -4.2f + 8.4f * float(i) / float(n - 1);
+                const float fall = std::exp(-x * x * 0.35f); // bulges where the laser presses on it
+                b->SetPosition(i, {x, barrierY + 0.08f * std::sin(x * 2.5f + t_ * 3) + 0.25f * fall, 0});
+            }
+        }
+    }
+
+private:
+    float t_ = 0;
+};
+
+// Enemy shots drifting down the screen and wrapping, to show how readable they are.
+class GalleryDrift final : public Component {
+public:
+    float speed = 1.2f, top = 5.0f, bottom = 1.6f;
+    void Update() override {
+        Vec3 p = GetTransform().Position();
+        p.y -= speed * static_cast<float>(GetWorld().Time().DeltaTime);
+        if (p.y < bottom) p.y = top;
+        GetTransform().SetPosition(p);
+    }
+};
+
+} // namespace
+
+// The screen's controller: button, toggle, slider and field handlers, sounds and the status line.
+class GalleryController final : public Component {
+public:
+    Ref<Text> status, volumeLabel, energyLabel;
+    Ref<AudioSource> audio;
+    Ref<ParticleSystem> burst;
+    Ref<Image> energy;
+    int launches = 0;
+
+    void Launch() {
+        ++launches;
+        log::Info("gallery: LAUNCH pressed (", launches, ")");
+        if (auto* s = status.Get()) s->text = "LAUNCH SEQUENCE " + std::to_string(launches) + " ENGAGED";
+        Play("Shot");
+        if (auto* b = burst.Get()) b->Emit(40);
+    }
+    void Hangar() {
+        log::Info("gallery: HANGAR pressed");
+        if (auto* s = status.Get()) s->text = "HANGAR DOORS OPENING";
+        Play("Click");
+    }
+    void Play(const char* clip) {
+        if (auto* a = audio.Get()) a->PlayOneShot(SoundBank::Get(clip));
+    }
+    void Update() override {
+        // the energy gauge refills slowly so the radial fill is seen moving
+        if (auto* e = energy.Get()) {
+            float f = e->fillAmount + 0.04f * static_cast<float>(GetWorld().Time().DeltaTime);
+            if (f > 1) f = 0.35f;
+            e->SetFillAmount(f);
+            if (auto* l = energyLabel.Get()) l->text = std::to_string(static_cast<int>(std::lround(f * 100))) + "%";
+        }
+    }
+};
+
+namespace {
+
+// ---------------------------------------------------------------- builders
+
+struct Builder {
+    World& w;
+    Actor* canvas;
+
+    Actor* El(const char* name, Vec2 centre, Vec2 size, Actor* parent = nullptr) {
+        Actor* a = CreateElement(w, name, parent ? parent : canvas);
+        a->GetComponent<RectTransform>()->Place({0, 0}, centre, size);
+        return a;
+    }
+    Image* Panel(const char* name, Vec2 centre, Vec2 size, Color edge = C(0x2FD8FF, 0.55f)) {
+        auto* img = El(name, centre, size)->AddComponent<Image>();
+        img->color = C(0x111C40, 0.88f);
+        img->gradient = true;
+        img->color2 = C(0x070C22, 0.92f);
+        img->bevel = 28;
+        img->outlineWidth = 3;
+        img->outlineColor = edge;
+        img->raycastTarget = false;
+        return img;
+    }
+    Text* Label(const char* name, const std::string& text, Vec2 centre, Vec2 size, int fontSize, Color color,
+                HAlign h = HAlign::Left, const char* font = kBody, Actor* parent = nullptr) {
+        auto* t = El(name, centre, size, parent)->AddComponent<Text>();
+        t->text = text;
+        t->font = font;
+        t->fontSize = fontSize;
+        t->color = color;
+        t->hAlign = h;
+        t->vAlign = VAlign::Middle;
+        t->wrap = false;
+        return t;
+    }
+    Image* Icon(const char* name, ShapeRef sprite, Vec2 centre, float size, Actor* parent = nullptr) {
+        auto* img = El(name, centre, {size, size}, parent)->AddComponent<Image>();
+        img->sprite = std::move(sprite);
+        img->preserveAspect = true;
+        img->raycastTarget = false;
+        return img;
+    }
+    // A section: a bevelled panel from `bottom` to `top` with its caption and a rule after it.
+    void Section(const char* caption, float bottom, float top, bool rule = true) {
+        Panel("Section", {540, (bottom + top) / 2}, {1040, top - bottom});
+        auto* t = Label("Caption", caption, {40 + 450, top - 34}, {900, 40}, 28, kCyan);
+        if (!rule) return;
+        const float textW = t->PreferredWidth() * 28.0f / float(t->fontSize);
+        const float x0 = 40 + textW + 24, x1 = 1030;
+        auto* r = El("Rule", {(x0 + x1) / 2, top - 34}, {x1 - x0, 3})->AddComponent<Image>();
+        r->color = C(0x2FD8FF, 0.3f);
+        r->raycastTarget = false;
+    }
+    Button* MakeButton(const char* name, const char* text, Vec2 centre, Vec2 size, bool primary) {
+        Actor* a = El(name, centre, size);
+        auto* bg = a->AddComponent<Image>();
+        bg->bevel = 30;
+        bg->gradient = true;
+        if (primary) {
+            bg->color = C(0x5CF0FF);
+            bg->color2 = C(0x1268D0);
+            bg->outlineWidth = 4;
+            bg->outlineColor = C(0xE6FFFF, 0.85f);
+        } else {
+            bg->color = C(0x173066, 0.95f);
+            bg->color2 = C(0x0B1636, 0.95f);
+            bg->outlineWidth = 4;
+            bg->outlineColor = kCyan;
+        }
+        auto* b = a->AddComponent<Button>();
+        b->targetGraphic = bg;
+        b->colors.highlighted = C(0xE8FBFF);
+        b->colors.pressed = C(0x9AB8D8);
+        b->colors.selected = Color::White();
+        b->colors.disabled = C(0x6A7190, 0.7f);
+        auto* t = Label("Text", text, {size.x / 2, size.y / 2}, size, 58, primary ? kInk : kCyan, HAlign::Center, kBody, a);
+        t->GetComponent<RectTransform>()->Stretch();
+        return b;
+    }
+    Toggle* MakeToggle(const char* name, const char* text, Vec2 centre, bool on) {
+        Actor* a = El(name, centre, {104, 104});
+        auto* box = a->AddComponent<Image>();
+        box->color = C(0x0B1636);
+        box->bevel = 18;
+        box->outlineWidth = 4;
+        box->outlineColor = kCyan;
+        auto* tg = a->AddComponent<Toggle>();
+        tg->targetGraphic = box;
+        Actor* fill = El("Fill", {52, 52}, {74, 74}, a);
+        auto* f = fill->AddComponent<Image>();
+        f->color = kCyan;
+        f->bevel = 12;
+        f->raycastTarget = false;
+        Icon("Check", art::Check(), {37, 37}, 62, fill);
+        tg->graphic = f;
+        tg->SetIsOn(on, false);
+        Label("Label", text, {centre.x + 160, centre.y}, {180, 60}, 40, Color::White());
+        return tg;
+    }
+    InputField* MakeField(const char* name, const char* placeholder, Vec2 centre, bool password) {
+        Actor* a = El(name, centre, kFieldSize);
+        auto* bg = a->AddComponent<Image>();
+        bg->color = C(0x060B1F, 0.95f);
+        bg->bevel = 20;
+        bg->outlineWidth = 3;
+        bg->outlineColor = C(0x4A6BB0);
+        auto* f = a->AddComponent<InputField>();
+        f->targetGraphic = bg;
+        f->colors.selected = C(0xBFF4FF);
+        f->caretColor = kCyan;
+        Actor* textA = El("Text", {kFieldSize.x / 2, kFieldSize.y / 2}, {kFieldSize.x - 50, kFieldSize.y - 20}, a);
+        auto* t = textA->AddComponent<Text>();
+        t->font = kBody;
+        t->fontSize = 42;
+        t->vAlign = VAlign::Middle;
+        t->wrap = false;
+        Actor* phA = El("Placeholder", {kFieldSize.x / 2, kFieldSize.y / 2}, {kFieldSize.x - 50, kFieldSize.y - 20}, a);
+        auto* ph = phA->AddComponent<Text>();
+        ph->text = placeholder;
+        ph->font = kBody;
+        ph->fontSize = 38;
+        ph->color = C(0x5A6A92);
+        ph->vAlign = VAlign::Middle;
+        ph->wrap = false;
+        f->textComponent = t;
+        f->placeholder = ph;
+        f->contentType = password ? InputField::ContentType::Password : InputField::ContentType::Standard;
+        f->characterLimit = 16;
+        return f;
+    }
+};
+
+void BuildBackground(World& w) {
+    Actor* bg = w.CreateActor("Background");
+    auto* scroller = bg->AddComponent<GalleryScroller>();
+    auto layer = [&](const char* name, ShapeRef tile, Vec2 tileSize, float z, int order) {
+        Actor* a = w.CreateActor(name, &bg->GetTransform());
+        a->GetTransform().SetPosition({0, 0, z});
+        auto* l = a->AddComponent<ScrollingLayer>();
+        l->tile = std::move(tile);
+        l->tileSize = tileSize;
+        l->areaSize = {11, 19.2f};
+        l->sortingOrder = order;
+        return l;
+    };
+    scroller->nebula = layer("Nebula", art::NebulaTile(), {14, 16}, 30, -100);
+    scroller->farStars = layer("FarStars", art::StarTile(7, 70, 0.0035f), {11, 11}, 20, -90);
+    scroller->nearStars = layer("NearStars", art::StarTile(19, 22, 0.006f), {11, 14}, 10, -80);
+    // a planet low on the left, half off screen, with its glow
+    Actor* planet = w.CreateActor("Planet", &bg->GetTransform());
+    planet->GetTransform().SetPosition({-4.4f, 7.6f, 5});
+    planet->GetTransform().SetLocalScale({2.3f, 2.3f, 1});
+    auto* pr = planet->AddComponent<ShapeRenderer>();
+    pr->shape = art::Planet();
+    pr->sortingOrder = -70;
+    Actor* halo = w.CreateActor("PlanetGlow", &bg->GetTransform());
+    halo->GetTransform().SetPosition({-4.4f, 7.6f, 5});
+    auto* hg = halo->AddComponent<Glow>();
+    hg->color = C(0x6A4CFF);
+    hg->range = 3.6f;
+    hg->intensity = 0.45f;
+    hg->sortingOrder = -75;
+}
+
+void BuildShowcase(World& w, GalleryController& ctl) {
+    const Vec3 shipPos{0, 2.9f, 0};
+    Actor* ship = w.CreateActor("Interceptor");
+    ship->GetTransform().SetPosition(shipPos);
+    ship->GetTransform().SetLocalScale({0.95f, 0.95f, 1});
+    auto* sr = ship->AddComponent<ShapeRenderer>();
+    sr->shape = art::Interceptor();
+    sr->sortingOrder = 10;
+    // glow beneath and engine flames
+    Actor* aura = w.CreateActor("ShipGlow");
+    aura->GetTransform().SetPosition(shipPos + Vec3{0, -0.2f, 0.1f});
+    auto* ag = aura->AddComponent<Glow>();
+    ag->color = C(0x2F7BFF);
+    ag->range = 2.6f;
+    ag->intensity = 0.55f;
+    ag->sortingOrder = 5;
+    for (float x : {-0.23f, 0.23f}) {
+        Actor* e = w.CreateActor("EngineFlame", &ship->GetTransform());
+        e->GetTransform().SetLocalPosition({x, -1.2f, 0});
+        e->GetTransform().SetLocalEulerAngles({0, 0, 180});
+        auto* ps = e->AddComponent<ParticleSystem>();
+        ps->rateOverTime = 90;
+        ps->startLifetime = {0.22f, 0.36f};
+        ps->startSpeed = {5, 7.5f};
+        ps->startSize = {0.34f, 0.46f};
+        ps->angle = 6;
+        ps->radius = 0.04f;
+        ps->sizeOverLifetime = Curve{{0.0f, 1.0f}, {1.0f, 0.15f}};
+        ps->colorOverLifetime = Gradient({{0, C(0xFFFFFF)}, {0.3f, C(0x7FEFFF)}, {1, C(0x2050FF)}}, {{0, 1}, {0.6f, 0.7f}, {1, 0}});
+        ps->startColor = C(0xCFF8FF);
+        ps->sortingOrder = 9;
+        auto* g = e->AddComponent<Glow>();
+        g->color = C(0x46D8FF);
+        g->range = 0.7f;
+        g->intensity = 1.3f;
+        g->sortingOrder = 11;
+    }
+    // laser from the nose into an energy barrier, with sparks where it hits
+    auto* beam = ship->AddComponent<GalleryBeam>();
+    Actor* laserA = w.CreateActor("Laser");
+    auto* laser = laserA->AddComponent<LineRenderer>();
+    laser->SetPositions({shipPos + Vec3{0, 1.5f, 0}, {0, 5.5f, 0}});
+    laser->startColor = C(0xE8FFFF);
+    laser->endColor = C(0x35E0FF, 0.85f);
+    laser->blend = BlendMode::Additive;
+    laser->sortingOrder = 8;
+    Actor* coreA = w.CreateActor("LaserCore");
+    auto* core = coreA->AddComponent<LineRenderer>();
+    core->SetPositions({shipPos + Vec3{0, 1.5f, 0}, {0, 5.5f, 0}});
+    core->widthMultiplier = 0.05f;
+    core->startColor = core->endColor = Color::White();
+    core->sortingOrder = 9;
+    Actor* barrierA = w.CreateActor("Barrier");
+    auto* barrier = barrierA->AddComponent<LineRenderer>();
+    barrier->SetPositionCount(40);
+    barrier->widthMultiplier = 0.07f;
+    barrier->widthCurve = Curve{{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}};
+    barrier->startColor = C(0xFF3D9A, 0.2f);
+    barrier->endColor = C(0xFF3D9A, 0.2f);
+    barrier->blend = BlendMode::Additive;
+    barrier->sortingOrder = 7;
+    Actor* barrierB = w.CreateActor("BarrierCore");
+    auto* barrierCore = barrierB->AddComponent<LineRenderer>();
+    barrierCore->SetPositionCount(40);
+    barrierCore->widthMultiplier = 0.03f;
+    barrierCore->widthCurve = Curve{{0.0f, 0.0f}, {0.3f, 1.0f}, {0.7f, 1.0f}, {1.0f, 0.0f}};
+    barrierCore->startColor = barrierCore->endColor = C(0xFF8CC6);
+    barrierCore->sortingOrder = 7;
+    beam->laser = laser;
+    beam->barrier = barrier;
+    Actor* hit = w.CreateActor("Impact");
+    hit->GetTransform().SetPosition({0, 5.55f, 0});
+    auto* hg = hit->AddComponent<Glow>();
+    hg->color = C(0xFF77C8);
+    hg->range = 1.1f;
+    beam->impact = hg;
+    auto* sparks = hit->AddComponent<ParticleSystem>();
+    sparks->rateOverTime = 60;
+    sparks->startLifetime = {0.2f, 0.45f};
+    sparks->startSpeed = {3, 7};
+    sparks->startSize = {0.12f, 0.2f};
+    sparks->angle = 70;
+    sparks->gravity = 6;
+    sparks->look = ParticleSystem::Look::Spark;
+    sparks->startColor = C(0xFFD0F0);
+    sparks->colorOverLifetime = Gradient({{0, C(0xFFFFFF)}, {1, C(0xFF3D9A)}}, {{0, 1}, {1, 0}});
+    sparks->sortingOrder = 12;
+    // the barrier core follows the same ripple
+    class Follow final : public Component {
+    public:
+        Ref<LineRenderer> from, to;
+        void LateUpdate() override {
+            if (!from.Get() || !to.Get()) return;
+            to->SetPositionCount(from->PositionCount());
+            for (int i = 0; i < from->PositionCount(); ++i) to->SetPosition(i, from->GetPosition(i));
+        }
+    };
+    auto* follow = barrierB->AddComponent<Follow>();
+    follow->from = barrier;
+    follow->to = barrierCore;
+    // a drone on an orbit with its trail
+    Actor* drone = w.CreateActor("Drone");
+    auto* orbit = drone->AddComponent<GalleryOrbit>();
+    orbit->centre = shipPos;
+    auto* dr = drone->AddComponent<ShapeRenderer>();
+    dr->shape = art::Drone();
+    dr->sortingOrder = 14;
+    auto* trail = drone->AddComponent<TrailRenderer>();
+    trail->time = 0.6f;
+    trail->startWidth = 0.16f;
+    trail->endWidth = 0;
+    trail->startColor = C(0x9FF6FF, 0.9f);
+    trail->endColor = C(0x2050FF, 0);
+    trail->blend = BlendMode::Additive;
+    trail->sortingOrder = 13;
+    // enemy shots drifting by on both sides
+    for (int i = 0; i < 6; ++i) {
+        Actor* b = w.CreateActor("EnemyShot");
+        const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (3.3f + 0.6f * float(i % 3));
+        b->GetTransform().SetPosition({x, 1.8f + 0.55f * float(i), 0});
+        auto* br = b->AddComponent<ShapeRenderer>();
+        br->shape = art::EnemyBullet();
+        br->sortingOrder = 15;
+        b->AddComponent<GalleryDrift>()->speed = 0.9f + 0.15f * float(i % 3);
+    }
+    // the launch burst, fired by the button
+    Actor* burstA = w.CreateActor("LaunchBurst");
+    burstA->GetTransform().SetPosition({(kLaunchButton.x - 540) / 100, (kLaunchButton.y - 960) / 100, -1});
+    auto* burst = burstA->AddComponent<ParticleSystem>();
+    burst->rateOverTime = 0;
+    burst->shape = ParticleSystem::EmitShape::Circle;
+    burst->radius = 0.5f;
+    burst->startSpeed = {3, 8};
+    burst->startLifetime = {0.3f, 0.7f};
+    burst->startSize = {0.1f, 0.22f};
+    burst->drag = 2;
+    burst->look = ParticleSystem::Look::Spark;
+    burst->startColor = C(0xBFF8FF);
+    burst->colorOverLifetime = Gradient({{0, C(0xFFFFFF)}, {1, C(0x35E0FF)}}, {{0, 1}, {1, 0}});
+    burst->sortingOrder = 20;
+    ctl.burst = burst;
+}
+
+void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
+    Canvas* canvas = CreateCanvas(w, "Canvas", cam, 0, 0.5f);
+    canvas->planeDistance = 5;
+    Builder b{w, &canvas->GetActor()};
+
+    // top bar: currencies and energy
+    b.Panel("TopBar", {540, 1862}, {1040, 96}, C(0x2FD8FF, 0.35f))->bevel = 22;
+    b.Icon("CoinIcon", art::Coin(), {70, 1862}, 62);
+    b.Label("Credits", "12 450", {215, 1862}, {220, 60}, 46, C(0xFFE08A));
+    b.Icon("GemIcon", art::Gem(), {390, 1862}, 62);
+    b.Label("Tokens", "85", {480, 1862}, {120, 60}, 46, C(0xD9C2FF));
+    b.Icon("BoltIcon", art::Bolt(), {640, 1862}, 58);
+    auto* energyBack = b.El("EnergyBar", {845, 1862}, {330, 34})->AddComponent<Image>();
+    energyBack->color = C(0x0A1430);
+    energyBack->outlineWidth = 2;
+    energyBack->outlineColor = C(0x2FD06A, 0.6f);
+    energyBack->bevel = 8;
+    auto* energyFill = b.El("EnergyFill", {845, 1862}, {322, 26})->AddComponent<Image>();
+    energyFill->color = C(0x7CFF6B);
+    energyFill->gradient = true;
+    energyFill->color2 = C(0x1E9E50);
+    energyFill->bevel = 6;
+    energyFill->type = Image::Type::Filled;
+    energyFill->fillAmount = 0.8f;
+    b.Label("EnergyValue", "80 / 100", {845, 1862}, {330, 34}, 26, kInk, HAlign::Center);
+
+    // title
+    auto* title = b.Label("Title", "SKYREND", kTitle, {1000, 170}, 150, C(0xE8FBFF), HAlign::Center, kDisplay);
+    title->shadowOffset = {0, -6};
+    title->shadowColor = C(0x1268D0, 0.85f);
+    title->outlineWidth = 2;
+    title->outlineColor = C(0x35E0FF, 0.6f);
+    b.Label("Subtitle", "HANGAR SYSTEMS CHECK", {540, 1628}, {900, 56}, 38, kCyan, HAlign::Center);
+
+    // actions
+    b.Section("FLIGHT", 841, 1150);
+    auto* launch = b.MakeButton("LaunchButton", "LAUNCH", kLaunchButton, kButtonSize, true);
+    launch->onClick.AddCall(&ctl, "Launch");
+    auto* hangar = b.MakeButton("HangarButton", "HANGAR", kHangarButton, kButtonSize, false);
+    hangar->onClick.AddCall(&ctl, "Hangar");
+    ctl.status = b.Label("Status", "ALL SYSTEMS NOMINAL", kStatusLine, {1000, 50}, 34, kMuted, HAlign::Center);
+
+    // settings
+    b.Section("AUDIO", 641, 828, false);
+    auto* music = b.MakeToggle("MusicToggle", "MUSIC", kMusicToggle, true);
+    music->onValueChanged.Add([c = Ref<GalleryController>(&ctl)](bool on) {
+        if (auto* g = c.Get()) {
+            g->Play("Pickup");
+            if (auto* s = g->status.Get()) s->text = on ? "MUSIC ON" : "MUSIC OFF";
+        }
+    });
+    auto* track = b.El("VolumeSlider", kVolumeSlider, kVolumeSize);
+    auto* trackImg = track->AddComponent<Image>();
+    trackImg->color = C(0x0A1430);
+    trackImg->bevel = 10;
+    trackImg->outlineWidth = 3;
+    trackImg->outlineColor = C(0x4A6BB0);
+    auto* slider = track->AddComponent<Slider>();
+    slider->targetGraphic = trackImg;
+    Actor* fill = CreateElement(w, "Fill", track);
+    auto* fillImg = fill->AddComponent<Image>();
+    fillImg->color = kCyan;
+    fillImg->gradient = true;
+    fillImg->color2 = C(0x1268D0);
+    fillImg->bevel = 8;
+    fillImg->raycastTarget = false;
+    auto* fillRt = fill->GetComponent<RectTransform>();
+    fillRt->sizeDelta = {-8, -8};
+    slider->fillRect = fillRt;
+    Actor* handle = CreateElement(w, "Handle", track);
+    handle->GetComponent<RectTransform>()->sizeDelta = {52, 92};
+    auto* handleImg = handle->AddComponent<Image>();
+    handleImg->color = C(0xE8FBFF);
+    handleImg->bevel = 14;
+    handleImg->outlineWidth = 4;
+    handleImg->outlineColor = C(0x1268D0);
+    handleImg->raycastTarget = false;
+    slider->handleRect = handle->GetComponent<RectTransform>();
+    slider->SetValue(0.7f, false);
+    auto* vol = b.Label("VolumeValue", "VOLUME 70", {790, 794}, {520, 44}, 30, Color::White(), HAlign::Right);
+    ctl.volumeLabel = vol;
+    slider->onValueChanged.Add([v = Ref<Text>(vol)](float x) {
+        if (auto* t = v.Get()) t->text = "VOLUME " + std::to_string(static_cast<int>(std::lround(x * 100)));
+    });
+
+    // pilot
+    b.Section("PILOT", 453, 628);
+    auto* callSign = b.MakeField("CallSignField", "Call sign", kCallSignField, false);
+    callSign->SetText("ACE-7");
+    auto* pass = b.MakeField("PasswordField", "Password", kPasswordField, true);
+    pass->SetText("hunter22");
+
+    // gauges
+    b.Section("SHIP STATUS", 228, 440);
+    auto* ringBack = b.Icon("EnergyRingBack", art::Ring(0.15f), kEnergyGauge, 140);
+    ringBack->color = C(0x1A2A55);
+    auto* ring = b.Icon("EnergyRing", art::Ring(0.15f), kEnergyGauge, 140);
+    ring->color = C(0x7CFF6B);
+    ring->type = Image::Type::Filled;
+    ring->fillMethod = Image::FillMethod::Radial360;
+    ring->fillOrigin = 2;
+    ring->fillAmount = 0.72f;
+    ctl.energy = ring;
+    ctl.energyLabel = b.Label("EnergyPercent", "72%", kEnergyGauge, {150, 60}, 38, Color::White(), HAlign::Center);
+    const char* names[] = {"SHIELD", "HULL", "WEAPON"};
+    const float amounts[] = {0.85f, 0.6f, 0.4f};
+    const Color colors[] = {kCyan, C(0xFFC542), C(0xFF3D9A)};
+    for (int i = 0; i < 3; ++i) {
+        const float y = 370 - 56.0f * float(i);
+        b.Label("GaugeName", names[i], {375, y}, {150, 44}, 30, kMuted);
+        auto* back = b.El("GaugeBack", {760, y}, {560, 30})->AddComponent<Image>();
+        back->color = C(0x0A1430);
+        back->bevel = 8;
+        back->outlineWidth = 2;
+        back->outlineColor = C(0x2A3E70);
+        auto* bar = b.El("Gauge", {760, y}, {552, 22})->AddComponent<Image>();
+        bar->color = colors[i];
+        bar->gradient = true;
+        bar->color2 = colors[i] * Color(0.55f, 0.55f, 0.7f);
+        bar->bevel = 6;
+        bar->type = Image::Type::Filled;
+        bar->fillAmount = amounts[i];
+    }
+
+    // languages: a sideways list of cards in their own scripts
+    b.Section("LANGUAGE · ΓΛΩΣΣΑ · 언어 · 语言", 14, 215);
+    Actor* view = b.El("LanguageList", kLanguageList, kLanguageListSize);
+    view->AddComponent<RectMask>();
+    auto* viewImg = view->AddComponent<Image>();
+    viewImg->color = C(0x000000, 0.01f);
+    auto* scroll = view->AddComponent<ScrollRect>();
+    scroll->horizontal = true;
+    scroll->vertical = false;
+    Actor* content = CreateElement(w, "Content", view);
+    auto* crt = content->GetComponent<RectTransform>();
+    crt->anchorMin = {0, 0};
+    crt->anchorMax = {0, 1};
+    crt->pivot = {0, 0.5f};
+    crt->sizeDelta = {100, 0};
+    auto* group = content->AddComponent<LayoutGroup>();
+    group->axis = LayoutGroup::Axis::Horizontal;
+    group->spacing = 18;
+    group->paddingLeft = group->paddingRight = 6;
+    group->paddingTop = group->paddingBottom = 6;
+    group->controlChildHeight = true;
+    group->fitContent = true;
+    scroll->content = crt;
+    scroll->viewport = view->GetComponent<RectTransform>();
+    struct Lang {
+        const char* code;
+        const char* native;
+        const char* english;
+    } langs[] = {{"EN", "English", "ENGLISH"}, {"EL", "Ελληνικά", "GREEK"},  {"KR", "한국어", "KOREAN"},
+                 {"CNSIMPLIFIED", "简体中文", "CHINESE"}, {"JP", "日本語", "JAPANESE"}, {"RU", "Русский", "RUSSIAN"},
+                 {"DE", "Deutsch", "GERMAN"}};
+    for (const Lang& l : langs) {
+        Actor* card = CreateElement(w, std::string("Lang") + l.code, content);
+        card->GetComponent<RectTransform>()->sizeDelta = {232, 128};
+        auto* img = card->AddComponent<Image>();
+        const bool current = std::string(l.code) == "EN";
+        img->color = current ? C(0x1D4FA0) : C(0x0E1838);
+        img->gradient = true;
+        img->color2 = current ? C(0x102C66) : C(0x080E26);
+        img->bevel = 18;
+        img->outlineWidth = 3;
+        img->outlineColor = current ? kCyan : C(0x2A3E70);
+        auto* btn = card->AddComponent<Button>();
+        btn->targetGraphic = img;
+        btn->onClick.AddListener([c = Ref<GalleryController>(&ctl), code = std::string(l.code)] {
+            if (auto* g = c.Get()) {
+                g->Play("Click");
+                if (auto* s = g->status.Get()) s->text = "LANGUAGE: " + code;
+            }
+        });
+        auto* nat = b.Label("Native", l.native, {116, 78}, {210, 56}, 40, Color::White(), HAlign::Center, kBody, card);
+        nat->bestFit = true;
+        nat->maxSize = 40;
+        nat->minSize = 20;
+        b.Label("English", l.english, {116, 32}, {210, 34}, 22, current ? C(0x9FF6FF) : kMuted, HAlign::Center, kBody, card);
+    }
+
+    Actor* es = w.CreateActor("EventSystem");
+    auto* events = es->AddComponent<EventSystem>();
+    events->firstSelected = &launch->GetActor();
+    // explicit navigation between the two big buttons and down into the settings
+    launch->navigation.mode = Navigation::Mode::Explicit;
+    launch->navigation.right = hangar;
+    launch->navigation.down = music;
+    hangar->navigation.mode = Navigation::Mode::Explicit;
+    hangar->navigation.left = launch;
+    hangar->navigation.down = slider;
+}
+
+void Build(World& w) {
+    Actor* camA = w.CreateActor("Main Camera");
+    camA->SetTag("MainCamera");
+    camA->GetTransform().SetPosition({0, 0, -10});
+    auto* cam = camA->AddComponent<Camera>();
+    cam->orthographicSize = 9.6f;
+    cam->background = C(0x050817);
+    BuildBackground(w);
+    Actor* ctlA = w.CreateActor("Gallery");
+    auto* ctl = ctlA->AddComponent<GalleryController>();
+    ctl->audio = ctlA->AddComponent<AudioSource>();
+    BuildShowcase(w, *ctl);
+    BuildUi(w, cam, *ctl);
+}
+
+} // namespace
+
+void RegisterGalleryScene(World& world) {
+    static const bool ops = [] {
+        Ops::Register<GalleryController>("Launch", &GalleryController::Launch);
+        Ops::Register<GalleryController>("Hangar", &GalleryController::Hangar);
+        return true;
+    }();
+    (void)ops;
+    world.RegisterScene(kSceneName, Build);
+}
+
+} // namespace gallery

@@ -1,0 +1,23 @@
+#pragma once
+// Where the gallery places its widgets, in the 1080 x 1920 reference (canvas units, origin bottom-left). The
+// end-to-end tests click and sample pixels at these places.
+#include "engine/core/Math.h"
+
+namespace gallery {
+
+constexpr engine::Vec2 kLaunchButton{290, 1005};
+constexpr engine::Vec2 kButtonSize{440, 140};
+constexpr engine::Vec2 kHangarButton{790, 1005};
+constexpr engine::Vec2 kStatusLine{540, 878};
+constexpr engine::Vec2 kMusicToggle{95, 718};
+constexpr engine::Vec2 kVolumeSlider{670, 718};
+constexpr engine::Vec2 kVolumeSize{600, 56};
+constexpr engine::Vec2 kCallSignField{285, 520};
+constexpr engine::Vec2 kPasswordField{795, 520};
+constexpr engine::Vec2 kFieldSize{470, 96};
+constexpr engine::Vec2 kEnergyGauge{160, 305};
+constexpr engine::Vec2 kLanguageList{540, 88};
+constexpr engine::Vec2 kLanguageListSize{1000, 140};
+constexpr engine::Vec2 kTitle{540, 1735};
+
+} // namespace gallery
