@@ -65,6 +65,16 @@ void InputSystem::QueueKey(Key k, bool down) {
     if (k == Key::None || k >= Key::Count) return;
     queue_.push_back({EventType::Key, 0, 0, static_cast<int>(k), down ? 1.0f : 0.0f, {}});
 }
+void InputSystem::QueueKeyRepeat(Key k) {
+    if (k == Key::None || k >= Key::Count) return;
+    queue_.push_back({EventType::KeyRepeat, 0, 0, static_cast<int>(k), 1, {}});
+}
+void InputSystem::QueueText(std::string_view utf8) {
+    if (utf8.empty()) return;
+    // the event carries where its text ends in queuedText_
+    queuedText_.append(utf8);
+    queue_.push_back({EventType::Text, 0, 0, static_cast<int>(queuedText_.size()), 0, {}});
+}
 void InputSystem::QueueMouseButton(MouseButton b, bool down) {
     if (b >= MouseButton::Count) return;
     queue_.push_back({EventType::MouseButton, 0, 0, static_cast<int>(b), down ? 1.0f : 0.0f, {}});
@@ -92,7 +102,8 @@ void InputSystem::QueueGamepadAxis(int pad, GamepadAxis a, float value) {
 
 void InputSystem::Update(double now) {
     now_ = now;
-    for (auto& k : keys_) k.pressed = k.released = false;
+    for (auto& k : keys_) k.pressed = k.released = k.repeated = false;
+    text_.clear();
     for (auto& m : mouse_) m.pressed = m.released = false;
     mouseDelta_ = {};
     mouseScroll_ = {};
@@ -114,7 +125,16 @@ void InputSystem::Update(double now) {
     // callbacks may queue more input; that waits for the next frame
     processing_.swap(queue_);
     queue_.clear();
+    std::string typed;
+    typed.swap(queuedText_);
+    std::size_t textAt = 0;
     for (const Event& e : processing_) {
+        if (e.type == EventType::Text) {
+            const std::size_t end = std::min(static_cast<std::size_t>(e.code), typed.size());
+            text_.append(typed, textAt, end - textAt);
+            textAt = end;
+            continue;
+        }
         Apply(e);
         NotifyActions();
         if (tapPulse_) {
@@ -141,6 +161,12 @@ void InputSystem::Apply(const Event& e) {
         if (k.held != was) keysHeld_ += k.held ? 1 : -1;
         break;
     }
+    case EventType::KeyRepeat: {
+        ButtonState& k = keys_[static_cast<std::size_t>(e.code)];
+        if (k.held) k.repeated = true;
+        break;
+    }
+    case EventType::Text: break;
     case EventType::MouseButton: SetButton(mouse_[static_cast<std::size_t>(e.code)], e.value > 0); break;
     case EventType::MouseMove:
         mouseDelta_ += e.pos - mousePos_;

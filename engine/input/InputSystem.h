@@ -4,6 +4,8 @@
 // change and raise their callbacks. So a press and a release queued in one frame both reach the callbacks.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -37,6 +39,10 @@ public:
 
     // ---- injection (screen positions in pixels, y down as the window gives them)
     void QueueKey(Key k, bool down);
+    // A key held down long enough for the system to repeat it (text fields, menu navigation).
+    void QueueKeyRepeat(Key k);
+    // Text typed, as UTF-8 (the window's text input, after keyboard layout and composition).
+    void QueueText(std::string_view utf8);
     void QueueMouseButton(MouseButton b, bool down);
     void QueueMousePosition(Vec2 position);
     void QueueMouseScroll(Vec2 delta);
@@ -53,6 +59,9 @@ public:
     bool KeyHeld(Key k) const { return keys_[Index(k)].held; }
     bool KeyPressedThisFrame(Key k) const { return keys_[Index(k)].pressed; }
     bool KeyReleasedThisFrame(Key k) const { return keys_[Index(k)].released; }
+    // Pressed or repeated this frame.
+    bool KeyRepeatedThisFrame(Key k) const { return keys_[Index(k)].pressed || keys_[Index(k)].repeated; }
+    const std::string& TextThisFrame() const { return text_; }
     bool AnyKeyHeld() const { return keysHeld_ > 0; }
 
     Vec2 MousePosition() const { return mousePos_; }
@@ -91,7 +100,7 @@ public:
 
 private:
     friend class InputAction;
-    enum class EventType : std::uint8_t { Key, MouseButton, MouseMove, MouseScroll, Touch, PadConnect, PadButton, PadAxis };
+    enum class EventType : std::uint8_t { Key, KeyRepeat, Text, MouseButton, MouseMove, MouseScroll, Touch, PadConnect, PadButton, PadAxis };
     struct Event {
         EventType type;
         std::uint8_t phase;
@@ -101,7 +110,7 @@ private:
         Vec2 pos;
     };
     struct ButtonState {
-        bool held = false, pressed = false, released = false;
+        bool held = false, pressed = false, released = false, repeated = false;
     };
     struct Pad {
         bool connected = false;
@@ -121,6 +130,8 @@ private:
     Vec2 PadVec(const Pad& p, ControlId id) const;
 
     std::vector<Event> queue_;
+    std::string queuedText_; // text of queued Text events, in order
+    std::string text_;
     std::vector<Event> processing_;
     std::array<ButtonState, static_cast<std::size_t>(Key::Count)> keys_{};
     int keysHeld_ = 0;

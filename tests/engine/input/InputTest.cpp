@@ -318,3 +318,22 @@ TEST(InputActionAsset, BindingOverridesRebindAndRoundTripThroughTheSettingsText)
     EXPECT_EQ(fresh->FindAction("Main/Fire")->Bindings()[0].EffectivePath(), "<Keyboard>/space");
     EXPECT_EQ(fresh->FindAction("Main/Fire")->Bindings()[1].EffectivePath(), "") << "switched off";
 }
+
+TEST(InputSystem, TypedTextAndKeyRepeatsLastOneFrame) {
+    InputSystem input;
+    input.QueueKey(Key::Backspace, true);
+    input.QueueText("h\xC3\xA9");
+    input.QueueText("llo");
+    input.Update(0);
+    EXPECT_EQ(input.TextThisFrame(), "h\xC3\xA9llo");
+    EXPECT_TRUE(input.KeyRepeatedThisFrame(Key::Backspace)) << "the first press counts";
+    input.QueueKeyRepeat(Key::Backspace);
+    input.QueueKeyRepeat(Key::Delete); // not held: not a repeat
+    input.Update(0.5);
+    EXPECT_EQ(input.TextThisFrame(), "");
+    EXPECT_TRUE(input.KeyRepeatedThisFrame(Key::Backspace));
+    EXPECT_FALSE(input.KeyPressedThisFrame(Key::Backspace));
+    EXPECT_FALSE(input.KeyRepeatedThisFrame(Key::Delete));
+    input.Update(0.6);
+    EXPECT_FALSE(input.KeyRepeatedThisFrame(Key::Backspace));
+}
