@@ -283,7 +283,11 @@ TEST(InputActionAsset, BindingOverridesRebindAndRoundTripThroughTheSettingsText)
     InputAction& move = *asset->FindAction("Main/Move");
     EXPECT_TRUE(fire.ApplyBindingOverride(fire.FindBinding("<Keyboard>/space"), "<Keyboard>/z"));
     EXPECT_TRUE(move.ApplyBindingOverride(move.FindBinding("Keyboard/up"), "<Keyboard>/w"));
-    EXPECT_FALSE(fire.ApplyBindingOverride(1, "<Keyboard>/nokey")) << "a typo keeps the old binding";
+    {
+        LogCapture typo;
+        EXPECT_FALSE(fire.ApplyBindingOverride(1, "<Keyboard>/nokey")) << "a typo keeps the old binding";
+        EXPECT_TRUE(typo.Contains(LogLevel::Warning, "nokey"));
+    }
 
     InputSystem input;
     asset->Enable(input);
