@@ -26,11 +26,33 @@ void DeviceUiInput::Poll(UiInputFrame& f) {
     InputSystem& in = InputSystem::Of(world_);
     f.pointers.clear();
     // device positions are render space (y down); the UI works in screen points (y up)
-    f.pointers.push_back({-1, Screen::FromRender(in.MousePosition()), in.MouseHeld(MouseButton::Left)});
+    bool mouseDown = in.MouseHeld(MouseButton::Left);
+    if (mouseUpPending_) {
+        mouseUpPending_ = false;
+        mouseDown = false; // the release of last frame's quick click; a new press shows next frame
+    } else if (!mouseDown && in.MousePressedThisFrame(MouseButton::Left)) {
+        mouseDown = true; // clicked within one frame
+        mouseUpPending_ = true;
+    }
+    f.pointers.push_back({-1, Screen::FromRender(in.MousePosition()), mouseDown});
+    for (const PointerInput& up : touchUps_) f.pointers.push_back(up);
+    touchUps_.clear();
     for (int i = 0; i < in.TouchCount(); ++i) {
         const TouchState& t = in.GetTouch(i);
         const bool down = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
-        f.pointers.push_back({t.id, Screen::FromRender(t.position), down});
+        const Vec2 pos = Screen::FromRender(t.position);
+        auto seen = std::find(touchesDown_.begin(), touchesDown_.end(), t.id);
+        if (down) {
+            if (seen == touchesDown_.end()) touchesDown_.push_back(t.id);
+            f.pointers.push_back({t.id, pos, true});
+        } else if (seen == touchesDown_.end()) {
+            // began and ended since the last frame: down now, lifted next frame
+            f.pointers.push_back({t.id, pos, true});
+            touchUps_.push_back({t.id, pos, false});
+        } else {
+            touchesDown_.erase(seen);
+            f.pointers.push_back({t.id, pos, false});
+        }
     }
     f.scroll = in.MouseScroll();
 

@@ -1,6 +1,7 @@
 #pragma once
 // The UI's view of the input devices: mouse and touches as pointers, arrows / d-pad / left stick as navigation,
 // Enter, Space or the pad's south button as submit, Escape or the east button as cancel, plus typed text.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ public:
 private:
     World& world_;
     std::array<bool, 2> padPrev_{}; // south, east held last frame on any pad
+    // A press and release inside one frame are shown to the UI as down this frame and up the next.
+    bool mouseUpPending_ = false;
+    std::vector<int> touchesDown_;         // touches the UI has seen down
+    std::vector<PointerInput> touchUps_;   // quick taps to release next frame
 };
 
 } // namespace engine::ui

@@ -87,11 +87,11 @@ private:
 // Enemy shots drifting down the screen and wrapping, to show how readable they are.
 class GalleryDrift final : public Component {
 public:
-    float speed = 1.2f, top = 5.0f, bottom = 1.6f;
+    float speed = 1.2f, top = 5.0f, bottom = 1.9f;
     void Update() override {
         Vec3 p = GetTransform().Position();
         p.y -= speed * static_cast<float>(GetWorld().Time().DeltaTime);
-        if (p.y < bottom) p.y = top;
+        if (p.y < bottom) p.y += top - bottom; // wrapping keeps the spacing between shots
         GetTransform().SetPosition(p);
     }
 };
@@ -417,7 +417,7 @@ void BuildShowcase(World& w, GalleryController& ctl) {
     for (int i = 0; i < 6; ++i) {
         Actor* b = w.CreateActor("EnemyShot");
         const float x = (i % 2 == 0 ? -1.0f : 1.0f) * (3.3f + 0.6f * float(i % 3));
-        b->GetTransform().SetPosition({x, 1.8f + 0.55f * float(i), 0});
+        b->GetTransform().SetPosition({x, 2.0f + 0.5f * float(i), 0});
         auto* br = b->AddComponent<ShapeRenderer>();
         br->shape = art::EnemyBullet();
         br->sortingOrder = 15;
