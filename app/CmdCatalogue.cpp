@@ -2,39 +2,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/Commands.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Resources.h"
 #include "game/combat/SFItemLibrary.h"
 #include "game/combat/SFItemLibraryReport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HasCatalogue(const fs::path& resources) {
-    std::error_code ec;
-    return fs::is_regular_file(resources / SFItemLibrary::kFolder / SFItemLibrary::kShipsFile, ec);
-}
-
-// The resources folder of a checkout or an installed build: searched upwards from the working folder and from
-// the program's folder.
-fs::path FindResources() {
-    std::vector<fs::path> starts;
-    std::error_code ec;
-    starts.push_back(fs::current_path(ec));
-    if (fs::path exe = fs::read_symlink("/proc/self/exe", ec); !ec) starts.push_back(exe.parent_path());
-    for (fs::path p : starts) {
-        for (; !p.empty(); p = p.parent_path()) {
-            if (HasCatalogue(p / "resources")) return p / "resources";
-            if (p == p.parent_path()) break;
-        }
-    }
-    return "resources";
-}
 
 int RunCatalogue(const std::vector<std::string>& args) {
     bool json = false;
@@ -52,7 +31,7 @@ int RunCatalogue(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    if (resources.empty()) resources = FindResources();
+    if (resources.empty()) resources = engine::Resources::Folder();
 
     engine::log::SetLevel(engine::LogLevel::Warning);
     engine::World world;
