@@ -1,5 +1,6 @@
 #include "engine/audio/SoundBank.h"
 
+#include <future>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -13,8 +14,15 @@ namespace engine {
 
 namespace {
 
+struct Made {
+    std::optional<ClipData> data;
+    std::string error;
+    std::vector<std::string> warnings;
+};
+
 struct Entry {
     std::shared_ptr<AudioClip> clip; // null: failed, not tried again
+    std::future<Made> pending;       // being made on a worker
 };
 
 std::map<std::string, Entry, std::less<>>& Bank() {
@@ -65,29 +73,56 @@ std::optional<ClipData> SoundBank::Build(const nlohmann::json& params, std::stri
     return synth::Synthesize(spec);
 }
 
-std::shared_ptr<AudioClip> SoundBank::Shared(std::string_view name) {
-    auto& bank = Bank();
-    if (auto it = bank.find(name); it != bank.end()) return it->second.clip;
-    Entry& entry = bank[std::string(name)];
+namespace {
+
+// Reads the parameter set here on the main thread (resources and logging are main-thread services).
+std::optional<nlohmann::json> LoadParams(std::string_view name) {
     if (!IsSafeName(name)) {
         log::Error("sound name '", name, "' is not a plain name");
-        return nullptr;
+        return std::nullopt;
     }
-    auto params = Resources::LoadJson(std::string(kFolder) + "/" + std::string(name));
-    if (!params) {
-        log::Error("sound '", name, "' has no parameter set in ", kFolder, "/; it stays silent");
-        return nullptr;
+    auto params = Resources::LoadJson(std::string(SoundBank::kFolder) + "/" + std::string(name));
+    if (!params) log::Error("sound '", name, "' has no parameter set in ", SoundBank::kFolder, "/; it stays silent");
+    return params;
+}
+
+Made MakeFrom(const nlohmann::json& params) {
+    Made m;
+    m.data = SoundBank::Build(params, &m.error, &m.warnings);
+    return m;
+}
+
+void Finish(std::string_view name, Entry& entry, Made made) {
+    for (const auto& w : made.warnings) log::Warn("sound ", name, ": ", w);
+    if (!made.data) {
+        log::Error("sound '", name, "' could not be made: ", made.error, "; it stays silent");
+        return;
     }
-    std::string error;
-    std::vector<std::string> warnings;
-    auto data = Build(*params, &error, &warnings);
-    for (const auto& w : warnings) log::Warn("sound ", name, ": ", w);
-    if (!data) {
-        log::Error("sound '", name, "' could not be made: ", error, "; it stays silent");
-        return nullptr;
+    entry.clip = AudioClip::Make(std::string(name), std::move(*made.data));
+}
+
+} // namespace
+
+std::shared_ptr<AudioClip> SoundBank::Shared(std::string_view name) {
+    auto& bank = Bank();
+    if (auto it = bank.find(name); it != bank.end()) {
+        Entry& e = it->second;
+        if (e.pending.valid()) Finish(name, e, e.pending.get());
+        return e.clip;
     }
-    entry.clip = AudioClip::Make(std::string(name), std::move(*data));
+    Entry& entry = bank[std::string(name)];
+    if (auto params = LoadParams(name)) Finish(name, entry, MakeFrom(*params));
     return entry.clip;
+}
+
+void SoundBank::MakeInBackground(const std::vector<std::string>& names) {
+    auto& bank = Bank();
+    for (const auto& n : names.empty() ? Names() : names) {
+        if (bank.count(n)) continue;
+        Entry& entry = bank[n];
+        if (auto params = LoadParams(n))
+            entry.pending = std::async(std::launch::async, [p = std::move(*params)] { return MakeFrom(p); });
+    }
 }
 
 AudioClip* SoundBank::Get(std::string_view name) { return Shared(name).get(); }
@@ -105,6 +140,10 @@ int SoundBank::MakeAll() {
     return made;
 }
 
-void SoundBank::Clear() { Bank().clear(); }
+void SoundBank::Clear() {
+    for (auto& [name, e] : Bank())
+        if (e.pending.valid()) e.pending.wait();
+    Bank().clear();
+}
 
 } // namespace engine

@@ -23,8 +23,11 @@ public:
     static std::shared_ptr<AudioClip> Shared(std::string_view name);
     // Names of every parameter set in resources/Sounds, sorted.
     static std::vector<std::string> Names();
-    // Makes every clip now (start-up); returns how many could be made.
+    // Makes every clip now; returns how many could be made.
     static int MakeAll();
+    // Starts making these clips (all when empty) on worker threads, so the first Get of a long music loop does
+    // not stall a frame; Get waits only for a clip still being made.
+    static void MakeInBackground(const std::vector<std::string>& names = {});
     // Forgets every clip made (tests; a changed resource folder).
     static void Clear();
 

@@ -165,8 +165,12 @@ Control ControlAt(const LayerSetup& s, double t) {
             break;
         }
     if (L.vibratoRate > 0 && L.vibratoDepth != 0 && t > L.vibratoDelay) {
-        const double fadeIn = std::min(1.0, (t - L.vibratoDelay) / 0.15);
-        f *= std::pow(2.0, L.vibratoDepth * fadeIn * std::sin(kTwoPi * L.vibratoRate * (t - L.vibratoDelay)) / 12.0);
+        // After a delay the vibrato eases in, as a player's would; without one it is there from the start.
+        const double fadeIn = L.vibratoDelay > 0 ? std::min(1.0, (t - L.vibratoDelay) / 0.15) : 1.0;
+        // Swings by the depth in semitones around the note, and on average stays on it (a looped sound keeps
+        // its whole number of cycles).
+        const double swing = std::pow(2.0, L.vibratoDepth / 12.0) - 1.0;
+        f *= 1.0 + swing * fadeIn * std::sin(kTwoPi * L.vibratoRate * (t - L.vibratoDelay));
     }
     c.f = f;
     const double x = s.gate > 0 ? std::min(1.0, t / s.gate) : 1.0;
@@ -301,7 +305,7 @@ std::size_t RunAny(LayerSetup& s, const Sink& sink, std::size_t start, std::size
 } // namespace
 
 std::size_t RenderLayer(const Layer& L, double noteHz, double gate, float level, int rate, std::uint32_t seed,
-                        const Sink& sink, std::size_t offset) {
+                        const Sink& sink, std::size_t offset, double period) {
     if (rate <= 0 || sink.length == 0 || !sink.left) return 0;
     const double fs = rate;
     const std::size_t start = offset + static_cast<std::size_t>(std::max(0.0f, L.delay) * fs + 0.5);
@@ -337,6 +341,10 @@ std::size_t RenderLayer(const Layer& L, double noteHz, double gate, float level,
     for (int v = 0; v < s.voices; ++v) {
         const double u = s.voices > 1 ? double(v) / (s.voices - 1) - 0.5 : 0.0;
         s.mult[v] = std::pow(2.0, L.detune * u / 1200.0);
+        if (period > 0 && s.f0 > 0) {
+            const double cycles = std::max(1.0, std::round(s.f0 * s.mult[v] * period));
+            s.mult[v] = cycles / period / s.f0;
+        }
         // Copies start at scattered phases so they do not sum into one click; a single voice starts at zero.
         s.osc[v].phase = s.voices > 1 ? s.rng.Unit() : 0.0;
         const double p = std::clamp(double(L.pan) + (s.voices > 1 ? L.spread * 2.0 * u : 0.0), -1.0, 1.0);
@@ -449,7 +457,59 @@ void EchoWet(const Echo& e, int rate, float* left, float* right, std::size_t fra
     }
 }
 
+namespace {
+
+// A loop: the layers sound for the whole loop and a crossfade's length more; that extra end is faded into the
+// start, so the last frame leads into the first.
+ClipData SynthesizeLoop(const SoundSpec& spec) {
+    ClipData clip;
+    clip.sampleRate = spec.sampleRate > 0 ? spec.sampleRate : 44100;
+    const int fs = clip.sampleRate;
+    const std::size_t n = static_cast<std::size_t>(double(spec.loopLength) * fs);
+    const std::size_t x = std::min(n / 2, static_cast<std::size_t>(double(spec.crossfade) * fs));
+    std::vector<float> buf(n + x, 0.0f);
+    const std::uint32_t seed = spec.seed ? spec.seed : HashName(spec.name);
+    Sink sink{buf.data(), nullptr, buf.size(), false};
+    const double period = double(n) / fs;
+    for (std::size_t i = 0; i < spec.layers.size(); ++i) {
+        Layer l = spec.layers[i];
+        // Held from start to end, without sweeps: what repeats must be the same on every pass.
+        l.env = Envelope{0, 0, 0, 1, 0, 0, 1};
+        l.freqEnd = -1;
+        l.steps.clear();
+        l.dutyEnd = -1;
+        l.fmIndexEnd = -1;
+        l.filter.cutoffEnd = -1;
+        if (l.vibratoRate > 0) l.vibratoRate = static_cast<float>(std::max(1.0, std::round(l.vibratoRate * period)) / period);
+        l.vibratoDelay = 0;
+        RenderLayer(l, 0, double(n + x) / fs, 1.0f, fs, Mix(seed, std::uint32_t(i + 1)), sink, 0, period);
+    }
+    if (spec.echo.time > 0 && spec.echo.mix > 0) {
+        std::vector<float> wet = buf;
+        EchoWet(spec.echo, fs, wet.data(), nullptr, wet.size(), true);
+        for (std::size_t i = 0; i < buf.size(); ++i) buf[i] += spec.echo.mix * wet[i];
+    }
+    clip.samples.assign(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
+    // The tuned parts are the same in both ends, so a plain linear crossfade keeps them exact.
+    for (std::size_t i = 0; i < x; ++i) {
+        const double a = (double(i) + 0.5) / double(x);
+        clip.samples[i] = static_cast<float>(buf[i] * a + buf[n + i] * (1.0 - a));
+    }
+    double mean = 0;
+    for (float v : clip.samples) mean += v;
+    mean /= double(std::max<std::size_t>(1, n));
+    for (float& v : clip.samples) v -= static_cast<float>(mean);
+    float peak = 0;
+    for (float v : clip.samples) peak = std::max(peak, std::fabs(v));
+    if (peak > 0 && spec.peak > 0)
+        for (float& v : clip.samples) v *= spec.peak / peak;
+    return clip;
+}
+
+} // namespace
+
 ClipData Synthesize(const SoundSpec& spec) {
+    if (spec.loop) return SynthesizeLoop(spec);
     ClipData clip;
     clip.sampleRate = spec.sampleRate > 0 ? spec.sampleRate : 44100;
     clip.channels = 1;

@@ -95,6 +95,11 @@ struct SoundSpec {
     int sampleRate = 44100;
     std::uint32_t seed = 0; // 0: taken from the name
     float peak = 0.9f;      // the finished clip is scaled to this peak level
+    // A sustained sound that repeats (a beam, an engine): the clip is `loopLength` seconds and its end is
+    // cross-faded into its start over `crossfade` seconds, so it can play on a looping source without a seam.
+    bool loop = false;
+    float loopLength = 1.0f;
+    float crossfade = 0.1f;
     std::vector<Layer> layers;
     Echo echo;
 };
@@ -126,8 +131,10 @@ struct Sink {
 
 // Renders one layer starting at frame `offset` of the sink. `noteHz` > 0 makes the layer's frequencies ratios
 // to it; `gate` is the note's length in seconds; `level` scales it (note velocity). Returns the frames written.
+// With `period` > 0 every oscillator (unison copies included) is tuned to a whole number of cycles in that
+// many seconds, so a looped sound repeats exactly.
 std::size_t RenderLayer(const Layer& layer, double noteHz, double gate, float level, int sampleRate,
-                        std::uint32_t seed, const Sink& sink, std::size_t offset);
+                        std::uint32_t seed, const Sink& sink, std::size_t offset, double period = 0);
 // Seconds a layer sounds for a note of length `gate` (delay and release included).
 double LayerLength(const Layer& layer, double gate);
 

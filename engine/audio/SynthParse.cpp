@@ -200,6 +200,10 @@ bool ParseSound(const nlohmann::json& j, SoundSpec& s, std::string* error, std::
     r.Int("seed", seed, 0, 0x7fffffff);
     s.seed = static_cast<std::uint32_t>(seed);
     r.Num("peak", s.peak, 0, 1);
+    r.Bool("loop", s.loop);
+    r.Num("loopLength", s.loopLength, 0.05f, 60);
+    r.Num("crossfade", s.crossfade, 0.001f, 10);
+    if (s.loop && s.crossfade > s.loopLength / 2) r.Fail("crossfade", "must be at most half the loop length");
     const nlohmann::json* layers = r.Get("layers");
     if (!layers || !layers->is_array() || layers->empty()) {
         return r.Fail("layers", "needs a list of at least one layer");

@@ -45,6 +45,13 @@ TEST_F(SoundDesign, EverySoundIsCleanAndAsLongAsItsKind) {
         {"Explosion", 0.8, 2.5},
         {"Pickup", 0.25, 1.0},
         {"Click", 0.01, 0.08},
+        {"ShotHeavy", 0.15, 0.45},
+        {"Hit", 0.02, 0.08},
+        {"ExplosionSmall", 0.3, 0.9},
+        {"PowerUp", 0.5, 1.3},
+        {"Warning", 0.5, 0.8},
+        {"Confirm", 0.2, 0.7},
+        {"Star", 0.8, 2.0},
     };
     for (const auto& c : cases) {
         const ClipData& clip = Clip(c.name);
@@ -93,6 +100,42 @@ TEST_F(SoundDesign, ClickIsOverAtOnce) {
     EXPECT_GT(early * early, 0.9f * all * all);
 }
 
+// The step across a loop's join must be an ordinary one, not an outlier among all its steps.
+void ExpectSeamless(const ClipData& clip, const char* name) {
+    for (std::size_t ch = 0; ch < std::size_t(clip.channels); ++ch) {
+        std::vector<float> steps;
+        for (std::size_t i = 1; i < clip.Frames(); ++i)
+            steps.push_back(std::fabs(clip.samples[clip.channels * i + ch] - clip.samples[clip.channels * (i - 1) + ch]));
+        std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+        EXPECT_LE(an::JoinStep(clip.samples, clip.channels, ch), steps[steps.size() * 99 / 100])
+            << name << " channel " << ch;
+    }
+}
+
+TEST_F(SoundDesign, LoopedSoundsRepeatWithoutASeam) {
+    const ClipData& beam = Clip("LaserLoop");
+    EXPECT_EQ(beam.Frames(), 44100u);
+    ExpectSeamless(beam, "LaserLoop");
+    // its level holds (a chorus beating, not a fade) right through the join
+    const auto mono = an::Mono(beam);
+    const float head = an::Rms(mono, 0, 2205), tail = an::Rms(mono, mono.size() - 2205, mono.size());
+    EXPECT_GT(head, 0.5f * tail);
+    EXPECT_LT(head, 2.0f * tail);
+    EXPECT_GT(an::Rms(mono), 0.1f);
+}
+
+TEST_F(SoundDesign, BackgroundMakingGivesTheSameClips) {
+    SoundBank::Clear();
+    SoundBank::MakeInBackground({"Shot", "Pickup"});
+    const std::vector<float> shot = Clip("Shot").samples, pickup = Clip("Pickup").samples;
+    auto params = Resources::LoadJson("Sounds/Shot");
+    ASSERT_TRUE(params);
+    std::string error;
+    EXPECT_EQ(SoundBank::Build(*params, &error)->samples, shot);
+    EXPECT_FALSE(pickup.empty());
+    SoundBank::Clear();
+}
+
 TEST_F(SoundDesign, ThemeIsAThirtySecondSeamlessStereoLoopWithABeat) {
     const ClipData& clip = Clip("Theme");
     ASSERT_EQ(clip.channels, 2);
@@ -103,14 +146,7 @@ TEST_F(SoundDesign, ThemeIsAThirtySecondSeamlessStereoLoopWithABeat) {
     EXPECT_LT(rms, -10.0f);
     EXPECT_LE(an::Peak(clip.samples), 0.9f);
 
-    // Seamless: the step across the join is an ordinary one, not an outlier among all steps.
-    for (std::size_t ch = 0; ch < 2; ++ch) {
-        std::vector<float> steps;
-        for (std::size_t i = 1; i < clip.Frames(); ++i)
-            steps.push_back(std::fabs(clip.samples[2 * i + ch] - clip.samples[2 * (i - 1) + ch]));
-        std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
-        EXPECT_LE(an::JoinStep(clip.samples, 2, ch), steps[steps.size() * 99 / 100]) << "channel " << ch;
-    }
+    ExpectSeamless(clip, "Theme");
 
     // The beat: the level envelope repeats every beat of 128 BPM (0.46875 s) more than at other lags.
     const std::size_t hop = 441; // 10 ms
