@@ -467,7 +467,7 @@ void Animator::Sample(int layer, const StateRun& run, float weight) {
 }
 
 void Animator::Apply() {
-    for (const Group& g : groups_) {
+    for (Group& g : groups_) {
         bool any = false;
         for (int c = 0; c < g.entry->channels; ++c) {
             const int ti = g.slots[c];
@@ -478,6 +478,8 @@ void Animator::Apply() {
         if (!o) continue;
         float values[4] = {0, 0, 0, 0};
         g.entry->get(*o, values);
+        if (g.hasWritten && std::equal(values, values + g.entry->channels, g.readBack))
+            std::copy(g.written, g.written + 4, values);
         for (int c = 0; c < g.entry->channels; ++c) {
             const int ti = g.slots[c];
             if (ti < 0) continue;
@@ -487,6 +489,9 @@ void Animator::Apply() {
             else if (drivenBefore_[i]) values[c] = bindings_[i].defaultValue;
         }
         g.entry->set(*o, values);
+        std::copy(values, values + 4, g.written);
+        g.entry->get(*o, g.readBack);
+        g.hasWritten = true;
     }
     drivenBefore_ = driven_;
 }

@@ -81,6 +81,11 @@ private:
         ObjectId object;
         const AnimPropertyEntry* entry = nullptr;
         int slots[4] = {-1, -1, -1, -1}; // target index per channel
+        // What was last written and how it read back: Euler angles do not survive a round trip through a
+        // rotation, so while the object still reads back the same, the written values are the truth.
+        float written[4] = {0, 0, 0, 0};
+        float readBack[4] = {0, 0, 0, 0};
+        bool hasWritten = false;
     };
     struct PendingEvent {
         const AnimationEvent* event;

@@ -380,3 +380,17 @@ TEST(AnimatorController, JsonDescribesTheSameMachine) {
         EXPECT_NE(e.find(why), std::string::npos) << e;
     }
 }
+
+TEST_F(AnimatorTest, TurningOneAngleKeepsTheOthersEvenWhereEulerAnglesAreAmbiguous) {
+    Actor* ship = world.CreateActor("Ship");
+    Actor* gun = world.CreateActor("Gun", &ship->GetTransform());
+    gun->GetTransform().SetLocalEulerAngles({90, 0, 0}); // a weapon turned onto its mount
+    ControllerBuilder b("Spin");
+    b.State("Spin", ClipBuilder("spin", 1).Loop().Curve("Gun", "Transform.localEulerAngles.z", {{0, 0}, {1, 360}}).Build());
+    ship->AddComponent<Animator>()->SetController(b.Build());
+    for (int i = 1; i <= 7; ++i) {
+        world.Step(0.1);
+        const Quat want = Quat::Euler(90, 0, 36.0f * static_cast<float>(i));
+        EXPECT_LT(Angle(gun->GetTransform().LocalRotation(), want), 0.05f) << "frame " << i;
+    }
+}
