@@ -193,6 +193,7 @@ void Backend::Attach(World& world) {
 }
 
 Vec2 Backend::WindowToFrame(float x, float y) const {
+    if (!window_ || !frame_) return {x, y};
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -291,8 +292,8 @@ bool Backend::Handle(const SDL_Event& e, World& world) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break; // made up from the mouse
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
+        int ww = Screen::Width(), wh = Screen::Height();
+        if (window_) SDL_GetWindowSize(window_, &ww, &wh);
         const Vec2 p = WindowToFrame(e.tfinger.x * float(ww), e.tfinger.y * float(wh));
         const int id = TouchSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
         if (id < 0) break;

@@ -100,6 +100,21 @@ const SdlRenderer::AtlasEntry* SdlRenderer::TextEntry(const TextRun& run) {
 
 void SdlRenderer::Flush(int blend) {
     if (indices_.empty()) return;
+    if (blend == 1) {
+        // the software renderer draws a call of one uniform colour as a plain copy, which loses the additive
+        // blend; one channel of one vertex a step off keeps it on the blending path
+        bool uniform = true;
+        const SDL_Color c0 = verts_[0].color;
+        for (const SDL_Vertex& v : verts_)
+            if (v.color.r != c0.r || v.color.g != c0.g || v.color.b != c0.b || v.color.a != c0.a) {
+                uniform = false;
+                break;
+            }
+        if (uniform) {
+            SDL_Color& c = verts_.back().color;
+            c.a = c.a > 0 ? Uint8(c.a - 1) : Uint8(1);
+        }
+    }
     SDL_SetTextureBlendMode(atlas_, blend == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, atlas_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));

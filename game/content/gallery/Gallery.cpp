@@ -442,7 +442,7 @@ void BuildShowcase(World& w, GalleryController& ctl) {
 }
 
 void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
-    Canvas* canvas = CreateCanvas(w, "Canvas", cam, 0, 0.5f);
+    Canvas* canvas = CreateCanvas(w, "Canvas", cam, 100, 0.5f); // above every world sprite
     canvas->planeDistance = 5;
     Builder b{w, &canvas->GetActor()};
 

@@ -20,4 +20,10 @@ constexpr engine::Vec2 kLanguageList{540, 88};
 constexpr engine::Vec2 kLanguageListSize{1000, 140};
 constexpr engine::Vec2 kTitle{540, 1735};
 
+// A screen point as fractions of the frame (x right, y down), for clicking a window of any size.
+struct Vec2Fraction {
+    float x, y;
+};
+constexpr Vec2Fraction ToWindowFraction(engine::Vec2 p) { return {p.x / 1080.0f, 1.0f - p.y / 1920.0f}; }
+
 } // namespace gallery

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/headless/RecordingBackend.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "game/content/gallery/Gallery.h"
+#include "game/content/gallery/GalleryLayout.h"
+
+using namespace engine;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- headless, in process
+
+struct HeadlessGallery : ::testing::Test {
+    World world;
+    headless::RecordingBackend recording;
+    std::unique_ptr<RenderSystem> render;
+    void SetUp() override {
+        render = std::make_unique<RenderSystem>(world, &recording);
+        gallery::RegisterGalleryScene(world);
+        ASSERT_TRUE(world.LoadSceneNow(gallery::kSceneName));
+        Frames(5);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Step(1.0 / 60);
+    }
+    // A press and release at a screen point (y up), through the input devices as the window feeds them.
+    void Click(Vec2 screen) {
+        InputSystem& in = InputSystem::Of(world);
+        in.QueueMousePosition(Screen::ToRender(screen));
+        in.QueueMouseButton(MouseButton::Left, true);
+        Frames(1);
+        in.QueueMouseButton(MouseButton::Left, false);
+        Frames(2);
+    }
+};
+
+TEST_F(HeadlessGallery, ShowsEveryKindOfThing) {
+    for (const char* kind : {"shape", "layer", "line", "trail", "glow", "particles", "image", "text", "canvas"})
+        EXPECT_GT(recording.Count(kind), 0u) << kind;
+    for (const char* text : {"SKYREND", "LAUNCH", "HANGAR", "MUSIC", "English", "Ελληνικά", "한국어", "简体中文"})
+        EXPECT_TRUE(recording.ShowsText(text)) << text;
+    // the background is behind the ship, the ship behind the interface
+    EXPECT_LT(recording.DrawIndex("Nebula"), recording.DrawIndex("Interceptor"));
+    EXPECT_LT(recording.DrawIndex("Interceptor"), recording.DrawIndex("LaunchButton"));
+    const DrawRecord* flame = recording.Find("EngineFlame", "particles");
+    ASSERT_NE(flame, nullptr);
+    EXPECT_GT(flame->triangles, 0u) << "the engines burn";
+    // the password is masked on screen
+    EXPECT_FALSE(recording.ShowsText("hunter22"));
+}
+
+TEST_F(HeadlessGallery, ClickAndKeysDriveTheWidgets) {
+    Click(gallery::kLaunchButton);
+    EXPECT_TRUE(recording.ShowsText("LAUNCH SEQUENCE 1 ENGAGED"));
+    Click(gallery::kLaunchButton);
+    EXPECT_TRUE(recording.ShowsText("LAUNCH SEQUENCE 2 ENGAGED"));
+    // the music toggle, then keyboard navigation back up from it and a submit on the hangar button
+    Click(gallery::kMusicToggle);
+    EXPECT_TRUE(recording.ShowsText("MUSIC OFF"));
+    auto* es = ui::EventSystem::Current();
+    ASSERT_NE(es, nullptr);
+    es->SetSelected(world.FindActor("LaunchButton"));
+    InputSystem& in = InputSystem::Of(world);
+    in.QueueKey(Key::RightArrow, true);
+    Frames(1);
+    in.QueueKey(Key::RightArrow, false);
+    Frames(1);
+    EXPECT_EQ(es->CurrentSelectedName(), "HangarButton");
+    in.QueueKey(Key::Enter, true);
+    Frames(1);
+    in.QueueKey(Key::Enter, false);
+    Frames(2);
+    EXPECT_TRUE(recording.ShowsText("HANGAR DOORS OPENING"));
+}
+
+// ---------------------------------------------------------------- the real binary under Xvfb
+
+std::string Binary() { return std::string(SKYREND_BINARY_DIR) + "/app/skyrend"; }
+
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+struct Png {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    std::array<int, 3> At(Vec2 screen) const { // screen point, y up
+        const int x = static_cast<int>(screen.x), y = h - 1 - static_cast<int>(screen.y);
+        const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+bool ReadPng(const fs::path& path, Png& out) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    img.format = PNG_FORMAT_RGBA;
+    out.w = int(img.width);
+    out.h = int(img.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(img));
+    const bool ok = png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr) != 0;
+    png_image_free(&img);
+    return ok;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct Xvfb : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        if (!Have("xvfb-run") || !Have("xdotool")) {
+            if (std::getenv("CI")) FAIL() << "xvfb-run and xdotool are needed (scripts/setup installs them)";
+            GTEST_SKIP() << "xvfb-run or xdotool missing";
+        }
+        dir = fs::temp_directory_path() / ("skyrend-e2e-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    int Run(const std::string& script) {
+        const fs::path file = dir / "run.sh";
+        std::ofstream(file) << script;
+        const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' bash " + file.string() + " > " +
+                                (dir / "out.log").string() + " 2>&1";
+        return std::system(cmd.c_str());
+    }
+};
+
+TEST_F(Xvfb, WindowScreenshotShowsTheWidgets) {
+    const fs::path shot = dir / "gallery.png";
+    const int rc = Run(Binary() + " --scene Gallery --frames 45 --data-dir " + (dir / "data").string() +
+                       " --screenshot " + shot.string() + "\n");
+    ASSERT_EQ(rc, 0) << ReadAll(dir / "out.log");
+    Png png;
+    ASSERT_TRUE(ReadPng(shot, png)) << ReadAll(dir / "out.log");
+    ASSERT_EQ(png.w, 1080);
+    ASSERT_EQ(png.h, 1920);
+    auto bright = [](std::array<int, 3> c) { return c[0] + c[1] + c[2]; };
+    // the launch button's face is bright cyan-blue (left of its label)
+    const auto launch = png.At({gallery::kLaunchButton.x - 170, gallery::kLaunchButton.y});
+    EXPECT_GT(launch[2], 170) << "blue";
+    EXPECT_GT(launch[1], 100) << "green";
+    EXPECT_LT(launch[0], launch[2]) << "cyan, not white";
+    // the hangar button is dark with a cyan edge
+    const auto hangarFace = png.At({gallery::kHangarButton.x - 170, gallery::kHangarButton.y});
+    EXPECT_LT(bright(hangarFace), 200);
+    const auto hangarEdge = png.At({gallery::kHangarButton.x, gallery::kHangarButton.y + gallery::kButtonSize.y / 2 - 3});
+    EXPECT_GT(hangarEdge[2], 150);
+    // the slider's fill on the left of its track, its empty part on the right
+    const auto fill = png.At({gallery::kVolumeSlider.x - gallery::kVolumeSize.x / 2 + 40, gallery::kVolumeSlider.y});
+    const auto empty = png.At({gallery::kVolumeSlider.x + gallery::kVolumeSize.x / 2 - 40, gallery::kVolumeSlider.y});
+    EXPECT_GT(bright(fill), bright(empty) + 150);
+    // the energy ring is green at its top, where it starts filling
+    const auto ring = png.At({gallery::kEnergyGauge.x + 6, gallery::kEnergyGauge.y + 60});
+    EXPECT_GT(ring[1], 180);
+    EXPECT_GT(ring[1], ring[0] + 60);
+    // panels lift the interface off the black of space
+    const auto panel = png.At({1000, 960});
+    EXPECT_GT(bright(panel), 15);
+    // the title's letters are light
+    int light = 0;
+    for (int x = 100; x < 980; x += 2)
+        if (bright(png.At({float(x), gallery::kTitle.y})) > 600) ++light;
+    EXPECT_GT(light, 60);
+    // bars outside the letter-box never appear in the frame itself: the frame is all picture
+    EXPECT_GT(bright(png.At({2, 2})) + bright(png.At({1077, 1917})), 0);
+}
+
+TEST_F(Xvfb, RealMouseClickRunsTheButtonHandler) {
+    const gallery::Vec2Fraction f = gallery::ToWindowFraction(gallery::kLaunchButton);
+    std::ostringstream s;
+    s << Binary() << " --scene Gallery --frames 1200 --data-dir " << (dir / "data").string() << " > "
+      << (dir / "game.log").string() << " 2>&1 &\n"
+      << "pid=$!\n"
+      << "wid=$(timeout 20 xdotool search --sync --onlyvisible --name Skyrend | head -1)\n"
+      << "[ -n \"$wid\" ] || { kill $pid; echo 'no window'; exit 3; }\n"
+      << "sleep 1\n"
+      << "eval $(xdotool getwindowgeometry --shell $wid)\n"
+      << "x=$(awk -v w=$WIDTH -v h=$HEIGHT 'BEGIN{s=(w/1080<h/1920)?w/1080:h/1920; ox=(w-1080*s)/2; printf \"%d\", ox+"
+      << f.x << "*1080*s}')\n"
+      << "y=$(awk -v w=$WIDTH -v h=$HEIGHT 'BEGIN{s=(w/1080<h/1920)?w/1080:h/1920; oy=(h-1920*s)/2; printf \"%d\", oy+"
+      << f.y << "*1920*s}')\n"
+      << "xdotool mousemove --window $wid $x $y click 1\n"
+      << "for i in $(seq 1 100); do grep -q 'LAUNCH pressed (1)' " << (dir / "game.log").string()
+      << " && break; sleep 0.1; done\n"
+      << "kill $pid 2>/dev/null; wait $pid 2>/dev/null\n"
+      << "exit 0\n";
+    const int rc = Run(s.str());
+    ASSERT_EQ(rc, 0) << ReadAll(dir / "out.log");
+    const std::string log = ReadAll(dir / "game.log");
+    EXPECT_NE(log.find("gallery: LAUNCH pressed (1)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("LAUNCH pressed (2)"), std::string::npos) << "one click, one press: " << log;
+}
+
+} // namespace

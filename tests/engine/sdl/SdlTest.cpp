@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Text.h"
+#include "engine/sdl/Backend.h"
+#include "engine/sdl/SdlFonts.h"
+#include "engine/sdl/SdlRenderer.h"
+
+using namespace engine;
+using namespace engine::sdl;
+
+namespace {
+
+TEST(FontTableTest, GamePathsMapToInstalledFiles) {
+    struct Case {
+        const char* path;
+        const char* fileEnd; // nullptr: not a known font
+    } cases[] = {
+        {"Fonts/NotoSansDisplay-CondensedBlack", "NotoSansDisplay-CondensedBlack.ttf"},
+        {"Fonts/EN/Audiowide-Regular", "FerriteCoreDX-Regular.otf"},
+        {"Fonts/EN/BungeeInline-Regular", "TrainOne-Regular.ttf"},
+        {"Fonts/EN/BungeeOutline-Regular", "RampartOne-Regular.ttf"},
+        {"Fonts/EN/Monoton-Regular", "FerriteCoreDX-Display.otf"},
+        {"Arial.ttf", "LiberationSans-Regular.ttf"},
+        {"Fonts/arial", "LiberationSans-Regular.ttf"},
+        {"Fonts/NoSuchFont", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto f = MapFontPath(c.path);
+        ASSERT_EQ(f.has_value(), c.fileEnd != nullptr) << c.path;
+        if (!f) continue;
+        EXPECT_TRUE(f->file.ends_with(c.fileEnd)) << c.path << " -> " << f->file;
+        EXPECT_TRUE(std::filesystem::exists(f->file)) << f->file << " (scripts/setup installs the font packages)";
+    }
+}
+
+TEST(SdlFontsTest, FallsBackPerScriptAndLogsOnce) {
+    LogCapture log;
+    SdlFonts fonts;
+    ASSERT_TRUE(fonts.Ok());
+    const FontId main = fonts.Resolve("Fonts/NotoSansDisplay-CondensedBlack");
+    EXPECT_TRUE(fonts.HasGlyph(main, U'A'));
+    EXPECT_TRUE(fonts.HasGlyph(main, U'λ')) << "Greek is in the display font";
+    for (char32_t cp : {U'한', U'语', U'の'}) {
+        EXPECT_FALSE(fonts.HasGlyph(main, cp));
+        const FontId fb = fonts.FallbackFor(main, cp);
+        EXPECT_NE(fb, main);
+        EXPECT_TRUE(fonts.HasGlyph(fb, cp));
+    }
+    fonts.FallbackFor(main, U'국');
+    int lines = 0;
+    for (const auto& l : log.Lines())
+        if (l.text.find("has no glyph") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 3) << "one line per script, not per character";
+    // an unknown font path logs and gives the default; mixed text measures across fonts
+    EXPECT_EQ(fonts.Resolve("Fonts/Missing-Font"), fonts.Default());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Fonts/Missing-Font"));
+    const float mixed = MeasureText(fonts, main, 40, "Pilot 조종사");
+    EXPECT_GT(mixed, MeasureText(fonts, main, 40, "Pilot ") + 40);
+}
+
+struct OffscreenFixture : ::testing::Test {
+    Offscreen off;
+    void SetUp() override { ASSERT_TRUE(off.Open()); }
+    void TearDown() override { SetFontService(nullptr); }
+    std::vector<std::uint8_t> px;
+    std::array<int, 4> At(int x, int y) {
+        const std::size_t i = (std::size_t(y) * 1080 + std::size_t(x)) * 4;
+        return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+    }
+};
+
+TEST_F(OffscreenFixture, DrawsShapesTextAndBlendsInFewCalls) {
+    DrawList list;
+    list.AddQuad({100, 100, 200, 200}, Color(1, 0, 0));
+    list.AddText({Fonts().Resolve("Fonts/NotoSansDisplay-CondensedBlack"), 80, "HI", {400, 100}, {100, 100}, Color(0, 1, 0), 1, {}});
+    list.AddQuad({100, 400, 200, 200}, Color(0, 0, 1, 0.5f));
+    list.SetBlend(BlendMode::Additive);
+    list.AddQuad({150, 450, 100, 100}, Color(1, 0, 0));
+    list.SetBlend(BlendMode::Alpha);
+    list.AddQuad({600, 600, 50, 50}, Color::White());
+    off.Backend()->Render(list);
+    EXPECT_EQ(off.Renderer()->LastDrawCalls(), 3) << "shapes and text share one texture; only blend changes split";
+    ASSERT_TRUE(off.Renderer()->ReadPixels(px));
+    EXPECT_EQ(At(200, 200), (std::array<int, 4>{255, 0, 0, 255}));
+    const auto half = At(120, 420); // half-transparent blue over black
+    EXPECT_NEAR(half[2], 128, 2);
+    const auto added = At(200, 500); // red added onto the blue
+    EXPECT_NEAR(added[0], 255, 2);
+    EXPECT_NEAR(added[2], 128, 2);
+    int green = 0;
+    for (int y = 100; y < 200; ++y)
+        for (int x = 400; x < 500; ++x) green += At(x, y)[1] > 200;
+    EXPECT_GT(green, 300) << "the text was drawn";
+    const auto path = std::filesystem::temp_directory_path() / "skyrend_offscreen_test.png";
+    EXPECT_TRUE(off.Screenshot(path.string()));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(off.Screenshot("/nonexistent-folder/x.png"));
+}
+
+TEST(EventPumpTest, SyntheticMouseAndTouchEventsAreDropped) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    World world;
+    Backend backend; // not opened: positions pass through unscaled
+    InputSystem& in = InputSystem::Of(world);
+    auto step = [&] { world.Step(1.0 / 60); };
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.which = SDL_TOUCH_MOUSEID; // made up from a touch
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 10;
+    backend.Handle(e, world);
+    e.type = SDL_FINGERDOWN;
+    e.tfinger = {};
+    e.tfinger.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = SDL_MOUSE_TOUCHID; // made up from the mouse
+    e.tfinger.fingerId = 1;
+    backend.Handle(e, world);
+    step();
+    EXPECT_FALSE(in.MouseHeld(MouseButton::Left));
+    EXPECT_EQ(in.TouchCount(), 0);
+
+    // the real ones arrive once each
+    e = {};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = 7;
+    e.tfinger.fingerId = 1234;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    backend.Handle(e, world);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 300;
+    e.button.y = 400;
+    backend.Handle(e, world);
+    step();
+    EXPECT_TRUE(in.MouseHeld(MouseButton::Left));
+    EXPECT_EQ(in.MousePosition(), (Vec2{300, 400}));
+    ASSERT_EQ(in.TouchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).id, 0) << "finger ids are small numbers";
+    EXPECT_NEAR(in.GetTouch(0).position.x, 0.5f * float(Screen::Width()), 1e-3);
+    EXPECT_NEAR(in.GetTouch(0).position.y, 0.25f * float(Screen::Height()), 1e-3);
+
+    // focus changes reach the world; quitting ends the pump
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    backend.Handle(e, world);
+    EXPECT_FALSE(world.HasFocus());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    backend.Handle(e, world);
+    EXPECT_TRUE(world.HasFocus());
+    e = {};
+    e.type = SDL_QUIT;
+    EXPECT_FALSE(backend.Handle(e, world));
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+} // namespace
