@@ -37,7 +37,8 @@ public:
     InputSystem& operator=(const InputSystem&) = delete;
     ~InputSystem() override;
 
-    // ---- injection (screen positions in pixels, y down as the window gives them)
+    // ---- injection. Screen positions are pixels from the bottom-left corner with y up, as the game and its
+    // cameras use them (the window backend flips the y of window events).
     void QueueKey(Key k, bool down);
     // A key held down long enough for the system to repeat it (text fields, menu navigation).
     void QueueKeyRepeat(Key k);
