@@ -141,7 +141,19 @@ void AudioSource::StopEverything() {
     oneShots_.clear();
 }
 
-void AudioSource::Created() { Audio::Get().Attach(GetWorld()); }
+void AudioSource::Created() {
+    // By name for buttons, animation events and delayed calls: "Play", "Stop", "PlayOneShot" (a clip).
+    static const bool registered = [] {
+        Ops::Register<AudioSource>("Play", &AudioSource::Play);
+        Ops::Register<AudioSource>("Stop", &AudioSource::Stop);
+        Ops::RegisterFn<AudioSource>("PlayOneShot", OpArgKind::Object, [](AudioSource& s, const OpArg& a) {
+            s.PlayOneShot(dynamic_cast<AudioClip*>(Ops::AsObject(a)));
+        });
+        return true;
+    }();
+    (void)registered;
+    Audio::Get().Attach(GetWorld());
+}
 
 void AudioSource::Enabled() {
     if (playOnEnable) Play();

@@ -197,6 +197,23 @@ TEST_F(AudioSourceTest, TheNullDeviceRecordsWhatPlayed) {
     EXPECT_EQ(Null().Count("Missing"), 0u);
 }
 
+TEST_F(AudioSourceTest, PlaysByOperationName) {
+    auto clip = Tone("Chime", 0.5);
+    AudioSource* s = Source("Bell");
+    s->SetClip(clip.get());
+    EXPECT_TRUE(Ops::Call(*s, "Play"));
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_TRUE(Ops::Call(*s, "Stop"));
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_TRUE(Ops::Call(*s, "PlayOneShot", OpArg(static_cast<Object*>(clip.get()))));
+    EXPECT_EQ(s->OneShotsPlaying(), 1);
+    s->Invoke("Play", 0.1f); // a delayed call by name
+    world.Step(0.05);
+    EXPECT_FALSE(s->IsPlaying());
+    world.Step(0.06);
+    EXPECT_TRUE(s->IsPlaying());
+}
+
 // The groups act on what is heard: music set by the settings slider law, sounds untouched.
 TEST_F(AudioSourceTest, GroupLevelsShapeTheMixedOutput) {
     auto a = Tone("A", 2.0, 0.4f), b = Tone("B", 2.0, 0.2f);
