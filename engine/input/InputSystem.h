@@ -37,8 +37,8 @@ public:
     InputSystem& operator=(const InputSystem&) = delete;
     ~InputSystem() override;
 
-    // ---- injection. Screen positions are pixels from the bottom-left corner with y up, as the game and its
-    // cameras use them (the window backend flips the y of window events).
+    // ---- injection. Positions are pixels of the render frame with y down, as the window backend feeds them;
+    // the render module's Screen turns them into screen points (y up) for the game and its cameras.
     void QueueKey(Key k, bool down);
     // A key held down long enough for the system to repeat it (text fields, menu navigation).
     void QueueKeyRepeat(Key k);
