@@ -1,4 +1,5 @@
-// Platform services of a run: the resource folder, the sound device, and the quit request reaching the window.
+// Platform services of a run: the resource folder, the sound device, and the quit request reaching the
+// window.
 #include <SDL.h>
 
 #include "app/Setup.h"
@@ -12,8 +13,8 @@ namespace {
 
 void ApplyResources(engine::World&, const app::RunOptions& o) {
     if (!o.resourcesDir.empty()) engine::Resources::SetFolder(o.resourcesDir);
-    engine::log::Info(engine::App::ProductName(), " ", engine::App::Version(), ", resources: ",
-                      engine::Resources::Folder().string());
+    engine::log::Info(engine::App::ProductName(), " ", engine::App::Version(),
+                      ", resources: ", engine::Resources::Folder().string());
 }
 
 void OpenSound(engine::World& world, const app::RunOptions& o) {

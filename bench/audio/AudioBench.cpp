@@ -1,6 +1,6 @@
-// The audio thread's cost: mixing N resampled, pitched voices into stereo, beside a plain sum of N buffers (the
-// least any mixer must do). Also how long the synthesizer takes for the 30 s theme. Prints the ratios and the
-// share of one core the mix needs at 48 kHz.
+// The audio thread's cost: mixing N resampled, pitched voices into stereo, beside a plain sum of N buffers
+// (the least any mixer must do). Also how long the synthesizer takes for the 30 s theme. Prints the ratios
+// and the share of one core the mix needs at 48 kHz.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -49,7 +49,8 @@ void BM_PlainSum(benchmark::State& state) {
     const int voices = static_cast<int>(state.range(0));
     std::vector<std::vector<float>> src(voices, std::vector<float>(kFrames));
     for (int v = 0; v < voices; ++v)
-        for (int i = 0; i < kFrames; ++i) src[v][i] = float((i * 31 + v) % 97) / 97.0f;
+        for (int i = 0; i < kFrames; ++i)
+            src[v][i] = float((i * 31 + v) % 97) / 97.0f;
     std::vector<float> out(kFrames * 2);
     for (auto _ : state) {
         std::fill(out.begin(), out.end(), 0.0f);
@@ -87,7 +88,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
             if (r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                seconds[r.benchmark_name()] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds; // per iteration
@@ -99,7 +101,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Keep k;
     benchmark::RunSpecifiedBenchmarks(&k);
-    std::printf("\n%-8s %16s %16s %8s %14s\n", "voices", "mix ns/voice", "plain ns/voice", "ratio", "core @48kHz");
+    std::printf("\n%-8s %16s %16s %8s %14s\n", "voices", "mix ns/voice", "plain ns/voice", "ratio",
+                "core @48kHz");
     for (int v : {8, 32, 64}) {
         const std::string n = std::to_string(v);
         auto a = k.seconds.find("BM_Mix/" + n), b = k.seconds.find("BM_PlainSum/" + n);
@@ -109,7 +112,8 @@ int main(int argc, char** argv) {
                     100.0 * a->second / (double(kFrames) / kRate));
     }
     if (auto t = k.seconds.find("BM_SynthTheme"); t != k.seconds.end())
-        std::printf("theme: 30 s of stereo music made in %.0f ms (%.0fx real time)\n", t->second * 1e3, 30.0 / t->second);
+        std::printf("theme: 30 s of stereo music made in %.0f ms (%.0fx real time)\n", t->second * 1e3,
+                    30.0 / t->second);
     benchmark::Shutdown();
     return 0;
 }

@@ -12,7 +12,8 @@ std::vector<float> Mono(const ClipData& clip) {
     const int ch = std::max(1, clip.channels);
     for (std::size_t i = 0; i < n; ++i) {
         float s = 0;
-        for (int c = 0; c < ch; ++c) s += clip.samples[i * ch + c];
+        for (int c = 0; c < ch; ++c)
+            s += clip.samples[i * ch + c];
         out[i] = s / ch;
     }
     return out;
@@ -20,7 +21,8 @@ std::vector<float> Mono(const ClipData& clip) {
 
 float Peak(const std::vector<float>& x) {
     float p = 0;
-    for (float v : x) p = std::max(p, std::fabs(v));
+    for (float v : x)
+        p = std::max(p, std::fabs(v));
     return p;
 }
 
@@ -28,7 +30,8 @@ float Rms(const std::vector<float>& x, std::size_t from, std::size_t to) {
     to = std::min(to, x.size());
     if (from >= to) return 0;
     double s = 0;
-    for (std::size_t i = from; i < to; ++i) s += double(x[i]) * x[i];
+    for (std::size_t i = from; i < to; ++i)
+        s += double(x[i]) * x[i];
     return static_cast<float>(std::sqrt(s / double(to - from)));
 }
 
@@ -36,7 +39,8 @@ void Fft(std::vector<std::complex<double>>& a) {
     const std::size_t n = a.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
         std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
         j ^= bit;
         if (i < j) std::swap(a[i], a[j]);
     }
@@ -57,15 +61,18 @@ void Fft(std::vector<std::complex<double>>& a) {
 
 std::vector<double> PowerSpectrum(const float* x, std::size_t n, std::size_t minSize) {
     std::size_t size = 1;
-    while (size < std::max(n, minSize)) size <<= 1;
+    while (size < std::max(n, minSize))
+        size <<= 1;
     std::vector<std::complex<double>> a(size);
     for (std::size_t i = 0; i < n; ++i) {
-        const double w = n > 1 ? 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(n - 1)) : 1.0;
+        const double w =
+            n > 1 ? 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(n - 1)) : 1.0;
         a[i] = x[i] * w;
     }
     Fft(a);
     std::vector<double> p(size / 2 + 1);
-    for (std::size_t k = 0; k < p.size(); ++k) p[k] = std::norm(a[k]);
+    for (std::size_t k = 0; k < p.size(); ++k)
+        p[k] = std::norm(a[k]);
     return p;
 }
 
@@ -77,7 +84,8 @@ std::vector<Frame> Analyse(const std::vector<float>& x, int rate, double window,
         Frame f;
         f.start = double(at) / rate;
         f.rms = Rms(x, at, at + w);
-        for (std::size_t i = at; i < at + w; ++i) f.peak = std::max(f.peak, std::fabs(x[i]));
+        for (std::size_t i = at; i < at + w; ++i)
+            f.peak = std::max(f.peak, std::fabs(x[i]));
         const auto p = PowerSpectrum(x.data() + at, w, 4096);
         const double binHz = double(rate) / double((p.size() - 1) * 2);
         double total = 0, weighted = 0, best = 0;
@@ -128,7 +136,8 @@ double AudibleLength(const std::vector<float>& x, int rate, float belowDb) {
     std::size_t last = 0;
     for (std::size_t at = 0; at < x.size(); at += w) {
         float p = 0;
-        for (std::size_t i = at; i < std::min(x.size(), at + w); ++i) p = std::max(p, std::fabs(x[i]));
+        for (std::size_t i = at; i < std::min(x.size(), at + w); ++i)
+            p = std::max(p, std::fabs(x[i]));
         if (p >= floor) last = std::min(x.size(), at + w);
     }
     return double(last) / rate;
@@ -136,7 +145,8 @@ double AudibleLength(const std::vector<float>& x, int rate, float belowDb) {
 
 float LargestStep(const std::vector<float>& x, std::size_t channels, std::size_t c) {
     float worst = 0;
-    for (std::size_t i = channels + c; i < x.size(); i += channels) worst = std::max(worst, std::fabs(x[i] - x[i - channels]));
+    for (std::size_t i = channels + c; i < x.size(); i += channels)
+        worst = std::max(worst, std::fabs(x[i] - x[i - channels]));
     return worst;
 }
 

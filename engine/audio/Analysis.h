@@ -1,10 +1,10 @@
 #pragma once
-// Measurements of rendered sound: levels, spectra, pitch over time. The sound tool prints them and tests check
-// the synthesized clips with them, since nobody listens to a test run.
+// Measurements of rendered sound: levels, spectra, pitch over time. The sound tool prints them and tests
+// check the synthesized clips with them, since nobody listens to a test run.
 #include <cmath>
 #include <complex>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -12,7 +12,7 @@
 namespace engine::analysis {
 
 struct Frame {
-    double start = 0;   // seconds
+    double start = 0; // seconds
     float rms = 0;
     float peak = 0;
     float centroid = 0; // Hz: the spectrum's centre of mass ("brightness")
@@ -23,7 +23,9 @@ struct Frame {
 std::vector<float> Mono(const ClipData& clip);
 float Peak(const std::vector<float>& x);
 float Rms(const std::vector<float>& x, std::size_t from = 0, std::size_t to = SIZE_MAX);
-inline float ToDb(float level) { return level > 0 ? 20.0f * std::log10(level) : -200.0f; }
+inline float ToDb(float level) {
+    return level > 0 ? 20.0f * std::log10(level) : -200.0f;
+}
 
 // In-place radix-2 FFT; the size must be a power of two.
 void Fft(std::vector<std::complex<double>>& a);

@@ -11,7 +11,10 @@ namespace {
 
 class AudioPump final : public System {
 public:
-    explicit AudioPump(World& world) : world_(world) { world_.AddSystem(Phase::EndOfFrame, this); }
+    explicit AudioPump(World& world)
+        : world_(world) {
+        world_.AddSystem(Phase::EndOfFrame, this);
+    }
     ~AudioPump() override { world_.RemoveSystem(this); }
     void Run(Phase, World& world) override {
         // Several worlds can be alive (tests, tools); the running one owns the clock.
@@ -63,9 +66,11 @@ bool Audio::UseDevice(std::unique_ptr<AudioDevice> device) {
     bool ok = device && device->Open(voices_);
     if (ok) {
         device_ = std::move(device);
-        if (!Null()) log::Info("sound plays on the ", device_->Name(), " device at ", device_->SampleRate(), " Hz");
+        if (!Null())
+            log::Info("sound plays on the ", device_->Name(), " device at ", device_->SampleRate(), " Hz");
     } else {
-        if (device) log::Warn("the ", device->Name(), " sound device could not be opened; the game runs silent");
+        if (device)
+            log::Warn("the ", device->Name(), " sound device could not be opened; the game runs silent");
         device_ = std::make_unique<NullAudioDevice>();
         device_->Open(voices_);
     }
@@ -97,7 +102,8 @@ void Audio::Attach(World& world) {
 
 void Audio::Reset() {
     voices_.StopAll();
-    for (const char* n : {"music", "sounds", "master"}) mixer_.ClearFloat(n);
+    for (const char* n : {"music", "sounds", "master"})
+        mixer_.ClearFloat(n);
     UseDevice(std::make_unique<NullAudioDevice>());
     voices_.Poll();
     clock_ = 0;

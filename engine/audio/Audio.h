@@ -1,7 +1,7 @@
 #pragma once
 // The game's sound service: the channels, the master mixer and the device they play on. One per process, made
-// on first use with the null device; the window front end switches to a sound card with UseDevice. Every world
-// that has audio sources pumps it once a frame (at the end of the frame, on real time).
+// on first use with the null device; the window front end switches to a sound card with UseDevice. Every
+// world that has audio sources pumps it once a frame (at the end of the frame, on real time).
 #include <memory>
 
 #include "engine/audio/AudioDevice.h"

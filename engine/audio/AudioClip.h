@@ -1,6 +1,6 @@
 #pragma once
-// A sound the game can play: sample data (mono or stereo float frames) with a name. Clip data is immutable once
-// made and shared with the audio thread, so a clip can be dropped while it still plays.
+// A sound the game can play: sample data (mono or stereo float frames) with a name. Clip data is immutable
+// once made and shared with the audio thread, so a clip can be dropped while it still plays.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -15,7 +15,9 @@ struct ClipData {
     int channels = 1; // 1 or 2, interleaved
     std::vector<float> samples;
 
-    std::size_t Frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    std::size_t Frames() const {
+        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
     double Seconds() const { return sampleRate > 0 ? double(Frames()) / sampleRate : 0.0; }
 };
 

@@ -33,7 +33,8 @@ bool AudioMixer::SetFloat(std::string_view name, float db) {
         return false;
     }
     if (std::isnan(db)) {
-        log::Warn("audio mixer level '", name, "' set to a value that is not a number; kept at ", levels_[i], " dB");
+        log::Warn("audio mixer level '", name, "' set to a value that is not a number; kept at ", levels_[i],
+                  " dB");
         return false;
     }
     levels_[i] = std::min(db, kMaxDecibels);
@@ -50,9 +51,12 @@ bool AudioMixer::GetFloat(std::string_view name, float& db) const {
 
 void AudioMixer::Apply(int i) {
     const float gain = DecibelsToGain(levels_[i]);
-    if (i == 0) voices_.SetGroupGain(AudioGroup::Music, gain);
-    else if (i == 1) voices_.SetGroupGain(AudioGroup::Sounds, gain);
-    else voices_.SetMasterGain(gain);
+    if (i == 0)
+        voices_.SetGroupGain(AudioGroup::Music, gain);
+    else if (i == 1)
+        voices_.SetGroupGain(AudioGroup::Sounds, gain);
+    else
+        voices_.SetMasterGain(gain);
 }
 
 } // namespace engine

@@ -11,7 +11,8 @@ namespace engine {
 
 class AudioMixer {
 public:
-    explicit AudioMixer(VoiceMixer& voices) : voices_(voices) {}
+    explicit AudioMixer(VoiceMixer& voices)
+        : voices_(voices) {}
 
     // False (with a log line) for a name the mixer does not expose, or for a level that is not a number;
     // the level is then unchanged.

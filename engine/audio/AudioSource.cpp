@@ -10,7 +10,9 @@
 namespace engine {
 
 namespace {
-VoiceMixer& Voices() { return Audio::Get().Voices(); }
+VoiceMixer& Voices() {
+    return Audio::Get().Voices();
+}
 } // namespace
 
 AudioSource::AudioSource(const AudioSource& o)
@@ -35,14 +37,16 @@ void AudioSource::SetVolume(float volume) {
     volume_ = std::isnan(volume) ? volume_ : std::clamp(volume, 0.0f, 1.0f);
     Voices().SetGain(voice_, volume_);
     Prune();
-    for (const auto& s : oneShots_) Voices().SetGain(s.id, volume_ * s.scale);
+    for (const auto& s : oneShots_)
+        Voices().SetGain(s.id, volume_ * s.scale);
 }
 
 void AudioSource::SetPitch(float pitch) {
     pitch_ = std::isnan(pitch) ? pitch_ : std::clamp(pitch, 0.0f, VoiceMixer::kMaxPitch);
     Voices().SetPitch(voice_, pitch_);
     Prune();
-    for (const auto& s : oneShots_) Voices().SetPitch(s.id, pitch_);
+    for (const auto& s : oneShots_)
+        Voices().SetPitch(s.id, pitch_);
 }
 
 void AudioSource::SetLoop(bool loop) {
@@ -67,7 +71,8 @@ void AudioSource::Play() {
     AudioClip* clip = clip_.Get();
     if (!clip) return;
     if (!IsActiveAndEnabled()) {
-        if (!warnedInactive_) log::Warn("audio source on '", GetActor().Name(), "' is not active; Play ignored");
+        if (!warnedInactive_)
+            log::Warn("audio source on '", GetActor().Name(), "' is not active; Play ignored");
         warnedInactive_ = true;
         return;
     }
@@ -93,7 +98,8 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
     if (!clip) return;
     if (!IsActiveAndEnabled()) {
-        if (!warnedInactive_) log::Warn("audio source on '", GetActor().Name(), "' is not active; sound ignored");
+        if (!warnedInactive_)
+            log::Warn("audio source on '", GetActor().Name(), "' is not active; sound ignored");
         warnedInactive_ = true;
         return;
     }
@@ -108,7 +114,9 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
     Note(*clip, volume_ * scale, false, true);
 }
 
-bool AudioSource::IsPlaying() const { return Voices().IsPlaying(voice_); }
+bool AudioSource::IsPlaying() const {
+    return Voices().IsPlaying(voice_);
+}
 
 float AudioSource::Time() const {
     const AudioClip* clip = clip_.Get();
@@ -121,8 +129,10 @@ void AudioSource::SetTime(float seconds) {
     const AudioClip* clip = clip_.Get();
     if (!clip || std::isnan(seconds)) return;
     const double t = std::clamp(double(seconds), 0.0, clip->Length());
-    if (Voices().IsPlaying(voice_)) Voices().Seek(voice_, t * clip->SampleRate());
-    else startSeconds_ = t;
+    if (Voices().IsPlaying(voice_))
+        Voices().Seek(voice_, t * clip->SampleRate());
+    else
+        startSeconds_ = t;
 }
 
 int AudioSource::OneShotsPlaying() const {
@@ -137,7 +147,8 @@ void AudioSource::Prune() const {
 void AudioSource::StopEverything() {
     Voices().Stop(voice_);
     voice_ = 0;
-    for (const auto& s : oneShots_) Voices().Stop(s.id);
+    for (const auto& s : oneShots_)
+        Voices().Stop(s.id);
     oneShots_.clear();
 }
 
@@ -159,8 +170,12 @@ void AudioSource::Enabled() {
     if (playOnEnable) Play();
 }
 
-void AudioSource::Disabled() { StopEverything(); }
+void AudioSource::Disabled() {
+    StopEverything();
+}
 
-void AudioSource::Destroyed() { StopEverything(); }
+void AudioSource::Destroyed() {
+    StopEverything();
+}
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
-// A component that plays clips from its actor: one main voice (Play/Stop, loop, seek, is-playing) and any number
-// of overlapping one-shots. Routed to the "music" or "sounds" group of the master mixer. Turning the component or
-// its actor off, or destroying it, silences everything it started.
+// A component that plays clips from its actor: one main voice (Play/Stop, loop, seek, is-playing) and any
+// number of overlapping one-shots. Routed to the "music" or "sounds" group of the master mixer. Turning the
+// component or its actor off, or destroying it, silences everything it started.
 #include <vector>
 
 #include "engine/audio/AudioClip.h"

@@ -35,8 +35,8 @@ void SplitTranspose(const std::string& entry, std::string& name, int& semitones)
     name = entry.substr(0, pos);
 }
 
-bool ParseInstrument(const nlohmann::json& j, Instrument& ins, std::string* error, std::vector<std::string>* warnings,
-                     const std::string& where) {
+bool ParseInstrument(const nlohmann::json& j, Instrument& ins, std::string* error,
+                     std::vector<std::string>* warnings, const std::string& where) {
     FieldReader r(j, where, error, warnings);
     r.Bool("pitched", ins.pitched);
     r.Num("gain", ins.gain, 0, 16);
@@ -47,12 +47,16 @@ bool ParseInstrument(const nlohmann::json& j, Instrument& ins, std::string* erro
     r.Num("duckRelease", ins.duckRelease, 0.01f, 4);
     r.Get("comment");
     const nlohmann::json* layers = r.Get("layers");
-    if (!layers || !layers->is_array() || layers->empty()) return r.Fail("layers", "needs a list of at least one layer");
+    if (!layers || !layers->is_array() || layers->empty())
+        return r.Fail("layers", "needs a list of at least one layer");
     for (std::size_t i = 0; i < layers->size(); ++i) {
         Layer L;
-        if (!ins.pitched) L.freq = 440; // drums: absolute Hz
-        else L.freq = 1;                // ratio to the note
-        if (!ParseLayer((*layers)[i], L, error, warnings, where + ".layers[" + std::to_string(i) + "]")) return false;
+        if (!ins.pitched)
+            L.freq = 440; // drums: absolute Hz
+        else
+            L.freq = 1; // ratio to the note
+        if (!ParseLayer((*layers)[i], L, error, warnings, where + ".layers[" + std::to_string(i) + "]"))
+            return false;
         ins.layers.push_back(std::move(L));
     }
     return r.Finish();
@@ -60,7 +64,9 @@ bool ParseInstrument(const nlohmann::json& j, Instrument& ins, std::string* erro
 
 } // namespace
 
-double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double NoteHz(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 bool ParseNoteName(const std::string& t, int& midi) {
     if (t.size() < 2) return false;
@@ -135,7 +141,8 @@ bool ParsePattern(const std::string& text, std::vector<PatternStep>& out, std::s
     return true;
 }
 
-bool ParseMusic(const nlohmann::json& j, MusicSpec& m, std::string* error, std::vector<std::string>* warnings) {
+bool ParseMusic(const nlohmann::json& j, MusicSpec& m, std::string* error,
+                std::vector<std::string>* warnings) {
     m = MusicSpec{};
     if (!j.is_object()) {
         if (error) *error = "music: needs an object";
@@ -164,10 +171,12 @@ bool ParseMusic(const nlohmann::json& j, MusicSpec& m, std::string* error, std::
         if (!ParseEcho(*echo, m.echo, error, warnings, where + ".echo")) return false;
 
     const nlohmann::json* ins = r.Get("instruments");
-    if (!ins || !ins->is_object() || ins->empty()) return r.Fail("instruments", "needs an object of instruments");
+    if (!ins || !ins->is_object() || ins->empty())
+        return r.Fail("instruments", "needs an object of instruments");
     for (auto it = ins->begin(); it != ins->end(); ++it) {
         Instrument instrument;
-        if (!ParseInstrument(*it, instrument, error, warnings, where + ".instruments." + it.key())) return false;
+        if (!ParseInstrument(*it, instrument, error, warnings, where + ".instruments." + it.key()))
+            return false;
         m.instruments.emplace(it.key(), std::move(instrument));
     }
     const nlohmann::json* pats = r.Get("patterns");
@@ -188,7 +197,8 @@ bool ParseMusic(const nlohmann::json& j, MusicSpec& m, std::string* error, std::
         tr.Num("gain", t.gain, 0, 16);
         tr.Get("comment");
         const nlohmann::json* seq = tr.Get("sequence");
-        if (!seq || !seq->is_array() || seq->empty()) return tr.Fail("sequence", "needs a list of pattern names");
+        if (!seq || !seq->is_array() || seq->empty())
+            return tr.Fail("sequence", "needs a list of pattern names");
         for (const auto& e : *seq) {
             if (!e.is_string()) return tr.Fail("sequence", "needs pattern names");
             t.sequence.push_back(e.get<std::string>());
@@ -210,7 +220,9 @@ bool LayOut(const MusicSpec& m, std::vector<NoteEvent>& out, std::string* error)
         const MusicTrack& t = m.tracks[ti];
         auto ins = m.instruments.find(t.instrument);
         if (ins == m.instruments.end()) {
-            if (error) *error = m.name + ": track " + std::to_string(ti) + " plays unknown instrument '" + t.instrument + "'";
+            if (error)
+                *error = m.name + ": track " + std::to_string(ti) + " plays unknown instrument '" +
+                         t.instrument + "'";
             return false;
         }
         // Expand the sequence into one list of steps covering the loop.
@@ -219,7 +231,8 @@ bool LayOut(const MusicSpec& m, std::vector<NoteEvent>& out, std::string* error)
         for (std::size_t k = 0; static_cast<int>(steps.size()) < total; k = (k + 1) % t.sequence.size()) {
             const std::string& entry = t.sequence[k];
             if (entry == ".") {
-                for (int i = 0; i < barSteps; ++i) steps.emplace_back();
+                for (int i = 0; i < barSteps; ++i)
+                    steps.emplace_back();
                 continue;
             }
             std::string name;
@@ -227,7 +240,9 @@ bool LayOut(const MusicSpec& m, std::vector<NoteEvent>& out, std::string* error)
             SplitTranspose(entry, name, semis);
             auto p = m.patterns.find(name);
             if (p == m.patterns.end()) {
-                if (error) *error = m.name + ": track " + std::to_string(ti) + " names unknown pattern '" + name + "'";
+                if (error)
+                    *error =
+                        m.name + ": track " + std::to_string(ti) + " names unknown pattern '" + name + "'";
                 return false;
             }
             for (PatternStep s : p->second) {
@@ -242,7 +257,8 @@ bool LayOut(const MusicSpec& m, std::vector<NoteEvent>& out, std::string* error)
             const PatternStep& s = steps[i];
             if (s.notes.empty() || s.tie) continue;
             int len = 1;
-            while (i + len < total && steps[i + len].tie) ++len;
+            while (i + len < total && steps[i + len].tie)
+                ++len;
             double start = i * step;
             if (i % 2 == 1) start += m.swing * step;
             for (int n : s.notes) {
@@ -256,7 +272,8 @@ bool LayOut(const MusicSpec& m, std::vector<NoteEvent>& out, std::string* error)
             }
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const NoteEvent& a, const NoteEvent& b) { return a.start < b.start; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const NoteEvent& a, const NoteEvent& b) { return a.start < b.start; });
     return true;
 }
 
@@ -289,7 +306,8 @@ ClipData RenderMusic(const MusicSpec& m, std::string* error) {
         std::size_t h = 0;
         for (std::size_t i = 0; i < frames; ++i) {
             const double tt = double(i) / fs;
-            while (h < hits.size() && hits[h] <= tt) ++h;
+            while (h < hits.size() && hits[h] <= tt)
+                ++h;
             const double last = h > 0 ? hits[h - 1] : hits.back() - loopSeconds;
             curve[i] = static_cast<float>(1.0 - ins.duck * std::exp(-(tt - last) / ins.duckRelease));
         }
@@ -328,12 +346,15 @@ ClipData RenderMusic(const MusicSpec& m, std::string* error) {
     {
         std::atomic<std::size_t> next{0};
         auto worker = [&] {
-            for (std::size_t k; (k = next.fetch_add(1)) < kSlices;) renderSlice(k);
+            for (std::size_t k; (k = next.fetch_add(1)) < kSlices;)
+                renderSlice(k);
         };
         std::vector<std::thread> pool;
-        for (std::size_t i = 1; i < kSlices; ++i) pool.emplace_back(worker);
+        for (std::size_t i = 1; i < kSlices; ++i)
+            pool.emplace_back(worker);
         worker();
-        for (auto& th : pool) th.join();
+        for (auto& th : pool)
+            th.join();
     }
 
     if (m.echo.time > 0 && m.echo.mix > 0) {
@@ -351,9 +372,11 @@ ClipData RenderMusic(const MusicSpec& m, std::string* error) {
     // Take out any offset by the mean: a filter would carry its state across the join and leave a seam.
     for (int c = 0; c < 2; ++c) {
         double mean = 0;
-        for (std::size_t i = 0; i < frames; ++i) mean += clip.samples[2 * i + c];
+        for (std::size_t i = 0; i < frames; ++i)
+            mean += clip.samples[2 * i + c];
         mean /= double(frames);
-        for (std::size_t i = 0; i < frames; ++i) clip.samples[2 * i + c] -= static_cast<float>(mean);
+        for (std::size_t i = 0; i < frames; ++i)
+            clip.samples[2 * i + c] -= static_cast<float>(mean);
     }
     Master(clip.samples, m.loudness, m.peak);
     return clip;

@@ -9,10 +9,10 @@
 //
 // A pattern is one token per step (a sixteenth note by default): a note ("A4", "C#3", "Eb2"), a chord
 // ("A3+C4+E4"), "x" (a hit of an unpitched instrument), "." (rest) or "-" (the previous note goes on).
-// A token may end in ":velocity" ("x:0.5"); "|" separates bars for the reader and is ignored. A track plays its
-// sequence of patterns (each optionally transposed by "+n"/"-n" semitones; "." is a bar of silence) over and
-// over until the loop is full. Notes that ring past the end of the loop come back in at its start, and so do the
-// echo's repeats, so the loop joins without a seam.
+// A token may end in ":velocity" ("x:0.5"); "|" separates bars for the reader and is ignored. A track plays
+// its sequence of patterns (each optionally transposed by "+n"/"-n" semitones; "." is a bar of silence) over
+// and over until the loop is full. Notes that ring past the end of the loop come back in at its start, and so
+// do the echo's repeats, so the loop joins without a seam.
 #include <map>
 #include <string>
 #include <vector>
@@ -25,19 +25,19 @@ namespace engine::synth {
 
 struct Instrument {
     std::vector<Layer> layers;
-    bool pitched = true;    // false: drums, whose layers keep their own frequencies and envelopes
+    bool pitched = true; // false: drums, whose layers keep their own frequencies and envelopes
     float gain = 1.0f;
     float pan = 0.0f;
-    float legato = 1.0f;    // fraction of the written note length that is held
+    float legato = 1.0f; // fraction of the written note length that is held
     float echoSend = 0.0f;
-    float duck = 0.0f;      // how far the duckBy instrument's hits push this one down, 0..1
+    float duck = 0.0f; // how far the duckBy instrument's hits push this one down, 0..1
     float duckRelease = 0.2f;
 };
 
 struct PatternStep {
     std::vector<int> notes; // MIDI note numbers; -1 is a hit of an unpitched instrument; empty: rest
     float velocity = 1.0f;
-    bool tie = false;       // "-": the previous note goes on
+    bool tie = false; // "-": the previous note goes on
 };
 
 struct MusicTrack {
@@ -54,9 +54,9 @@ struct MusicSpec {
     int beatsPerBar = 4;
     int stepsPerBeat = 4;
     int bars = 16;
-    float swing = 0; // 0..0.5 of a step: how late the off-beat steps come
-    float peak = 0.89f;      // ceiling of the finished loop
-    float loudness = 0;      // dBFS of the loop's RMS level when below 0; peaks are then bent under the ceiling
+    float swing = 0;    // 0..0.5 of a step: how late the off-beat steps come
+    float peak = 0.89f; // ceiling of the finished loop
+    float loudness = 0; // dBFS of the loop's RMS level when below 0; peaks are then bent under the ceiling
     std::map<std::string, Instrument> instruments;
     std::map<std::string, std::vector<PatternStep>> patterns;
     std::vector<MusicTrack> tracks;
@@ -71,9 +71,9 @@ struct MusicSpec {
 // One note to play, after patterns and sequences are laid out.
 struct NoteEvent {
     int track = 0;
-    int note = -1;       // MIDI, or -1 for an unpitched hit
-    double start = 0;    // seconds into the loop
-    double length = 0;   // seconds held
+    int note = -1;     // MIDI, or -1 for an unpitched hit
+    double start = 0;  // seconds into the loop
+    double length = 0; // seconds held
     float velocity = 1;
 };
 
@@ -83,7 +83,8 @@ bool ParsePattern(const std::string& text, std::vector<PatternStep>& out, std::s
 bool ParseMusic(const nlohmann::json& j, MusicSpec& out, std::string* error,
                 std::vector<std::string>* warnings = nullptr);
 
-// Every note of the loop in start order; false (with *error) when a track names a missing instrument or pattern.
+// Every note of the loop in start order; false (with *error) when a track names a missing instrument or
+// pattern.
 bool LayOut(const MusicSpec& spec, std::vector<NoteEvent>& out, std::string* error);
 // The stereo loop, exactly LoopSeconds() long. An empty clip when the spec does not lay out.
 ClipData RenderMusic(const MusicSpec& spec, std::string* error = nullptr);

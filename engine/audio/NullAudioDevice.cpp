@@ -31,8 +31,10 @@ void NullAudioDevice::Played(const PlayRecord& record) {
     if (records_.size() >= kMaxRecords) records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
     records_.push_back(record);
     auto it = counts_.find(record.clip);
-    if (it == counts_.end()) counts_.emplace(record.clip, 1);
-    else ++it->second;
+    if (it == counts_.end())
+        counts_.emplace(record.clip, 1);
+    else
+        ++it->second;
 }
 
 std::size_t NullAudioDevice::Count(std::string_view clip) const {

@@ -1,7 +1,7 @@
 #pragma once
-// The device of headless runs and tests: no sound card. It advances the mix by the frame time it is pumped with
-// (so voices end and loops wrap as they would), records every sound started, and can keep the mixed output for
-// tests that measure levels.
+// The device of headless runs and tests: no sound card. It advances the mix by the frame time it is pumped
+// with (so voices end and loops wrap as they would), records every sound started, and can keep the mixed
+// output for tests that measure levels.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -14,7 +14,8 @@ namespace engine {
 
 class NullAudioDevice final : public AudioDevice {
 public:
-    explicit NullAudioDevice(int sampleRate = 44100) : rate_(sampleRate) {}
+    explicit NullAudioDevice(int sampleRate = 44100)
+        : rate_(sampleRate) {}
     ~NullAudioDevice() override { Close(); }
 
     const char* Name() const override { return "null"; }

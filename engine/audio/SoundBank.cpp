@@ -40,7 +40,8 @@ std::map<std::string, Entry, std::less<>>& Bank() {
 bool IsSafeName(std::string_view name) {
     if (name.empty() || name.size() > 100) return false;
     for (char c : name)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '-'))
             return false;
     return true;
 }
@@ -82,7 +83,8 @@ std::optional<nlohmann::json> LoadParams(std::string_view name) {
         return std::nullopt;
     }
     auto params = Resources::LoadJson(std::string(SoundBank::kFolder) + "/" + std::string(name));
-    if (!params) log::Error("sound '", name, "' has no parameter set in ", SoundBank::kFolder, "/; it stays silent");
+    if (!params)
+        log::Error("sound '", name, "' has no parameter set in ", SoundBank::kFolder, "/; it stays silent");
     return params;
 }
 
@@ -93,7 +95,8 @@ Made MakeFrom(const nlohmann::json& params) {
 }
 
 void Finish(std::string_view name, Entry& entry, Made made) {
-    for (const auto& w : made.warnings) log::Warn("sound ", name, ": ", w);
+    for (const auto& w : made.warnings)
+        log::Warn("sound ", name, ": ", w);
     if (!made.data) {
         log::Error("sound '", name, "' could not be made: ", made.error, "; it stays silent");
         return;
@@ -125,11 +128,14 @@ void SoundBank::MakeInBackground(const std::vector<std::string>& names) {
     }
 }
 
-AudioClip* SoundBank::Get(std::string_view name) { return Shared(name).get(); }
+AudioClip* SoundBank::Get(std::string_view name) {
+    return Shared(name).get();
+}
 
 std::vector<std::string> SoundBank::Names() {
     std::vector<std::string> names;
-    for (const auto& path : Resources::List(kFolder, ".json")) names.push_back(path.substr(std::string(kFolder).size() + 1));
+    for (const auto& path : Resources::List(kFolder, ".json"))
+        names.push_back(path.substr(std::string(kFolder).size() + 1));
     return names;
 }
 

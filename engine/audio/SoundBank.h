@@ -25,14 +25,14 @@ public:
     static std::vector<std::string> Names();
     // Makes every clip now; returns how many could be made.
     static int MakeAll();
-    // Starts making these clips (all when empty) on worker threads, so the first Get of a long music loop does
-    // not stall a frame; Get waits only for a clip still being made.
+    // Starts making these clips (all when empty) on worker threads, so the first Get of a long music loop
+    // does not stall a frame; Get waits only for a clip still being made.
     static void MakeInBackground(const std::vector<std::string>& names = {});
     // Forgets every clip made (tests; a changed resource folder).
     static void Clear();
 
-    // A clip from a parameter set in memory (tools, tests). Nothing, with the reason in *error, when the set is
-    // invalid; warnings list fields that were not understood.
+    // A clip from a parameter set in memory (tools, tests). Nothing, with the reason in *error, when the set
+    // is invalid; warnings list fields that were not understood.
     static std::optional<ClipData> Build(const nlohmann::json& params, std::string* error,
                                          std::vector<std::string>* warnings = nullptr);
 

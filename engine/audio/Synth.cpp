@@ -14,7 +14,8 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 struct Rng {
     std::uint32_t s;
-    explicit Rng(std::uint32_t seed) : s(seed ? seed : 0x9E3779B9u) {}
+    explicit Rng(std::uint32_t seed)
+        : s(seed ? seed : 0x9E3779B9u) {}
     std::uint32_t Next() {
         s ^= s << 13;
         s ^= s >> 17;
@@ -72,10 +73,14 @@ struct Svf {
         ic1 = 2 * v1 - ic1;
         ic2 = 2 * v2 - ic2;
         switch (type) {
-        case FilterType::LowPass: return v2;
-        case FilterType::HighPass: return x - k * v1 - v2;
-        case FilterType::BandPass: return v1;
-        case FilterType::None: break;
+        case FilterType::LowPass:
+            return v2;
+        case FilterType::HighPass:
+            return x - k * v1 - v2;
+        case FilterType::BandPass:
+            return v1;
+        case FilterType::None:
+            break;
         }
         return x;
     }
@@ -271,8 +276,10 @@ std::size_t RunLayer(LayerSetup& s, const Sink& sink, std::size_t start, std::si
             if constexpr (Stereo) r = std::tanh(r * s.drive) * s.driveNorm;
         }
         std::size_t idx = start + i;
-        if (sink.wrap) idx %= sink.length;
-        else if (idx >= sink.length) break;
+        if (sink.wrap)
+            idx %= sink.length;
+        else if (idx >= sink.length)
+            break;
         if (idx < sink.windowLo || idx >= sink.windowHi) continue;
         double g = env * gainBase * s.level;
         if (sink.gain) g *= sink.gain[idx];
@@ -292,12 +299,18 @@ std::size_t RunLayer(LayerSetup& s, const Sink& sink, std::size_t start, std::si
 template <bool Stereo>
 std::size_t RunAny(LayerSetup& s, const Sink& sink, std::size_t start, std::size_t frames) {
     switch (s.L->wave) {
-    case Wave::Sine: return RunLayer<Wave::Sine, Stereo>(s, sink, start, frames);
-    case Wave::Triangle: return RunLayer<Wave::Triangle, Stereo>(s, sink, start, frames);
-    case Wave::Square: return RunLayer<Wave::Square, Stereo>(s, sink, start, frames);
-    case Wave::Saw: return RunLayer<Wave::Saw, Stereo>(s, sink, start, frames);
-    case Wave::Noise: return RunLayer<Wave::Noise, Stereo>(s, sink, start, frames);
-    case Wave::Brown: return RunLayer<Wave::Brown, Stereo>(s, sink, start, frames);
+    case Wave::Sine:
+        return RunLayer<Wave::Sine, Stereo>(s, sink, start, frames);
+    case Wave::Triangle:
+        return RunLayer<Wave::Triangle, Stereo>(s, sink, start, frames);
+    case Wave::Square:
+        return RunLayer<Wave::Square, Stereo>(s, sink, start, frames);
+    case Wave::Saw:
+        return RunLayer<Wave::Saw, Stereo>(s, sink, start, frames);
+    case Wave::Noise:
+        return RunLayer<Wave::Noise, Stereo>(s, sink, start, frames);
+    case Wave::Brown:
+        return RunLayer<Wave::Brown, Stereo>(s, sink, start, frames);
     }
     return 0;
 }
@@ -394,7 +407,8 @@ void Master(std::vector<float>& x, float loudnessDb, float ceiling) {
     if (peak <= 0) return;
     if (!(loudnessDb < 0)) {
         const float scale = ceiling / peak;
-        for (float& v : x) v *= scale;
+        for (float& v : x)
+            v *= scale;
         return;
     }
     const double rms = std::sqrt(sum / double(x.size()));
@@ -404,8 +418,10 @@ void Master(std::vector<float>& x, float loudnessDb, float ceiling) {
     for (float& v : x) {
         const float y = v * scale;
         const float a = std::fabs(y);
-        if (a > knee) v = std::copysign(knee + room * std::tanh((a - knee) / room), y);
-        else v = y;
+        if (a > knee)
+            v = std::copysign(knee + room * std::tanh((a - knee) / room), y);
+        else
+            v = y;
     }
 }
 
@@ -480,14 +496,16 @@ ClipData SynthesizeLoop(const SoundSpec& spec) {
         l.dutyEnd = -1;
         l.fmIndexEnd = -1;
         l.filter.cutoffEnd = -1;
-        if (l.vibratoRate > 0) l.vibratoRate = static_cast<float>(std::max(1.0, std::round(l.vibratoRate * period)) / period);
+        if (l.vibratoRate > 0)
+            l.vibratoRate = static_cast<float>(std::max(1.0, std::round(l.vibratoRate * period)) / period);
         l.vibratoDelay = 0;
         RenderLayer(l, 0, double(n + x) / fs, 1.0f, fs, Mix(seed, std::uint32_t(i + 1)), sink, 0, period);
     }
     if (spec.echo.time > 0 && spec.echo.mix > 0) {
         std::vector<float> wet = buf;
         EchoWet(spec.echo, fs, wet.data(), nullptr, wet.size(), true);
-        for (std::size_t i = 0; i < buf.size(); ++i) buf[i] += spec.echo.mix * wet[i];
+        for (std::size_t i = 0; i < buf.size(); ++i)
+            buf[i] += spec.echo.mix * wet[i];
     }
     clip.samples.assign(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
     // The tuned parts are the same in both ends, so a plain linear crossfade keeps them exact.
@@ -496,13 +514,17 @@ ClipData SynthesizeLoop(const SoundSpec& spec) {
         clip.samples[i] = static_cast<float>(buf[i] * a + buf[n + i] * (1.0 - a));
     }
     double mean = 0;
-    for (float v : clip.samples) mean += v;
+    for (float v : clip.samples)
+        mean += v;
     mean /= double(std::max<std::size_t>(1, n));
-    for (float& v : clip.samples) v -= static_cast<float>(mean);
+    for (float& v : clip.samples)
+        v -= static_cast<float>(mean);
     float peak = 0;
-    for (float v : clip.samples) peak = std::max(peak, std::fabs(v));
+    for (float v : clip.samples)
+        peak = std::max(peak, std::fabs(v));
     if (peak > 0 && spec.peak > 0)
-        for (float& v : clip.samples) v *= spec.peak / peak;
+        for (float& v : clip.samples)
+            v *= spec.peak / peak;
     return clip;
 }
 
@@ -515,7 +537,8 @@ ClipData Synthesize(const SoundSpec& spec) {
     clip.channels = 1;
     const int fs = clip.sampleRate;
     double length = 0;
-    for (const Layer& l : spec.layers) length = std::max(length, LayerLength(l, l.env.Gate()));
+    for (const Layer& l : spec.layers)
+        length = std::max(length, LayerLength(l, l.env.Gate()));
     const double tail = EchoTail(spec.echo);
     const std::size_t frames = static_cast<std::size_t>((length + tail) * fs) + 1;
     std::vector<float>& buf = clip.samples;
@@ -529,22 +552,27 @@ ClipData Synthesize(const SoundSpec& spec) {
     if (tail > 0) {
         std::vector<float> wet = buf;
         EchoWet(spec.echo, fs, wet.data(), nullptr, wet.size(), false);
-        for (std::size_t i = 0; i < buf.size(); ++i) buf[i] += spec.echo.mix * wet[i];
+        for (std::size_t i = 0; i < buf.size(); ++i)
+            buf[i] += spec.echo.mix * wet[i];
     }
     RemoveOffset(buf.data(), buf.size(), 1, fs);
     // Drop the inaudible tail, then end on a short fade so the last sample is silent.
     float peak = 0;
-    for (float v : buf) peak = std::max(peak, std::fabs(v));
+    for (float v : buf)
+        peak = std::max(peak, std::fabs(v));
     if (peak > 0) {
         const float floor = peak * 1e-4f;
         std::size_t end = buf.size();
-        while (end > 1 && std::fabs(buf[end - 1]) < floor) --end;
+        while (end > 1 && std::fabs(buf[end - 1]) < floor)
+            --end;
         buf.resize(end);
         const std::size_t fade = std::min<std::size_t>(buf.size(), static_cast<std::size_t>(0.003 * fs));
-        for (std::size_t i = 0; i < fade; ++i) buf[buf.size() - 1 - i] *= float(i) / float(fade);
+        for (std::size_t i = 0; i < fade; ++i)
+            buf[buf.size() - 1 - i] *= float(i) / float(fade);
         if (spec.peak > 0) {
             const float scale = spec.peak / peak;
-            for (float& v : buf) v *= scale;
+            for (float& v : buf)
+                v *= scale;
         }
     }
     return clip;

@@ -1,10 +1,10 @@
 #pragma once
 // The sound synthesizer: clips are made at start-up from small parameter sets instead of recordings.
 //
-// A sound is a stack of layers. Each layer is an oscillator (sine, triangle, square, saw, white or brown noise)
-// with a pitch sweep, pitch steps, vibrato and frequency modulation, a few detuned copies ("unison"), an
-// envelope (attack, hold, decay to a sustain level, release), a swept resonant filter and a saturating drive.
-// A sound may add an echo. Music (Music.h) plays the same layers as instruments from note patterns.
+// A sound is a stack of layers. Each layer is an oscillator (sine, triangle, square, saw, white or brown
+// noise) with a pitch sweep, pitch steps, vibrato and frequency modulation, a few detuned copies ("unison"),
+// an envelope (attack, hold, decay to a sustain level, release), a swept resonant filter and a saturating
+// drive. A sound may add an echo. Music (Music.h) plays the same layers as instruments from note patterns.
 //
 // Parameter sets are JSON; every field is optional and has the default shown in the structs below, e.g.
 //   {"name": "Shot", "peak": 0.6,
@@ -44,10 +44,10 @@ struct Envelope {
 
 struct Filter {
     FilterType type = FilterType::None;
-    float cutoff = 20000.0f;   // Hz at the start
-    float cutoffEnd = -1.0f;   // Hz at the end of the sweep; < 0: no sweep
-    float q = 0.707f;          // resonance
-    float sweepTime = -1.0f;   // seconds; < 0: the layer's whole length
+    float cutoff = 20000.0f; // Hz at the start
+    float cutoffEnd = -1.0f; // Hz at the end of the sweep; < 0: no sweep
+    float q = 0.707f;        // resonance
+    float sweepTime = -1.0f; // seconds; < 0: the layer's whole length
 };
 
 struct PitchStep {
@@ -59,35 +59,35 @@ struct Layer {
     Wave wave = Wave::Sine;
     // Hz. In a pitched instrument these are ratios to the note's frequency instead (default 1).
     float freq = 440.0f;
-    float freqEnd = -1.0f;     // < 0: no sweep
-    float sweepTime = -1.0f;   // seconds; < 0: the envelope's gate
-    float sweepShape = 1.0f;   // > 1 spends longer near the start frequency
+    float freqEnd = -1.0f;   // < 0: no sweep
+    float sweepTime = -1.0f; // seconds; < 0: the envelope's gate
+    float sweepShape = 1.0f; // > 1 spends longer near the start frequency
     std::vector<PitchStep> steps;
-    float vibratoRate = 0;     // Hz
-    float vibratoDepth = 0;    // semitones
-    float vibratoDelay = 0;    // seconds before the vibrato fades in
-    float noiseRate = 0;       // noise: Hz at which a new value is drawn (follows the sweep); 0 = white
-    float duty = 0.5f;         // square waves
+    float vibratoRate = 0;  // Hz
+    float vibratoDepth = 0; // semitones
+    float vibratoDelay = 0; // seconds before the vibrato fades in
+    float noiseRate = 0;    // noise: Hz at which a new value is drawn (follows the sweep); 0 = white
+    float duty = 0.5f;      // square waves
     float dutyEnd = -1.0f;
-    float fmRatio = 0;         // sine only: modulator frequency / carrier frequency; 0 = none
-    float fmIndex = 0;         // modulation depth at the start
-    float fmIndexEnd = -1.0f;  // ... and at the gate
-    int unison = 1;            // detuned copies
-    float detune = 0;          // cents between the outermost copies
-    float spread = 0.5f;       // stereo width of the copies (music)
+    float fmRatio = 0;        // sine only: modulator frequency / carrier frequency; 0 = none
+    float fmIndex = 0;        // modulation depth at the start
+    float fmIndexEnd = -1.0f; // ... and at the gate
+    int unison = 1;           // detuned copies
+    float detune = 0;         // cents between the outermost copies
+    float spread = 0.5f;      // stereo width of the copies (music)
     Envelope env;
     Filter filter;
-    float drive = 1.0f;        // > 1 saturates
+    float drive = 1.0f; // > 1 saturates
     float gain = 1.0f;
-    float delay = 0.0f;        // seconds before the layer starts
-    float pan = 0.0f;          // -1 left .. 1 right (music)
+    float delay = 0.0f; // seconds before the layer starts
+    float pan = 0.0f;   // -1 left .. 1 right (music)
 };
 
 struct Echo {
-    float time = 0;       // seconds; 0 = no echo
+    float time = 0; // seconds; 0 = no echo
     float feedback = 0.3f;
     float mix = 0.25f;
-    float damp = 0.3f;    // how much each repeat loses its highs, 0..1
+    float damp = 0.3f; // how much each repeat loses its highs, 0..1
 };
 
 struct SoundSpec {
@@ -130,17 +130,17 @@ struct Sink {
 };
 
 // Renders one layer starting at frame `offset` of the sink. `noteHz` > 0 makes the layer's frequencies ratios
-// to it; `gate` is the note's length in seconds; `level` scales it (note velocity). Returns the frames written.
-// With `period` > 0 every oscillator (unison copies included) is tuned to a whole number of cycles in that
-// many seconds, so a looped sound repeats exactly.
+// to it; `gate` is the note's length in seconds; `level` scales it (note velocity). Returns the frames
+// written. With `period` > 0 every oscillator (unison copies included) is tuned to a whole number of cycles
+// in that many seconds, so a looped sound repeats exactly.
 std::size_t RenderLayer(const Layer& layer, double noteHz, double gate, float level, int sampleRate,
                         std::uint32_t seed, const Sink& sink, std::size_t offset, double period = 0);
 // Seconds a layer sounds for a note of length `gate` (delay and release included).
 double LayerLength(const Layer& layer, double gate);
 
-// Turns a mono or stereo buffer, in place, into its echo repeats (the dry sound is not kept; the caller mixes).
-// Stereo repeats bounce between the sides. With `loop`, repeats that run past the end come back in at the
-// start, so a loop stays seamless.
+// Turns a mono or stereo buffer, in place, into its echo repeats (the dry sound is not kept; the caller
+// mixes). Stereo repeats bounce between the sides. With `loop`, repeats that run past the end come back in at
+// the start, so a loop stays seamless.
 void EchoWet(const Echo& echo, int sampleRate, float* left, float* right, std::size_t frames, bool loop);
 // Seconds until an echo's repeats have died away (below -60 dB).
 double EchoTail(const Echo& echo);

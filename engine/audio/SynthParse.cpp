@@ -39,7 +39,8 @@ bool FieldReader::Int(const char* key, int& out, int lo, int hi) {
     if (!v) return true;
     if (!v->is_number_integer()) return Fail(key, "needs a whole number");
     const auto d = v->get<long long>();
-    if (d < lo || d > hi) return Fail(key, "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+    if (d < lo || d > hi)
+        return Fail(key, "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
     out = static_cast<int>(d);
     return true;
 }
@@ -77,8 +78,8 @@ std::string FieldReader::Format(float v) {
 
 namespace {
 
-bool ParseEnvelope(const nlohmann::json& j, Envelope& e, std::string* error, std::vector<std::string>* warnings,
-                   const std::string& where) {
+bool ParseEnvelope(const nlohmann::json& j, Envelope& e, std::string* error,
+                   std::vector<std::string>* warnings, const std::string& where) {
     FieldReader r(j, where, error, warnings);
     r.Get("comment");
     r.Num("attack", e.attack, 0, 30);
@@ -97,11 +98,16 @@ bool ParseFilter(const nlohmann::json& j, Filter& f, std::string* error, std::ve
     r.Get("comment");
     std::string type = "lowpass";
     r.Str("type", type);
-    if (type == "lowpass") f.type = FilterType::LowPass;
-    else if (type == "highpass") f.type = FilterType::HighPass;
-    else if (type == "bandpass") f.type = FilterType::BandPass;
-    else if (type == "none") f.type = FilterType::None;
-    else r.Fail("type", "must be lowpass, highpass, bandpass or none, not '" + type + "'");
+    if (type == "lowpass")
+        f.type = FilterType::LowPass;
+    else if (type == "highpass")
+        f.type = FilterType::HighPass;
+    else if (type == "bandpass")
+        f.type = FilterType::BandPass;
+    else if (type == "none")
+        f.type = FilterType::None;
+    else
+        r.Fail("type", "must be lowpass, highpass, bandpass or none, not '" + type + "'");
     r.Num("cutoff", f.cutoff, 10, 40000);
     r.Num("cutoffEnd", f.cutoffEnd, 10, 40000);
     r.Num("q", f.q, 0.1f, 30);
@@ -117,9 +123,9 @@ bool ParseLayer(const nlohmann::json& j, Layer& L, std::string* error, std::vect
     r.Get("comment");
     std::string wave = "sine";
     r.Str("wave", wave);
-    static const std::pair<const char*, Wave> kWaves[] = {{"sine", Wave::Sine},     {"triangle", Wave::Triangle},
-                                                           {"square", Wave::Square}, {"saw", Wave::Saw},
-                                                           {"noise", Wave::Noise},   {"brown", Wave::Brown}};
+    static const std::pair<const char*, Wave> kWaves[] = {
+        {"sine", Wave::Sine}, {"triangle", Wave::Triangle}, {"square", Wave::Square},
+        {"saw", Wave::Saw},   {"noise", Wave::Noise},       {"brown", Wave::Brown}};
     bool known = false;
     for (const auto& [n, w] : kWaves)
         if (wave == n) {
@@ -182,7 +188,8 @@ bool ParseEcho(const nlohmann::json& j, Echo& e, std::string* error, std::vector
     return r.Finish();
 }
 
-bool ParseSound(const nlohmann::json& j, SoundSpec& s, std::string* error, std::vector<std::string>* warnings) {
+bool ParseSound(const nlohmann::json& j, SoundSpec& s, std::string* error,
+                std::vector<std::string>* warnings) {
     s = SoundSpec{};
     if (!j.is_object()) {
         if (error) *error = "sound: needs an object";
@@ -210,7 +217,8 @@ bool ParseSound(const nlohmann::json& j, SoundSpec& s, std::string* error, std::
     }
     for (std::size_t i = 0; i < layers->size(); ++i) {
         Layer L;
-        if (!ParseLayer((*layers)[i], L, error, warnings, where + ".layers[" + std::to_string(i) + "]")) return false;
+        if (!ParseLayer((*layers)[i], L, error, warnings, where + ".layers[" + std::to_string(i) + "]"))
+            return false;
         s.layers.push_back(std::move(L));
     }
     if (const nlohmann::json* echo = r.Get("echo")) {

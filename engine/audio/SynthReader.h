@@ -13,7 +13,8 @@ namespace engine::synth {
 
 class FieldReader {
 public:
-    FieldReader(const nlohmann::json& j, std::string where, std::string* error, std::vector<std::string>* warnings)
+    FieldReader(const nlohmann::json& j, std::string where, std::string* error,
+                std::vector<std::string>* warnings)
         : j_(j)
         , where_(std::move(where))
         , error_(error)

@@ -14,7 +14,9 @@ constexpr std::uint64_t kEndedBit = std::uint64_t(1) << 47;
 constexpr std::uint64_t kPosMask = kEndedBit - 1;
 constexpr double kPosScale = 256.0; // report positions in 1/256 frame
 
-inline VoiceId MakeId(int slot, std::uint16_t tag) { return (std::uint32_t(slot) << 16) | tag; }
+inline VoiceId MakeId(int slot, std::uint16_t tag) {
+    return (std::uint32_t(slot) << 16) | tag;
+}
 
 // Linear up to the knee, then a smooth bend that never passes full scale: many explosions at once get louder
 // without the harsh edge of hard clipping.
@@ -28,7 +30,9 @@ inline float SoftClip(float x) {
 
 } // namespace
 
-const char* AudioGroupName(AudioGroup group) { return group == AudioGroup::Music ? "music" : "sounds"; }
+const char* AudioGroupName(AudioGroup group) {
+    return group == AudioGroup::Music ? "music" : "sounds";
+}
 
 VoiceMixer::VoiceMixer(int channels, int outputRate)
     : outputRate_(outputRate > 0 ? outputRate : 48000) {
@@ -42,7 +46,8 @@ VoiceMixer::VoiceMixer(int channels, int outputRate)
         report_[i].store(kEndedBit);
         seekAck_[i].store(0);
     }
-    for (auto& g : groupGain_) g.store(1.0f);
+    for (auto& g : groupGain_)
+        g.store(1.0f);
     rtGroupGain_.fill(1.0f);
     inbox_.reserve(256);
     work_.reserve(256);
@@ -338,8 +343,10 @@ void VoiceMixer::MixVoice(RtVoice& v, float* mix, int frames, float g0, float g1
     if (!mixing) {
         pos += step * frames;
         if (pos >= len) {
-            if (loop) pos = std::fmod(pos, len);
-            else v.active = false;
+            if (loop)
+                pos = std::fmod(pos, len);
+            else
+                v.active = false;
         }
         v.pos = pos;
         return;
@@ -390,8 +397,10 @@ void VoiceMixer::MixVoice(RtVoice& v, float* mix, int frames, float g0, float g1
         pos += step;
     }
     if (v.active && pos >= len) {
-        if (loop) pos = std::fmod(pos, len);
-        else v.active = false;
+        if (loop)
+            pos = std::fmod(pos, len);
+        else
+            v.active = false;
     }
     v.pos = pos;
 }
@@ -414,7 +423,8 @@ void VoiceMixer::Render(float* out, int frames) {
 
         std::array<float, kAudioGroupCount> g0 = rtGroupGain_, g1;
         const float m0 = rtMaster_, m1 = masterGain_.load(std::memory_order_relaxed);
-        for (int k = 0; k < kAudioGroupCount; ++k) g1[k] = groupGain_[k].load(std::memory_order_relaxed);
+        for (int k = 0; k < kAudioGroupCount; ++k)
+            g1[k] = groupGain_[k].load(std::memory_order_relaxed);
 
         for (std::size_t slot = 0; slot < rt_.size(); ++slot) {
             RtVoice& v = rt_[slot];
@@ -440,7 +450,8 @@ void VoiceMixer::Render(float* out, int frames) {
 
         if (mixing) {
             float* dst = out + std::size_t(done) * 2;
-            for (int i = 0; i < n * 2; ++i) dst[i] = SoftClip(mix[i]);
+            for (int i = 0; i < n * 2; ++i)
+                dst[i] = SoftClip(mix[i]);
         }
         done += n;
     }

@@ -1,11 +1,12 @@
 #pragma once
-// The real-time mix: a fixed set of channels, each playing one clip with its own gain, pitch, loop and position,
-// summed through the "music" and "sounds" groups and a master gain into interleaved stereo float frames.
+// The real-time mix: a fixed set of channels, each playing one clip with its own gain, pitch, loop and
+// position, summed through the "music" and "sounds" groups and a master gain into interleaved stereo float
+// frames.
 //
-// Threads: everything except Render() belongs to the main thread. Render() runs on the audio thread (or on the
-// main thread for the null device). The main thread's requests reach the audio thread through a queue the audio
-// thread only ever try-locks; the audio thread's news (positions, voices that ended) goes back through per-channel
-// atomic words that Poll() reads. The audio thread never calls game code and never frees memory.
+// Threads: everything except Render() belongs to the main thread. Render() runs on the audio thread (or on
+// the main thread for the null device). The main thread's requests reach the audio thread through a queue the
+// audio thread only ever try-locks; the audio thread's news (positions, voices that ended) goes back through
+// per-channel atomic words that Poll() reads. The audio thread never calls game code and never frees memory.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -70,13 +71,14 @@ public:
     float GroupGain(AudioGroup group) const { return groupGain_[static_cast<int>(group)].load(); }
     void SetMasterGain(float gain) { masterGain_.store(Sanitize(gain, 0, 16)); }
 
-    // Takes the audio thread's news: voices that ended are finished (FinishedEvent raised for each) and clip data
-    // the audio thread no longer reads is let go. Call once a frame.
+    // Takes the audio thread's news: voices that ended are finished (FinishedEvent raised for each) and clip
+    // data the audio thread no longer reads is let go. Call once a frame.
     void Poll();
     Event<VoiceId>& FinishedEvent() { return finished_; }
 
     // ---- audio thread
-    // Mixes `frames` stereo frames into `out` (overwritten). `out` may be null: voices advance without mixing.
+    // Mixes `frames` stereo frames into `out` (overwritten). `out` may be null: voices advance without
+    // mixing.
     void Render(float* out, int frames);
 
 private:

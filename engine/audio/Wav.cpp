@@ -12,7 +12,8 @@ void Put16(std::string& s, std::uint16_t v) {
     s.push_back(static_cast<char>(v >> 8));
 }
 void Put32(std::string& s, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 } // namespace
 

@@ -13,7 +13,9 @@
 
 namespace engine {
 
-std::string_view App::Version() { return SKYREND_VERSION; }
+std::string_view App::Version() {
+    return SKYREND_VERSION;
+}
 
 std::string_view App::Platform() {
 #if defined(__ANDROID__)

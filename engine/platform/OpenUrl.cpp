@@ -35,7 +35,9 @@ UrlLauncher& Launcher() {
     return l;
 }
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 bool IsUrlChar(char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -88,9 +90,12 @@ bool SpawnOpener(const std::string& url) {
 bool IsOpenableUrl(std::string_view url) {
     if (url.empty() || url.size() > kMaxUrlLength) return false;
     std::size_t rest;
-    if (StartsWithNoCase(url, "https://")) rest = 8;
-    else if (StartsWithNoCase(url, "http://")) rest = 7;
-    else return false;
+    if (StartsWithNoCase(url, "https://"))
+        rest = 8;
+    else if (StartsWithNoCase(url, "http://"))
+        rest = 7;
+    else
+        return false;
     for (std::size_t i = 0; i < url.size(); ++i) {
         char c = url[i];
         if (!IsUrlChar(c)) return false;
@@ -114,9 +119,15 @@ bool OpenUrl(std::string_view url) {
     return SpawnOpener(u);
 }
 
-void SetUrlOpenerProgram(std::string program) { Program() = program.empty() ? "xdg-open" : std::move(program); }
-const std::string& UrlOpenerProgram() { return Program(); }
+void SetUrlOpenerProgram(std::string program) {
+    Program() = program.empty() ? "xdg-open" : std::move(program);
+}
+const std::string& UrlOpenerProgram() {
+    return Program();
+}
 
-void SetUrlLauncher(UrlLauncher launcher) { Launcher() = std::move(launcher); }
+void SetUrlLauncher(UrlLauncher launcher) {
+    Launcher() = std::move(launcher);
+}
 
 } // namespace engine

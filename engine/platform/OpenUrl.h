@@ -19,7 +19,8 @@ bool OpenUrl(std::string_view url);
 void SetUrlOpenerProgram(std::string program);
 const std::string& UrlOpenerProgram();
 
-// Replaces the launch (a port hands the address to its platform; tests record it). Empty restores the default.
+// Replaces the launch (a port hands the address to its platform; tests record it). Empty restores the
+// default.
 using UrlLauncher = std::function<bool(const std::string& url)>;
 void SetUrlLauncher(UrlLauncher launcher);
 

@@ -19,8 +19,9 @@ public:
 
     // Uses `folder` (command line --resources, tests). An empty path returns to the search below.
     static void SetFolder(const std::filesystem::path& folder);
-    // The folder in use: the one set, else $SKYREND_RESOURCES, else a "resources" or "share/skyrend/resources"
-    // folder beside the program or above it, else ./resources. Empty when none exists.
+    // The folder in use: the one set, else $SKYREND_RESOURCES, else a "resources" or
+    // "share/skyrend/resources" folder beside the program or above it, else ./resources. Empty when none
+    // exists.
     static std::filesystem::path Folder();
 
     // True for a path that stays inside the resource folder: relative, no "..", no empty or odd parts.

@@ -56,8 +56,10 @@ void SdlMixerDevice::Close() {
 void SdlMixerDevice::Fill(void* self, unsigned char* stream, int bytes) {
     auto* d = static_cast<SdlMixerDevice*>(self);
     const int frames = bytes / int(2 * sizeof(float));
-    if (d->mixer_) d->mixer_->Render(reinterpret_cast<float*>(stream), frames);
-    else SDL_memset(stream, 0, static_cast<std::size_t>(bytes));
+    if (d->mixer_)
+        d->mixer_->Render(reinterpret_cast<float*>(stream), frames);
+    else
+        SDL_memset(stream, 0, static_cast<std::size_t>(bytes));
 }
 
 } // namespace engine

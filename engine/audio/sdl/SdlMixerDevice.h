@@ -1,6 +1,6 @@
 #pragma once
-// The sound card, through SDL2_mixer. SDL2_mixer opens the device (float stereo, the card's rate) and calls our
-// mix from its audio thread through its music hook: our channels need pitch, seeking, exact positions and
+// The sound card, through SDL2_mixer. SDL2_mixer opens the device (float stereo, the card's rate) and calls
+// our mix from its audio thread through its music hook: our channels need pitch, seeking, exact positions and
 // decibel levels, which its own chunk channels do not offer.
 #include "engine/audio/AudioDevice.h"
 
@@ -13,7 +13,8 @@ public:
         int chunkFrames = 1024; // ~21 ms at 48 kHz: low latency without underruns on slow machines
     };
     SdlMixerDevice() = default;
-    explicit SdlMixerDevice(Options options) : options_(options) {}
+    explicit SdlMixerDevice(Options options)
+        : options_(options) {}
     ~SdlMixerDevice() override { Close(); }
     SdlMixerDevice(const SdlMixerDevice&) = delete;
     SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;

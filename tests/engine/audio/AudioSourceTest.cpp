@@ -65,7 +65,8 @@ TEST_F(AudioSourceTest, TimeCanBeSetBeforeOrDuringPlayAndLoopsWrap) {
     s->SetTime(1.5f); // a menu resumes its music where the last screen left it
     EXPECT_FLOAT_EQ(s->Time(), 1.5f);
     s->Play();
-    for (int i = 0; i < 10; ++i) world.Step(0.1);
+    for (int i = 0; i < 10; ++i)
+        world.Step(0.1);
     EXPECT_TRUE(s->IsPlaying());
     EXPECT_NEAR(s->Time(), 0.5, 0.01); // 1.5 + 1.0 wrapped at 2.0
     s->SetTime(0.25f);
@@ -94,7 +95,8 @@ TEST_F(AudioSourceTest, OneShotsOverlapAndOutliveStop) {
     s->Stop();
     EXPECT_FALSE(s->IsPlaying());
     EXPECT_EQ(s->OneShotsPlaying(), 3);
-    for (int i = 0; i < 4; ++i) world.Step(0.05);
+    for (int i = 0; i < 4; ++i)
+        world.Step(0.05);
     EXPECT_EQ(s->OneShotsPlaying(), 1) << "the first two have ended";
     s->PlayOneShot(nullptr); // a missing clip is ignored
     EXPECT_EQ(s->OneShotsPlaying(), 1);

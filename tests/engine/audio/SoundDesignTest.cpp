@@ -27,11 +27,13 @@ protected:
         return *c->Data();
     }
     static float Dominant(const std::vector<float>& mono, double from, double to) {
-        std::vector<float> piece(mono.begin() + std::size_t(from * 44100), mono.begin() + std::size_t(to * 44100));
+        std::vector<float> piece(mono.begin() + std::size_t(from * 44100),
+                                 mono.begin() + std::size_t(to * 44100));
         return an::Analyse(piece, 44100, to - from, to - from).at(0).dominant;
     }
     static float Centroid(const std::vector<float>& mono, double from, double to) {
-        std::vector<float> piece(mono.begin() + std::size_t(from * 44100), mono.begin() + std::size_t(to * 44100));
+        std::vector<float> piece(mono.begin() + std::size_t(from * 44100),
+                                 mono.begin() + std::size_t(to * 44100));
         return an::Analyse(piece, 44100, to - from, to - from).at(0).centroid;
     }
 };
@@ -41,17 +43,10 @@ TEST_F(SoundDesign, EverySoundIsCleanAndAsLongAsItsKind) {
         const char* name;
         double minSeconds, maxSeconds; // audible length (to -50 dB)
     } cases[] = {
-        {"Shot", 0.08, 0.35},
-        {"Explosion", 0.8, 2.5},
-        {"Pickup", 0.25, 1.0},
-        {"Click", 0.01, 0.08},
-        {"ShotHeavy", 0.15, 0.45},
-        {"Hit", 0.02, 0.08},
-        {"ExplosionSmall", 0.3, 0.9},
-        {"PowerUp", 0.5, 1.3},
-        {"Warning", 0.5, 0.8},
-        {"Confirm", 0.2, 0.7},
-        {"Star", 0.8, 2.0},
+        {"Shot", 0.08, 0.35},         {"Explosion", 0.8, 2.5},   {"Pickup", 0.25, 1.0},
+        {"Click", 0.01, 0.08},        {"ShotHeavy", 0.15, 0.45}, {"Hit", 0.02, 0.08},
+        {"ExplosionSmall", 0.3, 0.9}, {"PowerUp", 0.5, 1.3},     {"Warning", 0.5, 0.8},
+        {"Confirm", 0.2, 0.7},        {"Star", 0.8, 2.0},
     };
     for (const auto& c : cases) {
         const ClipData& clip = Clip(c.name);
@@ -63,7 +58,8 @@ TEST_F(SoundDesign, EverySoundIsCleanAndAsLongAsItsKind) {
         EXPECT_GE(audible, c.minSeconds) << c.name;
         EXPECT_LE(audible, c.maxSeconds) << c.name;
         double mean = 0;
-        for (float v : mono) mean += v;
+        for (float v : mono)
+            mean += v;
         EXPECT_LT(std::fabs(mean / mono.size()), 2e-3) << c.name << ": offset";
         EXPECT_LT(std::fabs(mono.front()), 0.05f * peak) << c.name << ": click at the start";
         EXPECT_LT(std::fabs(mono.back()), 1e-3f * peak) << c.name << ": click at the end";
@@ -105,7 +101,8 @@ void ExpectSeamless(const ClipData& clip, const char* name) {
     for (std::size_t ch = 0; ch < std::size_t(clip.channels); ++ch) {
         std::vector<float> steps;
         for (std::size_t i = 1; i < clip.Frames(); ++i)
-            steps.push_back(std::fabs(clip.samples[clip.channels * i + ch] - clip.samples[clip.channels * (i - 1) + ch]));
+            steps.push_back(
+                std::fabs(clip.samples[clip.channels * i + ch] - clip.samples[clip.channels * (i - 1) + ch]));
         std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
         EXPECT_LE(an::JoinStep(clip.samples, clip.channels, ch), steps[steps.size() * 99 / 100])
             << name << " channel " << ch;
@@ -151,17 +148,21 @@ TEST_F(SoundDesign, ThemeIsAThirtySecondSeamlessStereoLoopWithABeat) {
     // The beat: the level envelope repeats every beat of 128 BPM (0.46875 s) more than at other lags.
     const std::size_t hop = 441; // 10 ms
     std::vector<double> env;
-    for (std::size_t at = 0; at + hop <= mono.size(); at += hop) env.push_back(an::Rms(mono, at, at + hop));
+    for (std::size_t at = 0; at + hop <= mono.size(); at += hop)
+        env.push_back(an::Rms(mono, at, at + hop));
     double mean = 0;
-    for (double v : env) mean += v;
+    for (double v : env)
+        mean += v;
     mean /= env.size();
     auto corr = [&](std::size_t lag) {
         double s = 0;
-        for (std::size_t i = 0; i < env.size(); ++i) s += (env[i] - mean) * (env[(i + lag) % env.size()] - mean);
+        for (std::size_t i = 0; i < env.size(); ++i)
+            s += (env[i] - mean) * (env[(i + lag) % env.size()] - mean);
         return s;
     };
     const double atBeat = std::max({corr(46), corr(47), corr(48)});
-    for (std::size_t lag : {23u, 31u, 35u, 60u}) EXPECT_GT(atBeat, corr(lag)) << "lag " << lag * 10 << " ms";
+    for (std::size_t lag : {23u, 31u, 35u, 60u})
+        EXPECT_GT(atBeat, corr(lag)) << "lag " << lag * 10 << " ms";
 
     // The second half carries the lead: more energy in the melody's range than the first four bars.
     const std::size_t bar = std::size_t(1.875 * 44100);

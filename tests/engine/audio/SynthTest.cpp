@@ -29,7 +29,8 @@ SoundSpec Held(Layer layer, double seconds) {
 float DominantAt(const ClipData& clip, double t, double window = 0.04) {
     auto mono = an::Mono(clip);
     const std::size_t at = static_cast<std::size_t>(t * clip.sampleRate);
-    std::vector<float> piece(mono.begin() + at, mono.begin() + at + static_cast<std::size_t>(window * clip.sampleRate));
+    std::vector<float> piece(mono.begin() + at,
+                             mono.begin() + at + static_cast<std::size_t>(window * clip.sampleRate));
     return an::Analyse(piece, clip.sampleRate, window, window).at(0).dominant;
 }
 
@@ -38,11 +39,13 @@ TEST(Envelope, ShapesAttackDecaySustainAndRelease) {
     struct Case {
         double t, gate, level;
     } cases[] = {
-        {-0.1, 1, 0},  {0, 1, 0},      {0.05, 1, 0.5}, {0.1, 1, 1},   {0.15, 1, 1},    {0.3, 1, 0.75},
-        {0.4, 1, 0.5}, {0.9, 1, 0.5},  {1.2, 1, 0.25}, {1.4, 1, 0},   {5, 1, 0},
-        {0.05, 0.05, 0.5}, {0.15, 0.05, 0.375}, // released during the attack: falls from where it was
+        {-0.1, 1, 0},   {0, 1, 0},         {0.05, 1, 0.5},      {0.1, 1, 1},    {0.15, 1, 1},
+        {0.3, 1, 0.75}, {0.4, 1, 0.5},     {0.9, 1, 0.5},       {1.2, 1, 0.25}, {1.4, 1, 0},
+        {5, 1, 0},      {0.05, 0.05, 0.5}, {0.15, 0.05, 0.375}, // released during the attack: falls from
+                                                                // where it was
     };
-    for (const auto& c : cases) EXPECT_NEAR(e.At(c.t, c.gate), c.level, 1e-6) << "t " << c.t << " gate " << c.gate;
+    for (const auto& c : cases)
+        EXPECT_NEAR(e.At(c.t, c.gate), c.level, 1e-6) << "t " << c.t << " gate " << c.gate;
     const Envelope curved{0, 0, 1, 0, 0, 0, 2};
     EXPECT_NEAR(curved.At(0.5, 1), 0.25, 1e-6); // a curve of 2 falls as the square
     EXPECT_NEAR(e.Gate(), 0.4, 1e-6);
@@ -58,7 +61,8 @@ TEST(Synth, OscillatorsSoundAtTheirFrequencyWithoutOffset) {
             ClipData c = Synthesize(Held(l, 0.3));
             EXPECT_NEAR(DominantAt(c, 0.1, 0.1), hz, hz * 0.01) << int(w) << " at " << hz;
             double mean = 0;
-            for (std::size_t i = 4410; i < 4410 * 3; ++i) mean += c.samples[i];
+            for (std::size_t i = 4410; i < 4410 * 3; ++i)
+                mean += c.samples[i];
             EXPECT_NEAR(mean / (4410 * 2), 0.0, 0.01) << int(w) << " at " << hz;
             EXPECT_LE(an::Peak(c.samples), 0.9f + 1e-6f);
         }
@@ -126,14 +130,15 @@ TEST(Synth, EchoRepeatsFadeByTheFeedback) {
     Echo e{0.1f, 0.5f, 1, 0};
     EchoWet(e, kRate, x.data(), nullptr, x.size(), false);
     EXPECT_FLOAT_EQ(x[0], 0);
-    for (int k = 1; k <= 4; ++k) EXPECT_NEAR(x[4410 * k], std::pow(0.5, k - 1), 1e-6) << k;
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_NEAR(x[4410 * k], std::pow(0.5, k - 1), 1e-6) << k;
     EXPECT_NEAR(EchoTail(e), 0.1 * (std::log(0.001) / std::log(0.5) + 1), 1e-6);
 
     // In a loop the repeats of a hit near the end come back at the start.
     std::vector<float> l(kRate, 0.0f), r(kRate, 0.0f);
     l[kRate - 2205] = r[kRate - 2205] = 1;
     EchoWet(e, kRate, l.data(), r.data(), l.size(), true);
-    EXPECT_NEAR(l[2205], 1.0, 1e-6);  // first repeat, entering on the left
+    EXPECT_NEAR(l[2205], 1.0, 1e-6);        // first repeat, entering on the left
     EXPECT_NEAR(r[2205 + 4410], 0.5, 1e-6); // then it crosses over
 }
 
@@ -147,10 +152,12 @@ TEST(SynthParse, ReportsTheFieldAtFault) {
         {R"({"name":"a","layers":[{"wave":"organ"}]})", "a.layers[0].wave: must be sine"},
         {R"({"name":"a","layers":[{"freq":"high"}]})", "a.layers[0].freq: needs a number"},
         {R"({"name":"a","layers":[{"freq":-5}]})", "a.layers[0].freq: must be between 0 and 40000"},
-        {R"({"name":"a","layers":[{"env":{"sustain":2}}]})", "a.layers[0].env.sustain: must be between 0 and 1"},
+        {R"({"name":"a","layers":[{"env":{"sustain":2}}]})",
+         "a.layers[0].env.sustain: must be between 0 and 1"},
         {R"({"name":"a","layers":[{"filter":{"type":"comb"}}]})", "a.layers[0].filter.type: must be lowpass"},
         {R"({"name":"a","layers":[{"unison":2.5}]})", "a.layers[0].unison: needs a whole number"},
-        {R"({"name":"a","layers":[{}],"echo":{"feedback":1.5}})", "a.echo.feedback: must be between 0 and 0.95"},
+        {R"({"name":"a","layers":[{}],"echo":{"feedback":1.5}})",
+         "a.echo.feedback: must be between 0 and 0.95"},
         {R"({"name":"a","layers":[{"steps":[{"at":"soon"}]}]})", "a.layers[0].steps[0].at: needs a number"},
         {R"([1,2])", "sound: needs an object"},
     };
@@ -163,9 +170,10 @@ TEST(SynthParse, ReportsTheFieldAtFault) {
     SoundSpec s;
     std::string error;
     std::vector<std::string> warnings;
-    EXPECT_TRUE(ParseSound(json::parse(R"({"name":"a","layers":[{"wave":"saw","fequency":3}],"pitch":1})"), s, &error,
-                           &warnings));
-    EXPECT_EQ(warnings, (std::vector<std::string>{"a.layers[0]: unknown field 'fequency'", "a: unknown field 'pitch'"}));
+    EXPECT_TRUE(ParseSound(json::parse(R"({"name":"a","layers":[{"wave":"saw","fequency":3}],"pitch":1})"), s,
+                           &error, &warnings));
+    EXPECT_EQ(warnings, (std::vector<std::string>{"a.layers[0]: unknown field 'fequency'",
+                                                  "a: unknown field 'pitch'"}));
     EXPECT_EQ(s.layers.at(0).wave, Wave::Saw);
 }
 
@@ -192,7 +200,8 @@ TEST(Pattern, ReadsNotesChordsHitsRestsAndTies) {
     EXPECT_EQ(p[3].notes, std::vector<int>{-1});
     EXPECT_FLOAT_EQ(p[3].velocity, 0.5f);
     EXPECT_FLOAT_EQ(p[4].velocity, 1.5f);
-    for (const char* bad : {"A4 Q3", "x:loud", "x:9", "", "A4+"}) EXPECT_FALSE(ParsePattern(bad, p, &error)) << bad;
+    for (const char* bad : {"A4 Q3", "x:loud", "x:9", "", "A4+"})
+        EXPECT_FALSE(ParsePattern(bad, p, &error)) << bad;
 }
 
 json SmallSong() {
@@ -215,10 +224,14 @@ TEST(Music, LaysOutSequencesTransposedTiedAndCycled) {
     std::vector<NoteEvent> notes;
     ASSERT_TRUE(LayOut(m, notes, &error));
     std::vector<std::tuple<int, int, double, double>> tone, hits;
-    for (const auto& n : notes) (n.track == 0 ? tone : hits).push_back({n.note, n.track, n.start, n.length});
-    EXPECT_EQ(tone, (std::vector<std::tuple<int, int, double, double>>{
-                        {69, 0, 0.0, 0.75}, {72, 0, 1.0, 0.25}, {76, 0, 1.75, 0.25},
-                        {81, 0, 2.0, 0.75}, {84, 0, 3.0, 0.25}, {88, 0, 3.75, 0.25}}));
+    for (const auto& n : notes)
+        (n.track == 0 ? tone : hits).push_back({n.note, n.track, n.start, n.length});
+    EXPECT_EQ(tone, (std::vector<std::tuple<int, int, double, double>>{{69, 0, 0.0, 0.75},
+                                                                       {72, 0, 1.0, 0.25},
+                                                                       {76, 0, 1.75, 0.25},
+                                                                       {81, 0, 2.0, 0.75},
+                                                                       {84, 0, 3.0, 0.25},
+                                                                       {88, 0, 3.75, 0.25}}));
     ASSERT_EQ(hits.size(), 4u); // the second bar is a rest
     EXPECT_DOUBLE_EQ(std::get<2>(hits.back()), 1.5);
 
@@ -237,7 +250,8 @@ TEST(Music, LoopsJoinWithoutASeam) {
     // the last note rings on past the end of the loop, and an echo repeats everything
     song["patterns"]["up"] = "A4 . . . . . . E5";
     song["echo"] = {{"time", 0.3}, {"feedback", 0.5}, {"mix", 0.5}};
-    for (auto& t : song["tracks"]) t["gain"] = 1;
+    for (auto& t : song["tracks"])
+        t["gain"] = 1;
     song["instruments"]["tone"]["echoSend"] = 0.5;
     MusicSpec m;
     std::string error;
@@ -249,7 +263,10 @@ TEST(Music, LoopsJoinWithoutASeam) {
     auto mono = an::Mono(c);
     EXPECT_GT(an::Rms(mono, 0, 200), 0.01f);
     for (std::size_t ch = 0; ch < 2; ++ch)
-        EXPECT_LE(an::JoinStep(c.samples, 2, ch), 1.5f * an::LargestStep(std::vector<float>(c.samples.begin() + 2 * 1000, c.samples.begin() + 2 * 3000), 2, ch))
+        EXPECT_LE(
+            an::JoinStep(c.samples, 2, ch),
+            1.5f * an::LargestStep(
+                       std::vector<float>(c.samples.begin() + 2 * 1000, c.samples.begin() + 2 * 3000), 2, ch))
             << ch;
     EXPECT_EQ(RenderMusic(m).samples, c.samples);
 }
@@ -267,7 +284,9 @@ TEST(Music, DuckedInstrumentsDipOnEachHit) {
     std::string error;
     ASSERT_TRUE(ParseMusic(song, m, &error)) << error;
     auto mono = an::Mono(RenderMusic(m));
-    auto level = [&](double t) { return an::Rms(mono, std::size_t(t * kRate), std::size_t((t + 0.02) * kRate)); };
+    auto level = [&](double t) {
+        return an::Rms(mono, std::size_t(t * kRate), std::size_t((t + 0.02) * kRate));
+    };
     // hits every 0.5 s: just after one the tone is pushed down, just before the next it has come back
     EXPECT_LT(level(0.51), 0.35f * level(0.95));
     EXPECT_LT(level(1.01), 0.35f * level(1.45));

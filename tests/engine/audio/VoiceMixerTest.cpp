@@ -26,7 +26,8 @@ std::shared_ptr<const ClipData> Constant(float value, std::size_t frames, int ra
 std::shared_ptr<const ClipData> Ramp(std::size_t frames, int rate = 48000) {
     auto c = std::make_shared<ClipData>();
     c->sampleRate = rate;
-    for (std::size_t k = 0; k < frames; ++k) c->samples.push_back(0.5f * float(k) / float(frames));
+    for (std::size_t k = 0; k < frames; ++k)
+        c->samples.push_back(0.5f * float(k) / float(frames));
     return c;
 }
 
@@ -90,8 +91,8 @@ TEST(VoiceMixer, PitchAndRateSetHowLongAVoiceLasts) {
         float pitch;
         int expectedFrames;
     } cases[] = {
-        {48000, 48000, 1, 4800}, {48000, 48000, 2, 2400}, {48000, 48000, 0.5f, 9600},
-        {44100, 48000, 1, 5225}, // 4800 clip frames at 44.1 kHz last 0.1088 s
+        {48000, 48000, 1, 4800},    {48000, 48000, 2, 2400},
+        {48000, 48000, 0.5f, 9600}, {44100, 48000, 1, 5225}, // 4800 clip frames at 44.1 kHz last 0.1088 s
         {48000, 44100, 1, 4410},
     };
     for (const auto& c : cases) {
@@ -166,7 +167,8 @@ TEST(VoiceMixer, BusyChannelsGiveWayOnlyForOneShots) {
     VoiceMixer m(32, 48000);
     auto clip = Constant(0.01f, 48000);
     std::vector<engine::VoiceId> ids;
-    for (int i = 0; i < 32; ++i) ids.push_back(m.Play({clip}));
+    for (int i = 0; i < 32; ++i)
+        ids.push_back(m.Play({clip}));
     EXPECT_EQ(m.PlayingCount(), 32);
     auto newest = m.Play({clip});
     EXPECT_NE(newest, 0u);
@@ -175,8 +177,10 @@ TEST(VoiceMixer, BusyChannelsGiveWayOnlyForOneShots) {
     EXPECT_EQ(m.PlayingCount(), 32);
 
     m.StopAll();
-    for (int i = 0; i < 16; ++i) m.Play({clip, AudioGroup::Music, 1, 1, true});
-    for (int i = 0; i < 16; ++i) m.Play({clip, AudioGroup::Sounds, 1, 1, true});
+    for (int i = 0; i < 16; ++i)
+        m.Play({clip, AudioGroup::Music, 1, 1, true});
+    for (int i = 0; i < 16; ++i)
+        m.Play({clip, AudioGroup::Sounds, 1, 1, true});
     EXPECT_EQ(m.Play({clip}), 0u) << "music and loops are never cut for a one-shot";
 }
 
@@ -207,7 +211,8 @@ TEST(VoiceMixer, SurvivesAConcurrentAudioThread) {
         std::vector<float> out(512 * 2);
         while (run.load()) {
             m.Render(out.data(), 512);
-            for (float v : out) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 1.0f);
+            for (float v : out)
+                ASSERT_TRUE(std::isfinite(v) && std::fabs(v) <= 1.0f);
             blocks.fetch_add(1);
         }
     });
@@ -226,7 +231,8 @@ TEST(VoiceMixer, SurvivesAConcurrentAudioThread) {
         m.Poll();
         (void)m.Position(live.empty() ? 0 : live.back());
     }
-    while (blocks.load() < 8) std::this_thread::yield();
+    while (blocks.load() < 8)
+        std::this_thread::yield();
     run = false;
     audio.join();
     m.StopAll();

@@ -17,7 +17,8 @@ struct FocusProbe : engine::Component {
 };
 
 TEST(AppInfo, VersionIsTheProjectVersion) {
-    EXPECT_TRUE(std::regex_match(std::string(App::Version()), std::regex(R"(\d+\.\d+\.\d+)"))) << App::Version();
+    EXPECT_TRUE(std::regex_match(std::string(App::Version()), std::regex(R"(\d+\.\d+\.\d+)")))
+        << App::Version();
     EXPECT_EQ(App::ProductName(), "Skyrend");
     EXPECT_EQ(App::Platform(), "Linux");
 }
@@ -29,11 +30,11 @@ TEST(AppInfo, FocusChangesReachComponentsThenListenersOnce) {
     std::vector<std::string> order;
     auto* probe = world.CreateActor("probe")->AddComponent<FocusProbe>();
     probe->seen = &hooks;
-    App::FocusChanged().Add([&](bool f) {
-        order.push_back(std::string(f ? "gain" : "loss") + (hooks.empty() ? "" : "+hook"));
-    });
+    App::FocusChanged().Add(
+        [&](bool f) { order.push_back(std::string(f ? "gain" : "loss") + (hooks.empty() ? "" : "+hook")); });
     // Window systems repeat focus news; only changes count.
-    for (bool f : {true, false, false, true, true, false}) App::ReportFocus(&world, f);
+    for (bool f : {true, false, false, true, true, false})
+        App::ReportFocus(&world, f);
     EXPECT_EQ(hooks, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(order, (std::vector<std::string>{"loss+hook", "gain+hook", "loss+hook"}));
     EXPECT_FALSE(App::HasFocus());

@@ -41,7 +41,8 @@ TEST(OpenUrl, AcceptsOnlyWebAddresses) {
         {" https://example.com", false},
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(engine::IsOpenableUrl(c.url), c.ok) << c.url;
+    for (const auto& c : cases)
+        EXPECT_EQ(engine::IsOpenableUrl(c.url), c.ok) << c.url;
     EXPECT_FALSE(engine::IsOpenableUrl("https://e.com/" + std::string(3000, 'a')));
 }
 
@@ -76,7 +77,8 @@ TEST(OpenUrl, StartsTheOpenerWithoutAShell) {
     const std::string quiet = "https://example.com/?a=$(id)&b='x'&c=;id";
     EXPECT_TRUE(engine::OpenUrl(quiet));
     std::string got;
-    for (int i = 0; i < 2000 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    for (int i = 0; i < 2000 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::ifstream in(out);
     std::getline(in, got);
     std::string second;

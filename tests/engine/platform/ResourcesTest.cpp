@@ -18,9 +18,8 @@ namespace {
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("skyrend-res-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ = fs::temp_directory_path() / ("skyrend-res-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         Write("Translations/lang_EN.json", R"({"hello":"Hello"})");
         Write("Translations/lang_EL.txt", "plain text");
@@ -72,9 +71,11 @@ TEST_F(ResourcesTest, FindsByGamePathWithOrWithoutExtension) {
 TEST_F(ResourcesTest, RefusesPathsThatLeaveTheFolder) {
     // A secret beside the resource folder must stay unreachable whatever the game is asked to load.
     std::ofstream(root_.parent_path() / "secret.txt") << "secret";
-    const char* bad[] = {"../secret.txt", "Translations/../../secret.txt", "/etc/passwd", "",
-                         "Translations//lang_EN", "./Translations/lang_EN", "Translations\\lang_EN",
-                         "C:/x", "Translations/", "a/\n/b"};
+    const char* bad[] = {"../secret.txt",         "Translations/../../secret.txt",
+                         "/etc/passwd",           "",
+                         "Translations//lang_EN", "./Translations/lang_EN",
+                         "Translations\\lang_EN", "C:/x",
+                         "Translations/",         "a/\n/b"};
     engine::LogCapture log;
     for (const char* p : bad) {
         EXPECT_FALSE(Resources::IsSafePath(p)) << p;

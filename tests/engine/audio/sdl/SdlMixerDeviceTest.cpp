@@ -53,11 +53,13 @@ TEST(SdlMixerDevice, PlaysOurMixThroughTheDevice) {
     std::ifstream in(out, std::ios::binary);
     std::vector<float> samples;
     float v;
-    while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+    while (in.read(reinterpret_cast<char*>(&v), sizeof v))
+        samples.push_back(v);
     ASSERT_GT(samples.size(), 2u * 12000);
     // After the first buffers, both sides carry the clip's level.
     int level = 0;
-    for (std::size_t i = 2 * 4096; i < 2 * 12000; ++i) level += std::fabs(samples[i] - 0.5f) < 1e-4f;
+    for (std::size_t i = 2 * 4096; i < 2 * 12000; ++i)
+        level += std::fabs(samples[i] - 0.5f) < 1e-4f;
     EXPECT_GT(level, 2 * 7000);
     fs::remove(out);
 }
