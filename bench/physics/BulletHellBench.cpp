@@ -1,8 +1,8 @@
-// One fixed step of a crowded screen, done twice in the same run: through our grid collision scene and through
-// Box2D's dynamic AABB tree (the peer), with the same shapes, the same exact shape tests, the same moves and
-// the same queries. The tree is used as Box2D's own broad-phase and contact manager use it: only proxies that
-// left their fat bounds query for new pairs, and a kept pair lives while the fat bounds overlap. Ours rebuilds
-// its grid every step and also reports enter / stay / exit, which the tree side does not.
+// One fixed step of a crowded screen, done twice in the same run: through our grid collision scene and
+// through Box2D's dynamic AABB tree (the peer), with the same shapes, the same exact shape tests, the same
+// moves and the same queries. The tree is used as Box2D's own broad-phase and contact manager use it: only
+// proxies that left their fat bounds query for new pairs, and a kept pair lives while the fat bounds overlap.
+// Ours rebuilds its grid every step and also reports enter / stay / exit, which the tree side does not.
 #include <benchmark/benchmark.h>
 #include <box2d/b2_collision.h>
 #include <box2d/b2_dynamic_tree.h>
@@ -113,9 +113,11 @@ struct Screen {
             if (t.pos.x > 13) t.pos.x -= 26;
             if (t.pos.x < -13) t.pos.x += 26;
         }
-        std::uniform_int_distribution<int> pick(kEnemyBullets + kPlayerBullets, kEnemyBullets + kPlayerBullets + kEnemies - 1);
+        std::uniform_int_distribution<int> pick(kEnemyBullets + kPlayerBullets,
+                                                kEnemyBullets + kPlayerBullets + kEnemies - 1);
         blasts.clear();
-        for (int i = 0; i < kOverlaps; ++i) blasts.push_back(things[static_cast<std::size_t>(pick(rng))].pos);
+        for (int i = 0; i < kOverlaps; ++i)
+            blasts.push_back(things[static_cast<std::size_t>(pick(rng))].pos);
     }
 };
 
@@ -142,7 +144,8 @@ struct GridSide {
     StepResult Step() {
         StepResult r;
         screen.Move();
-        for (std::size_t i = 0; i < ids.size(); ++i) scene.SetShape(ids[i], screen.things[i].Shape());
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            scene.SetShape(ids[i], screen.things[i].Shape());
         scene.FindContacts();
         r.pairs = scene.PairCount();
         QueryHit2D hit;
@@ -187,7 +190,8 @@ struct TreeSide {
         tree.RebuildBottomUp(); // start the peer from its best tree, outside the timing
         edges.resize(ids.size());
         moved.assign(ids.size(), 1);
-        for (std::uint32_t i = 0; i < ids.size(); ++i) moveBuffer.push_back(i);
+        for (std::uint32_t i = 0; i < ids.size(); ++i)
+            moveBuffer.push_back(i);
         FindNewPairs();
     }
     void FindNewPairs() {
@@ -195,7 +199,8 @@ struct TreeSide {
             PairQuery q{this, i};
             tree.Query(&q, tree.GetFatAABB(ids[i]));
         }
-        for (std::uint32_t i : moveBuffer) moved[i] = 0;
+        for (std::uint32_t i : moveBuffer)
+            moved[i] = 0;
         moveBuffer.clear();
     }
     // Drops pairs whose fat bounds parted and counts the ones that overlap now.
@@ -215,7 +220,9 @@ struct TreeSide {
         }
         return count;
     }
-    static std::size_t Index(const b2DynamicTree& t, int32 id) { return reinterpret_cast<std::size_t>(t.GetUserData(id)); }
+    static std::size_t Index(const b2DynamicTree& t, int32 id) {
+        return reinterpret_cast<std::size_t>(t.GetUserData(id));
+    }
 
     // Persistent pairs with per-proxy edges for the duplicate check, like Box2D's contact list.
     struct Pair {
@@ -267,7 +274,8 @@ struct TreeSide {
             std::size_t i = Index(side->tree, id);
             if (!(mask & LayerBit(side->screen.things[i].layer))) return true;
             CastHit2D h;
-            if (CastAgainst(side->shapes[i], o, d, found ? best : len, r, h) && (!found || h.distance < best)) {
+            if (CastAgainst(side->shapes[i], o, d, found ? best : len, r, h) &&
+                (!found || h.distance < best)) {
                 found = true;
                 best = h.distance;
             }
@@ -282,7 +290,8 @@ struct TreeSide {
         std::size_t count = 0;
         bool QueryCallback(int32 id) {
             std::size_t i = Index(side->tree, id);
-            if ((mask & LayerBit(side->screen.things[i].layer)) && OverlapsCircle(side->shapes[i], c, r)) ++count;
+            if ((mask & LayerBit(side->screen.things[i].layer)) && OverlapsCircle(side->shapes[i], c, r))
+                ++count;
             return true;
         }
     };
@@ -358,8 +367,8 @@ bool SameAnswers() {
     for (int step = 0; step < 30; ++step) {
         StepResult a = grid.Step(), b = tree.Step();
         if (a.pairs != b.pairs || a.castHits != b.castHits || a.overlapHits != b.overlapHits) {
-            std::fprintf(stderr, "step %d differs: pairs %zu/%zu casts %zu/%zu overlaps %zu/%zu\n", step, a.pairs,
-                         b.pairs, a.castHits, b.castHits, a.overlapHits, b.overlapHits);
+            std::fprintf(stderr, "step %d differs: pairs %zu/%zu casts %zu/%zu overlaps %zu/%zu\n", step,
+                         a.pairs, b.pairs, a.castHits, b.castHits, a.overlapHits, b.overlapHits);
             return false;
         }
         if (step == 29)

@@ -35,8 +35,10 @@ public:
         auto& physics = Physics2D::Of(GetWorld());
         const float dt = static_cast<float>(GetWorld().Time().DeltaTime);
         for (Actor* s : shots)
-            if (physics.CircleCast(s->GetTransform().Position().xy(), 0.15f, {0, 1}, 25 * dt, LayerBit(10))) ++hits;
-        for (int i = 0; i < 50; ++i) physics.OverlapCircleAll({-10.0f + 0.4f * static_cast<float>(i), 20}, 2.5f, LayerBit(10), around);
+            if (physics.CircleCast(s->GetTransform().Position().xy(), 0.15f, {0, 1}, 25 * dt, LayerBit(10)))
+                ++hits;
+        for (int i = 0; i < 50; ++i)
+            physics.OverlapCircleAll({-10.0f + 0.4f * static_cast<float>(i), 20}, 2.5f, LayerBit(10), around);
     }
 };
 
@@ -59,13 +61,20 @@ void BM_WorldStepWithActors(benchmark::State& state) {
         return a;
     };
     for (int i = 0; i < 3000; ++i)
-        spawn(11, {-11.0f + static_cast<float>(i % 221) * 0.1f, static_cast<float>(i % 55)}, {0, -5}, 0.2f, true);
+        spawn(11, {-11.0f + static_cast<float>(i % 221) * 0.1f, static_cast<float>(i % 55)}, {0, -5}, 0.2f,
+              true);
     for (int i = 0; i < 2000; ++i)
-        sweeper->shots.push_back(spawn(8, {-6.0f + static_cast<float>(i % 120) * 0.1f, static_cast<float>(i % 57)}, {0, 25}, 0.1f, true));
-    for (int i = 0; i < 300; ++i) spawn(10, {-11.0f + static_cast<float>(i % 22), 8.0f + static_cast<float>(i / 22) * 3}, {0, -1}, 0.8f, false);
+        sweeper->shots.push_back(
+            spawn(8, {-6.0f + static_cast<float>(i % 120) * 0.1f, static_cast<float>(i % 57)}, {0, 25}, 0.1f,
+                  true));
+    for (int i = 0; i < 300; ++i)
+        spawn(10, {-11.0f + static_cast<float>(i % 22), 8.0f + static_cast<float>(i / 22) * 3}, {0, -1}, 0.8f,
+              false);
     spawn(0, {0, 2}, {0, 0}, 0.4f, false);
-    for (int i = 0; i < 20; ++i) world.Step(0.02);
-    for (auto _ : state) world.Step(0.02);
+    for (int i = 0; i < 20; ++i)
+        world.Step(0.02);
+    for (auto _ : state)
+        world.Step(0.02);
     state.counters["contacts"] = static_cast<double>(physics.ContactCount());
 }
 

@@ -20,7 +20,9 @@ void AddTransformVector(const char* name, Vec3 (Transform::*get)() const, void (
         v[1] = p.y;
         v[2] = p.z;
     };
-    e.set = [set](Object& o, const float* v) { (static_cast<Actor&>(o).GetTransform().*set)(Vec3{v[0], v[1], v[2]}); };
+    e.set = [set](Object& o, const float* v) {
+        (static_cast<Actor&>(o).GetTransform().*set)(Vec3{v[0], v[1], v[2]});
+    };
     Entries().push_back(std::make_unique<AnimPropertyEntry>(std::move(e)));
 }
 
@@ -37,7 +39,9 @@ std::vector<std::unique_ptr<AnimPropertyEntry>>& Entries() {
         active.name = "active";
         active.discrete = true;
         active.find = [](Actor& a) -> Object* { return &a; };
-        active.get = [](const Object& o, float* v) { v[0] = static_cast<const Actor&>(o).ActiveSelf() ? 1.0f : 0.0f; };
+        active.get = [](const Object& o, float* v) {
+            v[0] = static_cast<const Actor&>(o).ActiveSelf() ? 1.0f : 0.0f;
+        };
         active.set = [](Object& o, const float* v) { static_cast<Actor&>(o).SetActive(v[0] >= 0.5f); };
         entries.push_back(std::make_unique<AnimPropertyEntry>(std::move(active)));
     }

@@ -1,9 +1,10 @@
 #pragma once
-// Properties that clips can drive, by kind and name. Transform values and the actor's active flag are built in;
-// every other module registers its own ("CanvasGroup.alpha", "SpriteRenderer.color", game fields), once at
-// start-up, without the animation code knowing its types:
+// Properties that clips can drive, by kind and name. Transform values and the actor's active flag are built
+// in; every other module registers its own ("CanvasGroup.alpha", "SpriteRenderer.color", game fields), once
+// at start-up, without the animation code knowing its types:
 //   AnimProperties::Register<CanvasGroup>("CanvasGroup", "alpha", 1,
-//       [](const CanvasGroup& g, float* v) { v[0] = g.alpha; }, [](CanvasGroup& g, const float* v) { g.alpha = v[0]; });
+//       [](const CanvasGroup& g, float* v) { v[0] = g.alpha; }, [](CanvasGroup& g, const float* v) { g.alpha
+//       = v[0]; });
 //   AnimProperties::Field<SFCutscene>("SFCutscene", "AnimHorizontal", &SFCutscene::AnimHorizontal);
 #include <cmath>
 #include <functional>
@@ -19,7 +20,7 @@ namespace engine {
 struct AnimPropertyEntry {
     std::string kind;
     std::string name;
-    int channels = 1;   // 1..4
+    int channels = 1;      // 1..4
     bool discrete = false; // values snap (flags, whole numbers): a blend takes the stronger side
     std::function<Object*(Actor&)> find;
     std::function<void(const Object&, float*)> get;
@@ -43,19 +44,23 @@ public:
         Add(std::move(e));
     }
     // A public field of a component: float, int (rounded) or bool (true from 0.5).
-    template <class T, class F>
-    static void Field(std::string kind, std::string name, F T::*field) {
+    template <class T, class F> static void Field(std::string kind, std::string name, F T::*field) {
         if constexpr (std::is_same_v<F, bool>) {
-            Register<T>(std::move(kind), std::move(name), 1, [field](const T& c, float* v) { v[0] = c.*field ? 1.0f : 0.0f; },
-                        [field](T& c, const float* v) { c.*field = v[0] >= 0.5f; }, true);
+            Register<T>(
+                std::move(kind), std::move(name), 1,
+                [field](const T& c, float* v) { v[0] = c.*field ? 1.0f : 0.0f; },
+                [field](T& c, const float* v) { c.*field = v[0] >= 0.5f; }, true);
         } else if constexpr (std::is_integral_v<F>) {
-            Register<T>(std::move(kind), std::move(name), 1,
-                        [field](const T& c, float* v) { v[0] = static_cast<float>(c.*field); },
-                        [field](T& c, const float* v) { c.*field = static_cast<F>(std::lround(v[0])); }, true);
+            Register<T>(
+                std::move(kind), std::move(name), 1,
+                [field](const T& c, float* v) { v[0] = static_cast<float>(c.*field); },
+                [field](T& c, const float* v) { c.*field = static_cast<F>(std::lround(v[0])); }, true);
         } else {
             static_assert(std::is_floating_point_v<F>, "animated fields are float, int or bool");
-            Register<T>(std::move(kind), std::move(name), 1, [field](const T& c, float* v) { v[0] = static_cast<float>(c.*field); },
-                        [field](T& c, const float* v) { c.*field = static_cast<F>(v[0]); });
+            Register<T>(
+                std::move(kind), std::move(name), 1,
+                [field](const T& c, float* v) { v[0] = static_cast<float>(c.*field); },
+                [field](T& c, const float* v) { c.*field = static_cast<F>(v[0]); });
         }
     }
     static const AnimPropertyEntry* Find(std::string_view kind, std::string_view name);

@@ -7,8 +7,11 @@
 
 namespace engine {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys, Interp interp) : keys_(std::move(keys)), interp_(interp) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys, Interp interp)
+    : keys_(std::move(keys))
+    , interp_(interp) {
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 float AnimationCurve::Evaluate(float t) const {
@@ -24,9 +27,12 @@ float AnimationCurve::Evaluate(float t) const {
     if (span <= 0) return b.value;
     const float u = (t - a.time) / span;
     switch (interp_) {
-    case Interp::Step: return a.value;
-    case Interp::Linear: return a.value + (b.value - a.value) * u;
-    case Interp::Smooth: return a.value + (b.value - a.value) * u * u * (3 - 2 * u);
+    case Interp::Step:
+        return a.value;
+    case Interp::Linear:
+        return a.value + (b.value - a.value) * u;
+    case Interp::Smooth:
+        return a.value + (b.value - a.value) * u * u * (3 - 2 * u);
     case Interp::Auto: {
         // Tangents from the neighbours, flattened at peaks and plateaus and limited so that a rising run of
         // keys never overshoots them.
@@ -39,7 +45,8 @@ float AnimationCurve::Evaluate(float t) const {
             const float dt = n.time - p.time;
             if (dt <= 0 || c.time <= p.time || n.time <= c.time) return 0.0f;
             const float m = (n.value - p.value) / dt;
-            const float left = (c.value - p.value) / (c.time - p.time), right = (n.value - c.value) / (n.time - c.time);
+            const float left = (c.value - p.value) / (c.time - p.time),
+                        right = (n.value - c.value) / (n.time - c.time);
             const float limit = 3 * std::min(std::fabs(left), std::fabs(right));
             return std::clamp(m, -limit, limit);
         };
@@ -92,12 +99,14 @@ ClipBuilder& ClipBuilder::Loop(bool loop) {
     return *this;
 }
 
-ClipBuilder& ClipBuilder::Curve(std::string path, std::string_view property, std::vector<Key> keys, Interp interp) {
+ClipBuilder& ClipBuilder::Curve(std::string path, std::string_view property, std::vector<Key> keys,
+                                Interp interp) {
     CurveTarget target;
     target.path = std::move(path);
     bool hasChannel = false;
     if (!ParsePropertyName(property, target.kind, target.property, target.channel, hasChannel)) {
-        errors_.push_back("clip \"" + clip_.name + "\": \"" + std::string(property) + "\" is not Kind.property");
+        errors_.push_back("clip \"" + clip_.name + "\": \"" + std::string(property) +
+                          "\" is not Kind.property");
         return *this;
     }
     if (keys.empty()) return *this;
@@ -116,7 +125,8 @@ ClipBuilder& ClipBuilder::Curve(std::string path, std::string_view property, std
     for (int c = 0; c < count; ++c) {
         std::vector<Keyframe> frames;
         frames.reserve(keys.size());
-        for (const Key& k : keys) frames.push_back({k.time, k.v[c]});
+        for (const Key& k : keys)
+            frames.push_back({k.time, k.v[c]});
         ClipCurve curve;
         curve.target = target;
         curve.target.channel = hasChannel ? target.channel : c;
@@ -145,7 +155,8 @@ ClipBuilder& ClipBuilder::Event(float time, std::string function, OpArg arg) {
 
 std::shared_ptr<const AnimationClip> ClipBuilder::Build(bool logErrors) {
     if (logErrors)
-        for (const std::string& e : errors_) log::Error("Animation: ", e);
+        for (const std::string& e : errors_)
+            log::Error("Animation: ", e);
     std::stable_sort(clip_.events.begin(), clip_.events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     return std::make_shared<const AnimationClip>(clip_);

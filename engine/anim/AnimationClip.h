@@ -1,6 +1,6 @@
 #pragma once
-// Clips: curves that drive named properties of an actor and its descendants, and events at key times that call
-// named operations. Clips are content, shared between animators, never changed after they are built.
+// Clips: curves that drive named properties of an actor and its descendants, and events at key times that
+// call named operations. Clips are content, shared between animators, never changed after they are built.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,7 +38,8 @@ private:
 };
 
 // What a curve drives: `path` from the animator's actor ("" itself, "Body/Wing" a descendant by names), the
-// property "Kind.name" ("Transform.localPosition", "Actor.active", "CanvasGroup.alpha") and one channel of it.
+// property "Kind.name" ("Transform.localPosition", "Actor.active", "CanvasGroup.alpha") and one channel of
+// it.
 struct CurveTarget {
     std::string path;
     std::string kind;
@@ -84,17 +85,30 @@ public:
         float time;
         float v[4];
         int count;
-        Key(float t, float a) : time(t), v{a, 0, 0, 0}, count(1) {}
-        Key(float t, Vec2 a) : time(t), v{a.x, a.y, 0, 0}, count(2) {}
-        Key(float t, Vec3 a) : time(t), v{a.x, a.y, a.z, 0}, count(3) {}
-        Key(float t, float r, float g, float b, float a) : time(t), v{r, g, b, a}, count(4) {}
+        Key(float t, float a)
+            : time(t)
+            , v{a, 0, 0, 0}
+            , count(1) {}
+        Key(float t, Vec2 a)
+            : time(t)
+            , v{a.x, a.y, 0, 0}
+            , count(2) {}
+        Key(float t, Vec3 a)
+            : time(t)
+            , v{a.x, a.y, a.z, 0}
+            , count(3) {}
+        Key(float t, float r, float g, float b, float a)
+            : time(t)
+            , v{r, g, b, a}
+            , count(4) {}
     };
 
     ClipBuilder(std::string name, float length);
     ClipBuilder& Loop(bool loop = true);
     // Keys of one value drive one channel ("color.a", or a one-channel property); keys of n values drive
     // channels 0..n-1 of the property.
-    ClipBuilder& Curve(std::string path, std::string_view property, std::vector<Key> keys, Interp interp = Interp::Linear);
+    ClipBuilder& Curve(std::string path, std::string_view property, std::vector<Key> keys,
+                       Interp interp = Interp::Linear);
     ClipBuilder& Active(std::string path, std::vector<Key> keys);
     ClipBuilder& Event(float time, std::string function, OpArg arg = {});
     // Logs the problems found unless told not to (a caller that reports them itself).

@@ -13,7 +13,9 @@ constexpr float kExitSlack = 1e-4f;
 constexpr int kMaxLoopsPerStep = 100; // events of more loops than this in one step are skipped
 constexpr int kMaxSwitchesPerStep = 32;
 
-float Frac(float v) { return v - std::floor(v); }
+float Frac(float v) {
+    return v - std::floor(v);
+}
 
 float ClipTime(const AnimationClip& clip, float norm) {
     const float n = clip.loop ? Frac(norm) : std::clamp(norm, 0.0f, 1.0f);
@@ -108,22 +110,27 @@ void Animator::Reset() {
     params_.clear();
     layers_.clear();
     if (!controller_) return;
-    for (const AnimParam& p : controller_->parameters) params_.push_back(p.type == ParamType::Trigger ? 0 : p.defaultValue);
+    for (const AnimParam& p : controller_->parameters)
+        params_.push_back(p.type == ParamType::Trigger ? 0 : p.defaultValue);
     layers_.resize(controller_->layers.size());
-    for (std::size_t i = 0; i < layers_.size(); ++i) layers_[i].cur = {controller_->layers[i].entry, 0, true};
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        layers_[i].cur = {controller_->layers[i].entry, 0, true};
 }
 
 void Animator::Warn(std::string_view what, std::string_view name) const {
     std::string key = std::string(what) + ":" + std::string(name);
     if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
     warned_.push_back(std::move(key));
-    log::Warn("Animation: ", GetActor().Name(), " (", controller_ ? controller_->name : std::string("no controller"),
-              ") has no ", what, " \"", name, "\"");
+    log::Warn("Animation: ", GetActor().Name(), " (",
+              controller_ ? controller_->name : std::string("no controller"), ") has no ", what, " \"", name,
+              "\"");
 }
 
 // ---- parameters
 
-int Animator::ParameterId(std::string_view name) const { return controller_ ? controller_->FindParameter(name) : -1; }
+int Animator::ParameterId(std::string_view name) const {
+    return controller_ ? controller_->FindParameter(name) : -1;
+}
 
 void Animator::SetTrigger(std::string_view name) {
     const int id = ParameterId(name);
@@ -199,17 +206,21 @@ std::string_view Animator::CurrentStateName(int layer) const {
 }
 
 float Animator::NormalizedTime(int layer) const {
-    return layer >= 0 && layer < static_cast<int>(layers_.size()) ? layers_[static_cast<std::size_t>(layer)].cur.norm : 0;
+    return layer >= 0 && layer < static_cast<int>(layers_.size())
+               ? layers_[static_cast<std::size_t>(layer)].cur.norm
+               : 0;
 }
 
 bool Animator::IsInTransition(int layer) const {
-    return layer >= 0 && layer < static_cast<int>(layers_.size()) && layers_[static_cast<std::size_t>(layer)].fading;
+    return layer >= 0 && layer < static_cast<int>(layers_.size()) &&
+           layers_[static_cast<std::size_t>(layer)].fading;
 }
 
 const AnimState* Animator::StateOf(int layer, int state) const {
     if (!controller_ || layer < 0 || layer >= static_cast<int>(controller_->layers.size())) return nullptr;
     const auto& states = controller_->layers[static_cast<std::size_t>(layer)].states;
-    return state >= 0 && state < static_cast<int>(states.size()) ? &states[static_cast<std::size_t>(state)] : nullptr;
+    return state >= 0 && state < static_cast<int>(states.size()) ? &states[static_cast<std::size_t>(state)]
+                                                                 : nullptr;
 }
 
 void Animator::BlendWeights(const AnimState& s, std::vector<float>& out) const {
@@ -261,12 +272,24 @@ bool Animator::ConditionsHold(const AnimTransition& t) const {
         const float v = params_[static_cast<std::size_t>(c.param)];
         bool ok = false;
         switch (c.mode) {
-        case CondMode::If: ok = v != 0; break;
-        case CondMode::IfNot: ok = v == 0; break;
-        case CondMode::Greater: ok = v > c.threshold; break;
-        case CondMode::Less: ok = v < c.threshold; break;
-        case CondMode::Equals: ok = v == c.threshold; break;
-        case CondMode::NotEqual: ok = v != c.threshold; break;
+        case CondMode::If:
+            ok = v != 0;
+            break;
+        case CondMode::IfNot:
+            ok = v == 0;
+            break;
+        case CondMode::Greater:
+            ok = v > c.threshold;
+            break;
+        case CondMode::Less:
+            ok = v < c.threshold;
+            break;
+        case CondMode::Equals:
+            ok = v == c.threshold;
+            break;
+        case CondMode::NotEqual:
+            ok = v != c.threshold;
+            break;
         }
         if (!ok) return false;
     }
@@ -354,7 +377,8 @@ void Animator::AdvanceLayer(int layer, float dt) {
     const AnimLayer& def = controller_->layers[static_cast<std::size_t>(layer)];
     if (!StateOf(layer, L.cur.state)) return;
     int switches = 0;
-    while (switches < kMaxSwitchesPerStep && TryTransitions(layer)) ++switches;
+    while (switches < kMaxSwitchesPerStep && TryTransitions(layer))
+        ++switches;
     float remaining = dt;
     while (remaining > 0 && switches < kMaxSwitchesPerStep) {
         const AnimState& s = *StateOf(layer, L.cur.state);
@@ -391,7 +415,8 @@ void Animator::AdvanceLayer(int layer, float dt) {
         }
         remaining -= step;
         if (!hit) break;
-        while (switches < kMaxSwitchesPerStep && TryTransitions(layer)) ++switches;
+        while (switches < kMaxSwitchesPerStep && TryTransitions(layer))
+            ++switches;
     }
 }
 
@@ -471,7 +496,9 @@ void Animator::Apply() {
         bool any = false;
         for (int c = 0; c < g.entry->channels; ++c) {
             const int ti = g.slots[c];
-            if (ti >= 0 && (driven_[static_cast<std::size_t>(ti)] || drivenBefore_[static_cast<std::size_t>(ti)])) any = true;
+            if (ti >= 0 &&
+                (driven_[static_cast<std::size_t>(ti)] || drivenBefore_[static_cast<std::size_t>(ti)]))
+                any = true;
         }
         if (!any) continue;
         Object* o = ObjectTable::Lookup(g.object);
@@ -485,8 +512,10 @@ void Animator::Apply() {
             if (ti < 0) continue;
             const auto i = static_cast<std::size_t>(ti);
             // a property no state drives any more goes back to what it was before animation
-            if (driven_[i]) values[c] = final_[i];
-            else if (drivenBefore_[i]) values[c] = bindings_[i].defaultValue;
+            if (driven_[i])
+                values[c] = final_[i];
+            else if (drivenBefore_[i])
+                values[c] = bindings_[i].defaultValue;
         }
         g.entry->set(*o, values);
         std::copy(values, values + 4, g.written);
@@ -524,13 +553,15 @@ void Animator::Advance(float dt) {
     if (!bound_) Bind();
     if (!std::isfinite(dt)) dt = 0;
     const float scaled = dt * speed;
-    for (std::size_t li = 0; li < layers_.size(); ++li) AdvanceLayer(static_cast<int>(li), scaled);
+    for (std::size_t li = 0; li < layers_.size(); ++li)
+        AdvanceLayer(static_cast<int>(li), scaled);
 
     std::fill(driven_.begin(), driven_.end(), std::uint8_t{0});
     for (std::size_t li = 0; li < layers_.size(); ++li) {
         const LayerRun& L = layers_[li];
         touched_.clear();
-        const float fadeIn = L.fading && L.fadeDuration > 0 ? std::clamp(L.fade / L.fadeDuration, 0.0f, 1.0f) : 1.0f;
+        const float fadeIn =
+            L.fading && L.fadeDuration > 0 ? std::clamp(L.fade / L.fadeDuration, 0.0f, 1.0f) : 1.0f;
         Sample(static_cast<int>(li), L.cur, fadeIn);
         if (L.fading) Sample(static_cast<int>(li), L.prev, 1 - fadeIn);
         const float lw = li == 0 ? 1.0f : controller_->layers[li].weight;

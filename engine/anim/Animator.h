@@ -116,7 +116,7 @@ private:
     bool needsReset_ = true;
     bool bound_ = false;
 
-    std::vector<Binding> bindings_;        // by target index
+    std::vector<Binding> bindings_; // by target index
     std::vector<Group> groups_;
     std::vector<float> layerValue_, layerWeight_, final_;
     std::vector<std::uint8_t> driven_, drivenBefore_;

@@ -13,8 +13,10 @@ namespace {
 
 std::string Trim(std::string_view s) {
     std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
+        --b;
     return std::string(s.substr(a, b - a));
 }
 
@@ -56,14 +58,18 @@ ControllerBuilder& ControllerBuilder::Param(std::string name, ParamType type, fl
     c_.parameters.push_back({std::move(name), type, value});
     return *this;
 }
-ControllerBuilder& ControllerBuilder::Float(std::string name, float v) { return Param(std::move(name), ParamType::Float, v); }
+ControllerBuilder& ControllerBuilder::Float(std::string name, float v) {
+    return Param(std::move(name), ParamType::Float, v);
+}
 ControllerBuilder& ControllerBuilder::Int(std::string name, int v) {
     return Param(std::move(name), ParamType::Int, static_cast<float>(v));
 }
 ControllerBuilder& ControllerBuilder::Bool(std::string name, bool v) {
     return Param(std::move(name), ParamType::Bool, v ? 1.0f : 0.0f);
 }
-ControllerBuilder& ControllerBuilder::Trigger(std::string name) { return Param(std::move(name), ParamType::Trigger, 0); }
+ControllerBuilder& ControllerBuilder::Trigger(std::string name) {
+    return Param(std::move(name), ParamType::Trigger, 0);
+}
 
 ControllerBuilder& ControllerBuilder::Layer(std::string name, float weight) {
     layers_.emplace_back();
@@ -87,11 +93,13 @@ ControllerBuilder& ControllerBuilder::State(std::string name, std::shared_ptr<co
     return *this;
 }
 
-ControllerBuilder& ControllerBuilder::Blend(std::string name, std::string param,
-                                            std::vector<std::pair<float, std::shared_ptr<const AnimationClip>>> children) {
+ControllerBuilder&
+ControllerBuilder::Blend(std::string name, std::string param,
+                         std::vector<std::pair<float, std::shared_ptr<const AnimationClip>>> children) {
     State(std::move(name), nullptr);
     AnimState& s = Current().layer.states.back();
-    for (auto& [threshold, clip] : children) s.children.push_back({threshold, std::move(clip)});
+    for (auto& [threshold, clip] : children)
+        s.children.push_back({threshold, std::move(clip)});
     std::stable_sort(s.children.begin(), s.children.end(),
                      [](const BlendChild& a, const BlendChild& b) { return a.threshold < b.threshold; });
     Current().blendParams.back() = std::move(param);
@@ -99,14 +107,18 @@ ControllerBuilder& ControllerBuilder::Blend(std::string name, std::string param,
 }
 
 ControllerBuilder& ControllerBuilder::Speed(float speed) {
-    if (Current().layer.states.empty()) errors_.push_back("Speed() before any state");
-    else Current().layer.states.back().speed = speed;
+    if (Current().layer.states.empty())
+        errors_.push_back("Speed() before any state");
+    else
+        Current().layer.states.back().speed = speed;
     return *this;
 }
 
 ControllerBuilder& ControllerBuilder::SpeedParam(std::string param) {
-    if (Current().layer.states.empty()) errors_.push_back("SpeedParam() before any state");
-    else Current().speedParams.back() = std::move(param);
+    if (Current().layer.states.empty())
+        errors_.push_back("SpeedParam() before any state");
+    else
+        Current().speedParams.back() = std::move(param);
     return *this;
 }
 
@@ -133,8 +145,10 @@ ControllerBuilder& ControllerBuilder::AnyTransition(std::string to, bool canTran
 }
 
 ControllerBuilder& ControllerBuilder::When(std::string condition) {
-    if (Current().transitions.empty()) errors_.push_back("When(\"" + condition + "\") before any transition");
-    else Current().transitions.back().conditions.push_back(std::move(condition));
+    if (Current().transitions.empty())
+        errors_.push_back("When(\"" + condition + "\") before any transition");
+    else
+        Current().transitions.back().conditions.push_back(std::move(condition));
     return *this;
 }
 
@@ -149,18 +163,23 @@ ControllerBuilder& ControllerBuilder::ExitTime(float t) {
 }
 
 ControllerBuilder& ControllerBuilder::Duration(float seconds) {
-    if (Current().transitions.empty()) errors_.push_back("Duration() before any transition");
-    else Current().transitions.back().t.duration = std::max(seconds, 0.0f);
+    if (Current().transitions.empty())
+        errors_.push_back("Duration() before any transition");
+    else
+        Current().transitions.back().t.duration = std::max(seconds, 0.0f);
     return *this;
 }
 
 ControllerBuilder& ControllerBuilder::Offset(float t) {
-    if (Current().transitions.empty()) errors_.push_back("Offset() before any transition");
-    else Current().transitions.back().t.offset = std::max(t, 0.0f);
+    if (Current().transitions.empty())
+        errors_.push_back("Offset() before any transition");
+    else
+        Current().transitions.back().t.offset = std::max(t, 0.0f);
     return *this;
 }
 
-bool ControllerBuilder::ParseCondition(const std::string& text, AnimCondition& out, const std::string& where) {
+bool ControllerBuilder::ParseCondition(const std::string& text, AnimCondition& out,
+                                       const std::string& where) {
     const std::string s = Trim(text);
     auto fail = [&](const std::string& why) {
         errors_.push_back(where + ": condition \"" + text + "\" " + why);
@@ -172,7 +191,8 @@ bool ControllerBuilder::ParseCondition(const std::string& text, AnimCondition& o
         if (at == std::string::npos) continue;
         const std::string name = Trim(s.substr(0, at));
         float value = 0;
-        if (!ParseNumber(Trim(s.substr(at + op.size())), value)) return fail("does not compare with a number");
+        if (!ParseNumber(Trim(s.substr(at + op.size())), value))
+            return fail("does not compare with a number");
         const int p = c_.FindParameter(name);
         if (p < 0) return fail("names no parameter");
         const ParamType type = c_.parameters[static_cast<std::size_t>(p)].type;
@@ -180,10 +200,14 @@ bool ControllerBuilder::ParseCondition(const std::string& text, AnimCondition& o
         const bool isInt = type == ParamType::Int;
         out.param = p;
         out.threshold = value;
-        if (op == ">") out.mode = CondMode::Greater;
-        else if (op == "<") out.mode = CondMode::Less;
-        else if (op == "==") out.mode = CondMode::Equals;
-        else if (op == "!=") out.mode = CondMode::NotEqual;
+        if (op == ">")
+            out.mode = CondMode::Greater;
+        else if (op == "<")
+            out.mode = CondMode::Less;
+        else if (op == "==")
+            out.mode = CondMode::Equals;
+        else if (op == "!=")
+            out.mode = CondMode::NotEqual;
         else if (op == ">=") {
             out.mode = CondMode::Greater;
             out.threshold = isInt ? value - 1 : value;
@@ -251,18 +275,21 @@ std::shared_ptr<const AnimatorController> ControllerBuilder::Build(bool logError
             auto addClip = [&](const std::shared_ptr<const AnimationClip>& clip) {
                 std::vector<int> idx;
                 if (clip)
-                    for (const ClipCurve& cc : clip->curves) idx.push_back(targetIndex(cc.target));
+                    for (const ClipCurve& cc : clip->curves)
+                        idx.push_back(targetIndex(cc.target));
                 s.curveTargets.push_back(std::move(idx));
             };
-            if (s.children.empty()) addClip(s.clip);
+            if (s.children.empty())
+                addClip(s.clip);
             else
-                for (const BlendChild& ch : s.children) addClip(ch.clip);
+                for (const BlendChild& ch : s.children)
+                    addClip(ch.clip);
         }
         std::vector<AnimTransition> any, own;
         for (PendingTransition& pt : pl.transitions) {
             AnimTransition t = pt.t;
-            const std::string label = where + ": transition " + (pt.from.empty() ? std::string("any") : pt.from) +
-                                      " -> " + pt.to;
+            const std::string label =
+                where + ": transition " + (pt.from.empty() ? std::string("any") : pt.from) + " -> " + pt.to;
             t.to = layer.FindState(pt.to);
             t.from = pt.from.empty() ? -1 : layer.FindState(pt.from);
             if (t.to < 0 || (!pt.from.empty() && t.from < 0)) {
@@ -272,8 +299,10 @@ std::shared_ptr<const AnimatorController> ControllerBuilder::Build(bool logError
             bool ok = true;
             for (const std::string& cond : pt.conditions) {
                 AnimCondition ac;
-                if (ParseCondition(cond, ac, label)) t.conditions.push_back(ac);
-                else ok = false;
+                if (ParseCondition(cond, ac, label))
+                    t.conditions.push_back(ac);
+                else
+                    ok = false;
             }
             if (!ok) continue;
             if (t.conditions.empty() && !t.hasExitTime) {
@@ -287,19 +316,22 @@ std::shared_ptr<const AnimatorController> ControllerBuilder::Build(bool logError
         c.layers.push_back(std::move(layer));
     }
     if (logErrors)
-        for (const std::string& e : errors_) log::Error("Animation: ", e);
+        for (const std::string& e : errors_)
+            log::Error("Animation: ", e);
     return std::make_shared<const AnimatorController>(std::move(c));
 }
 
 // ---------------------------------------------------------------- JSON
 
-std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::string_view text, std::string* error) {
+std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::string_view text,
+                                                                       std::string* error) {
     using json = nlohmann::ordered_json;
     std::vector<std::string> problems;
     auto fail = [&]() -> std::shared_ptr<const AnimatorController> {
         if (error) {
             error->clear();
-            for (const std::string& p : problems) *error += (error->empty() ? "" : "; ") + p;
+            for (const std::string& p : problems)
+                *error += (error->empty() ? "" : "; ") + p;
         }
         return nullptr;
     };
@@ -312,7 +344,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
 
     if (doc.contains("parameters")) {
         const json& params = doc["parameters"];
-        if (!params.is_object()) problems.push_back("\"parameters\" is not an object");
+        if (!params.is_object())
+            problems.push_back("\"parameters\" is not an object");
         else
             for (auto it = params.begin(); it != params.end(); ++it) {
                 std::string type;
@@ -322,24 +355,33 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
                 } else if (it.value().is_object() && it.value().value("type", json()).is_string()) {
                     type = it.value()["type"].get<std::string>();
                     const json d = it.value().value("default", json(0));
-                    if (d.is_number()) def = d.get<float>();
-                    else if (d.is_boolean()) def = d.get<bool>() ? 1.0f : 0.0f;
+                    if (d.is_number())
+                        def = d.get<float>();
+                    else if (d.is_boolean())
+                        def = d.get<bool>() ? 1.0f : 0.0f;
                 } else {
                     problems.push_back("parameter \"" + it.key() + "\" has no type");
                     continue;
                 }
-                if (type == "float") b.Float(it.key(), def);
-                else if (type == "int") b.Int(it.key(), static_cast<int>(def));
-                else if (type == "bool") b.Bool(it.key(), def != 0);
-                else if (type == "trigger") b.Trigger(it.key());
-                else problems.push_back("parameter \"" + it.key() + "\" has the unknown type \"" + type + "\"");
+                if (type == "float")
+                    b.Float(it.key(), def);
+                else if (type == "int")
+                    b.Int(it.key(), static_cast<int>(def));
+                else if (type == "bool")
+                    b.Bool(it.key(), def != 0);
+                else if (type == "trigger")
+                    b.Trigger(it.key());
+                else
+                    problems.push_back("parameter \"" + it.key() + "\" has the unknown type \"" + type +
+                                       "\"");
             }
     }
 
     std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>> clips;
     if (doc.contains("clips")) {
         const json& jc = doc["clips"];
-        if (!jc.is_object()) problems.push_back("\"clips\" is not an object");
+        if (!jc.is_object())
+            problems.push_back("\"clips\" is not an object");
         else
             for (auto it = jc.begin(); it != jc.end(); ++it) {
                 const json& c = it.value();
@@ -358,10 +400,14 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
                     }
                     const std::string interpName = curve.value("interp", std::string("linear"));
                     Interp interp = Interp::Linear;
-                    if (interpName == "step") interp = Interp::Step;
-                    else if (interpName == "smooth") interp = Interp::Smooth;
-                    else if (interpName == "auto") interp = Interp::Auto;
-                    else if (interpName != "linear") problems.push_back(where + ": unknown interpolation \"" + interpName + "\"");
+                    if (interpName == "step")
+                        interp = Interp::Step;
+                    else if (interpName == "smooth")
+                        interp = Interp::Smooth;
+                    else if (interpName == "auto")
+                        interp = Interp::Auto;
+                    else if (interpName != "linear")
+                        problems.push_back(where + ": unknown interpolation \"" + interpName + "\"");
                     std::vector<ClipBuilder::Key> keys;
                     for (const json& k : curve["keys"]) {
                         if (!k.is_array() || k.size() < 2 || k.size() > 5 ||
@@ -371,27 +417,41 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
                         }
                         const float t = k[0].get<float>();
                         switch (k.size()) {
-                        case 2: keys.emplace_back(t, k[1].get<float>()); break;
-                        case 3: keys.emplace_back(t, Vec2{k[1].get<float>(), k[2].get<float>()}); break;
-                        case 4: keys.emplace_back(t, Vec3{k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}); break;
+                        case 2:
+                            keys.emplace_back(t, k[1].get<float>());
+                            break;
+                        case 3:
+                            keys.emplace_back(t, Vec2{k[1].get<float>(), k[2].get<float>()});
+                            break;
+                        case 4:
+                            keys.emplace_back(t,
+                                              Vec3{k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
+                            break;
                         default:
-                            keys.emplace_back(t, k[1].get<float>(), k[2].get<float>(), k[3].get<float>(), k[4].get<float>());
+                            keys.emplace_back(t, k[1].get<float>(), k[2].get<float>(), k[3].get<float>(),
+                                              k[4].get<float>());
                         }
                     }
-                    cb.Curve(curve.value("path", std::string()), curve["property"].get<std::string>(), std::move(keys), interp);
+                    cb.Curve(curve.value("path", std::string()), curve["property"].get<std::string>(),
+                             std::move(keys), interp);
                 }
                 for (const json& ev : c.value("events", json::array())) {
-                    if (!ev.is_object() || !ev.value("time", json()).is_number() || !ev.value("function", json()).is_string()) {
+                    if (!ev.is_object() || !ev.value("time", json()).is_number() ||
+                        !ev.value("function", json()).is_string()) {
                         problems.push_back(where + " has an event without a time or function");
                         continue;
                     }
                     OpArg arg;
-                    if (ev.contains("int") && ev["int"].is_number_integer()) arg = ev["int"].get<std::int32_t>();
-                    else if (ev.contains("float") && ev["float"].is_number()) arg = ev["float"].get<float>();
-                    else if (ev.contains("string") && ev["string"].is_string()) arg = ev["string"].get<std::string>();
+                    if (ev.contains("int") && ev["int"].is_number_integer())
+                        arg = ev["int"].get<std::int32_t>();
+                    else if (ev.contains("float") && ev["float"].is_number())
+                        arg = ev["float"].get<float>();
+                    else if (ev.contains("string") && ev["string"].is_string())
+                        arg = ev["string"].get<std::string>();
                     cb.Event(ev["time"].get<float>(), ev["function"].get<std::string>(), std::move(arg));
                 }
-                for (const std::string& e : cb.Errors()) problems.push_back(e);
+                for (const std::string& e : cb.Errors())
+                    problems.push_back(e);
                 clips.push_back({it.key(), cb.Build(false)});
             }
     }
@@ -405,7 +465,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
     auto layer = [&](const json& l) {
         if (l.contains("states")) {
             const json& states = l["states"];
-            if (!states.is_object()) problems.push_back("\"states\" is not an object");
+            if (!states.is_object())
+                problems.push_back("\"states\" is not an object");
             else
                 for (auto it = states.begin(); it != states.end(); ++it) {
                     const json& s = it.value();
@@ -418,19 +479,25 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
                         for (const json& ch : s.value("children", json::array())) {
                             if (ch.is_array() && ch.size() == 2 && ch[0].is_number() && ch[1].is_string())
                                 children.push_back({ch[0].get<float>(), clipNamed(ch[1].get<std::string>())});
-                            else problems.push_back("state \"" + it.key() + "\" has a child that is not [threshold, clip]");
+                            else
+                                problems.push_back("state \"" + it.key() +
+                                                   "\" has a child that is not [threshold, clip]");
                         }
                         b.Blend(it.key(), s.value("blend", std::string()), std::move(children));
                     } else {
                         std::shared_ptr<const AnimationClip> clip;
                         if (s.contains("clip")) {
-                            if (s["clip"].is_string()) clip = clipNamed(s["clip"].get<std::string>());
-                            else problems.push_back("state \"" + it.key() + "\" names its clip with a non-string");
+                            if (s["clip"].is_string())
+                                clip = clipNamed(s["clip"].get<std::string>());
+                            else
+                                problems.push_back("state \"" + it.key() +
+                                                   "\" names its clip with a non-string");
                         }
                         b.State(it.key(), clip);
                     }
                     if (s.contains("speed") && s["speed"].is_number()) b.Speed(s["speed"].get<float>());
-                    if (s.contains("speedParam") && s["speedParam"].is_string()) b.SpeedParam(s["speedParam"].get<std::string>());
+                    if (s.contains("speedParam") && s["speedParam"].is_string())
+                        b.SpeedParam(s["speedParam"].get<std::string>());
                 }
         }
         if (l.contains("entry") && l["entry"].is_string()) b.Entry(l["entry"].get<std::string>());
@@ -440,10 +507,13 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::stri
                 continue;
             }
             const std::string from = t.value("from", std::string("any"));
-            if (from == "any") b.AnyTransition(t["to"].get<std::string>(), t.value("canTransitionToSelf", false));
-            else b.Transition(from, t["to"].get<std::string>());
+            if (from == "any")
+                b.AnyTransition(t["to"].get<std::string>(), t.value("canTransitionToSelf", false));
+            else
+                b.Transition(from, t["to"].get<std::string>());
             const json when = t.value("when", json::array());
-            if (when.is_string()) b.When(when.get<std::string>());
+            if (when.is_string())
+                b.When(when.get<std::string>());
             else if (when.is_array())
                 for (const json& w : when)
                     if (w.is_string()) b.When(w.get<std::string>());

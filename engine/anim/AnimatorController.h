@@ -1,6 +1,6 @@
 #pragma once
-// State machines of animation: parameters, layers of states (a clip, or clips blended by a float parameter) and
-// transitions with conditions and exit times. Content, shared by every animator that uses it.
+// State machines of animation: parameters, layers of states (a clip, or clips blended by a float parameter)
+// and transitions with conditions and exit times. Content, shared by every animator that uses it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,9 +32,9 @@ struct AnimTransition {
     int to = -1;
     std::vector<AnimCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;   // normalized time of the source state
-    float duration = 0;   // seconds of cross-fade
-    float offset = 0;     // normalized time the destination starts at
+    float exitTime = 1;               // normalized time of the source state
+    float duration = 0;               // seconds of cross-fade
+    float offset = 0;                 // normalized time the destination starts at
     bool canTransitionToSelf = false; // any-state transitions only
 };
 
@@ -46,8 +46,8 @@ struct BlendChild {
 struct AnimState {
     std::string name;
     std::shared_ptr<const AnimationClip> clip; // a plain state
-    int blendParam = -1;                        // a blend state: children weighted by this float
-    std::vector<BlendChild> children;           // sorted by threshold
+    int blendParam = -1;                       // a blend state: children weighted by this float
+    std::vector<BlendChild> children;          // sorted by threshold
     float speed = 1;
     int speedParam = -1; // a float parameter that multiplies the speed
     // Each curve of the state's clip(s), as an index into the controller's target table.
@@ -75,7 +75,8 @@ public:
     // The controller described by JSON text (see ControllerBuilder for what it holds):
     // {"parameters": {"Fire": "trigger", "IdleSpeed": {"type": "float", "default": 1}},
     //  "clips": {"idle": {"length": 1, "loop": true,
-    //                     "curves": [{"path": "Body", "property": "Transform.localPosition", "interp": "smooth",
+    //                     "curves": [{"path": "Body", "property": "Transform.localPosition", "interp":
+    //                     "smooth",
     //                                 "keys": [[0, 0, 0, 0], [0.5, 0, 0.2, 0], [1, 0, 0, 0]]}],
     //                     "events": [{"time": 0.5, "function": "Step", "int": 2}]}},
     //  "entry": "Idle",
@@ -86,7 +87,8 @@ public:
     //                  {"from": "any", "to": "Dead", "when": ["Hp <= 0"]}],
     //  "layers": [{"name": "Overlay", "weight": 1, "entry": ..., "states": ..., "transitions": ...}]}
     // Nothing (and the reasons in *error) when it is malformed or names unknown states or parameters.
-    static std::shared_ptr<const AnimatorController> FromJson(std::string_view json, std::string* error = nullptr);
+    static std::shared_ptr<const AnimatorController> FromJson(std::string_view json,
+                                                              std::string* error = nullptr);
 };
 
 // Short, readable controller authoring. States and transitions go to the current layer (the base layer until
@@ -113,7 +115,7 @@ public:
     ControllerBuilder& State(std::string name, std::shared_ptr<const AnimationClip> clip);
     ControllerBuilder& Blend(std::string name, std::string param,
                              std::vector<std::pair<float, std::shared_ptr<const AnimationClip>>> children);
-    ControllerBuilder& Speed(float speed);          // of the last state
+    ControllerBuilder& Speed(float speed);            // of the last state
     ControllerBuilder& SpeedParam(std::string param); // of the last state
     ControllerBuilder& Entry(std::string state);
 

@@ -16,13 +16,16 @@ struct Named {
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::vector<Named> BuildTable() {
     std::vector<Named> t;
-    auto key = [&](Key k, const char* path, const char* display) { t.push_back({KeyControl(k), path, display}); };
+    auto key = [&](Key k, const char* path, const char* display) {
+        t.push_back({KeyControl(k), path, display});
+    };
     for (int i = 0; i < 26; ++i) {
         const char c = static_cast<char>('a' + i);
         t.push_back({KeyControl(static_cast<Key>(static_cast<int>(Key::A) + i)), std::string(1, c),
@@ -110,12 +113,13 @@ std::vector<Named> BuildTable() {
         t.push_back({{DeviceKind::Gamepad, id}, path, display});
     };
     const std::array<const char*, 14> buttonPaths = {
-        "buttonSouth",  "buttonEast",    "buttonWest",     "buttonNorth",     "start",  "select",   "leftShoulder",
-        "rightShoulder", "leftStickPress", "rightStickPress", "dpad/up", "dpad/down", "dpad/left", "dpad/right"};
+        "buttonSouth", "buttonEast",   "buttonWest",    "buttonNorth",    "start",
+        "select",      "leftShoulder", "rightShoulder", "leftStickPress", "rightStickPress",
+        "dpad/up",     "dpad/down",    "dpad/left",     "dpad/right"};
     const std::array<const char*, 14> buttonNames = {
-        "Button South",  "Button East",      "Button West",       "Button North", "Start",     "Select",
-        "Left Shoulder", "Right Shoulder",   "Left Stick Press",  "Right Stick Press", "D-Pad Up", "D-Pad Down",
-        "D-Pad Left",    "D-Pad Right"};
+        "Button South", "Button East",   "Button West",    "Button North",     "Start",
+        "Select",       "Left Shoulder", "Right Shoulder", "Left Stick Press", "Right Stick Press",
+        "D-Pad Up",     "D-Pad Down",    "D-Pad Left",     "D-Pad Right"};
     for (std::size_t i = 0; i < buttonPaths.size(); ++i)
         t.push_back({PadButtonControl(static_cast<GamepadButton>(i)), buttonPaths[i], buttonNames[i]});
     pad(ControlId::PadLeftStick, "leftStick", "Left Stick");
@@ -150,24 +154,34 @@ struct Alias {
 };
 // Other spellings players and older maps use.
 constexpr Alias kAliases[] = {
-    {DeviceKind::Keyboard, "return", "enter"},          {DeviceKind::Keyboard, "esc", "escape"},
-    {DeviceKind::Mouse, "press", "leftButton"},         {DeviceKind::Touchscreen, "primarytouch/press", "press"},
+    {DeviceKind::Keyboard, "return", "enter"},
+    {DeviceKind::Keyboard, "esc", "escape"},
+    {DeviceKind::Mouse, "press", "leftButton"},
+    {DeviceKind::Touchscreen, "primarytouch/press", "press"},
     {DeviceKind::Touchscreen, "primarytouch/position", "position"},
     {DeviceKind::Touchscreen, "primarytouch/delta", "delta"},
     {DeviceKind::Touchscreen, "tap", "primaryTouch/tap"},
-    {DeviceKind::Gamepad, "a", "buttonSouth"},          {DeviceKind::Gamepad, "cross", "buttonSouth"},
-    {DeviceKind::Gamepad, "b", "buttonEast"},           {DeviceKind::Gamepad, "circle", "buttonEast"},
-    {DeviceKind::Gamepad, "x", "buttonWest"},           {DeviceKind::Gamepad, "square", "buttonWest"},
-    {DeviceKind::Gamepad, "y", "buttonNorth"},          {DeviceKind::Gamepad, "triangle", "buttonNorth"},
+    {DeviceKind::Gamepad, "a", "buttonSouth"},
+    {DeviceKind::Gamepad, "cross", "buttonSouth"},
+    {DeviceKind::Gamepad, "b", "buttonEast"},
+    {DeviceKind::Gamepad, "circle", "buttonEast"},
+    {DeviceKind::Gamepad, "x", "buttonWest"},
+    {DeviceKind::Gamepad, "square", "buttonWest"},
+    {DeviceKind::Gamepad, "y", "buttonNorth"},
+    {DeviceKind::Gamepad, "triangle", "buttonNorth"},
     {DeviceKind::Gamepad, "back", "select"},
 };
 
 const char* LayoutName(DeviceKind d) {
     switch (d) {
-    case DeviceKind::Keyboard: return "Keyboard";
-    case DeviceKind::Mouse: return "Mouse";
-    case DeviceKind::Touchscreen: return "Touchscreen";
-    case DeviceKind::Gamepad: return "Gamepad";
+    case DeviceKind::Keyboard:
+        return "Keyboard";
+    case DeviceKind::Mouse:
+        return "Mouse";
+    case DeviceKind::Touchscreen:
+        return "Touchscreen";
+    case DeviceKind::Gamepad:
+        return "Gamepad";
     }
     return "";
 }
@@ -183,8 +197,10 @@ bool ControlRef::IsVector() const {
     case ControlId::TouchDelta:
     case ControlId::PadLeftStick:
     case ControlId::PadRightStick:
-    case ControlId::PadDpad: return true;
-    default: return false;
+    case ControlId::PadDpad:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -196,11 +212,16 @@ std::optional<ControlRef> ParseControlPath(std::string_view path) {
     const std::string layout = p.substr(1, close - 1);
     std::string rest = p.substr(close + 2);
     DeviceKind device;
-    if (layout == "keyboard") device = DeviceKind::Keyboard;
-    else if (layout == "mouse") device = DeviceKind::Mouse;
-    else if (layout == "touchscreen") device = DeviceKind::Touchscreen;
-    else if (layout == "gamepad") device = DeviceKind::Gamepad;
-    else return std::nullopt;
+    if (layout == "keyboard")
+        device = DeviceKind::Keyboard;
+    else if (layout == "mouse")
+        device = DeviceKind::Mouse;
+    else if (layout == "touchscreen")
+        device = DeviceKind::Touchscreen;
+    else if (layout == "gamepad")
+        device = DeviceKind::Gamepad;
+    else
+        return std::nullopt;
     for (const Alias& a : kAliases)
         if (a.device == device && rest == a.from) rest = Lower(a.to);
     for (const Named& n : Table())

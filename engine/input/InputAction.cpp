@@ -13,7 +13,8 @@ namespace {
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -26,7 +27,9 @@ bool InputCallbackContext::ReadValueAsButton() const {
 
 // ---------------------------------------------------------------- action
 
-InputAction::InputAction(std::string name, InputActionType type) : name_(std::move(name)), type_(type) {
+InputAction::InputAction(std::string name, InputActionType type)
+    : name_(std::move(name))
+    , type_(type) {
     initialStateCheck = type == InputActionType::Value;
 }
 
@@ -66,7 +69,8 @@ void InputAction::Resolve(InputBinding& b) {
     const std::string& path = b.EffectivePath();
     if (path.empty()) return; // switched off
     b.control_ = ParseControlPath(path);
-    if (!b.control_) log::Warn("Input: action \"", name_, "\" has a binding to an unknown control \"", path, "\"");
+    if (!b.control_)
+        log::Warn("Input: action \"", name_, "\" has a binding to an unknown control \"", path, "\"");
 }
 
 int InputAction::FindBinding(std::string_view key) const {
@@ -85,7 +89,8 @@ int InputAction::FindBinding(std::string_view key) const {
             continue;
         }
         if (b.isPartOfComposite) {
-            if (!isPath && SameText(currentComposite, composite) && SameText(b.name, part)) return static_cast<int>(i);
+            if (!isPath && SameText(currentComposite, composite) && SameText(b.name, part))
+                return static_cast<int>(i);
             continue;
         }
         if (isPath && SameText(b.path, key)) return static_cast<int>(i);
@@ -94,7 +99,8 @@ int InputAction::FindBinding(std::string_view key) const {
 }
 
 bool InputAction::ApplyBindingOverride(int index, std::string path) {
-    if (index < 0 || index >= static_cast<int>(bindings_.size()) || bindings_[index].isComposite) return false;
+    if (index < 0 || index >= static_cast<int>(bindings_.size()) || bindings_[index].isComposite)
+        return false;
     InputBinding& b = bindings_[static_cast<std::size_t>(index)];
     if (!path.empty() && !ParseControlPath(path)) {
         log::Warn("Input: \"", path, "\" is not a control; the binding of \"", name_, "\" stays \"",
@@ -116,7 +122,8 @@ void InputAction::RemoveBindingOverride(int index) {
 }
 
 void InputAction::RemoveAllBindingOverrides() {
-    for (std::size_t i = 0; i < bindings_.size(); ++i) RemoveBindingOverride(static_cast<int>(i));
+    for (std::size_t i = 0; i < bindings_.size(); ++i)
+        RemoveBindingOverride(static_cast<int>(i));
 }
 
 void InputAction::Enable(InputSystem& system) {
@@ -144,7 +151,8 @@ void InputAction::Disable() {
 
 bool InputAction::IsPressed() const {
     if (!system_) return false;
-    if (type_ == InputActionType::Value) return phase_ == InputActionPhase::Started || phase_ == InputActionPhase::Performed;
+    if (type_ == InputActionType::Value)
+        return phase_ == InputActionPhase::Started || phase_ == InputActionPhase::Performed;
     return value_.Length() >= pressPoint;
 }
 
@@ -152,7 +160,8 @@ Vec2 InputAction::BindingValue(std::size_t i, float& magnitude) const {
     const InputBinding& b = bindings_[i];
     if (b.isComposite) {
         float part[4] = {0, 0, 0, 0}; // up, down, left, right
-        for (std::size_t k = i + 1, n = 0; k < bindings_.size() && bindings_[k].isPartOfComposite && n < 4; ++k, ++n) {
+        for (std::size_t k = i + 1, n = 0; k < bindings_.size() && bindings_[k].isPartOfComposite && n < 4;
+             ++k, ++n) {
             const InputBinding& p = bindings_[k];
             if (!p.control_) continue;
             static constexpr const char* kParts[4] = {"up", "down", "left", "right"};
@@ -175,7 +184,8 @@ Vec2 InputAction::BindingValue(std::size_t i, float& magnitude) const {
 
 void InputAction::Baseline() {
     if (initialStateCheck) {
-        for (InputBinding& b : bindings_) b.last_ = {};
+        for (InputBinding& b : bindings_)
+            b.last_ = {};
         pendingInitialCheck_ = true;
         return;
     }
@@ -194,10 +204,17 @@ void InputAction::Raise(InputActionPhase phase, Vec2 value, std::optional<Contro
     phase_ = phase;
     InputCallbackContext ctx{this, phase, value, control, system_ ? system_->now_ : 0};
     switch (phase) {
-    case InputActionPhase::Started: started(ctx); break;
-    case InputActionPhase::Performed: performed(ctx); break;
-    case InputActionPhase::Canceled: canceled(ctx); break;
-    default: break;
+    case InputActionPhase::Started:
+        started(ctx);
+        break;
+    case InputActionPhase::Performed:
+        performed(ctx);
+        break;
+    case InputActionPhase::Canceled:
+        canceled(ctx);
+        break;
+    default:
+        break;
     }
     if (phase == InputActionPhase::Canceled && system_) phase_ = InputActionPhase::Waiting;
 }
@@ -278,11 +295,13 @@ InputAction* InputActionMap::FindAction(std::string_view name) const {
 }
 
 void InputActionMap::Enable(InputSystem& system) {
-    for (auto& a : actions_) a->Enable(system);
+    for (auto& a : actions_)
+        a->Enable(system);
 }
 
 void InputActionMap::Disable() {
-    for (auto& a : actions_) a->Disable();
+    for (auto& a : actions_)
+        a->Disable();
 }
 
 InputActionMap& InputActionAsset::AddMap(std::string name) {
@@ -308,11 +327,13 @@ InputAction* InputActionAsset::FindAction(std::string_view path) const {
 }
 
 void InputActionAsset::Enable(InputSystem& system) {
-    for (auto& m : maps_) m->Enable(system);
+    for (auto& m : maps_)
+        m->Enable(system);
 }
 
 void InputActionAsset::Disable() {
-    for (auto& m : maps_) m->Disable();
+    for (auto& m : maps_)
+        m->Disable();
 }
 
 std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view text, std::string* error) {
@@ -336,17 +357,23 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
             const std::string name = ja["name"].get<std::string>();
             const std::string typeName = ja.value("type", std::string("Button"));
             InputActionType type;
-            if (SameText(typeName, "Value")) type = InputActionType::Value;
-            else if (SameText(typeName, "Button")) type = InputActionType::Button;
-            else if (SameText(typeName, "PassThrough")) type = InputActionType::PassThrough;
-            else return fail("action \"" + name + "\" has the unknown type \"" + typeName + "\"");
+            if (SameText(typeName, "Value"))
+                type = InputActionType::Value;
+            else if (SameText(typeName, "Button"))
+                type = InputActionType::Button;
+            else if (SameText(typeName, "PassThrough"))
+                type = InputActionType::PassThrough;
+            else
+                return fail("action \"" + name + "\" has the unknown type \"" + typeName + "\"");
             InputAction& action = map.AddAction(name, type);
             if (ja.contains("initialStateCheck")) {
-                if (!ja["initialStateCheck"].is_boolean()) return fail("\"initialStateCheck\" of \"" + name + "\" is not true or false");
+                if (!ja["initialStateCheck"].is_boolean())
+                    return fail("\"initialStateCheck\" of \"" + name + "\" is not true or false");
                 action.initialStateCheck = ja["initialStateCheck"].get<bool>();
             }
             if (ja.contains("pressPoint")) {
-                if (!ja["pressPoint"].is_number()) return fail("\"pressPoint\" of \"" + name + "\" is not a number");
+                if (!ja["pressPoint"].is_number())
+                    return fail("\"pressPoint\" of \"" + name + "\" is not a number");
                 action.pressPoint = ja["pressPoint"].get<float>();
             }
             const json bindings = ja.value("bindings", json::array());
@@ -359,10 +386,13 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
                 if (!jb.is_object() || !jb.value("composite", json()).is_string())
                     return fail("a binding of \"" + name + "\" is neither a path nor a composite");
                 const std::string kind = jb["composite"].get<std::string>();
-                if (!SameText(kind, "2DVector")) return fail("action \"" + name + "\" uses the unknown composite \"" + kind + "\"");
+                if (!SameText(kind, "2DVector"))
+                    return fail("action \"" + name + "\" uses the unknown composite \"" + kind + "\"");
                 const json parts = jb.value("parts", json::object());
                 auto part = [&](const char* p) -> std::string {
-                    return parts.is_object() && parts.value(p, json()).is_string() ? parts[p].get<std::string>() : "";
+                    return parts.is_object() && parts.value(p, json()).is_string()
+                               ? parts[p].get<std::string>()
+                               : "";
                 };
                 action.AddComposite2D(jb.value("name", std::string()), part("up"), part("down"), part("left"),
                                       part("right"));
@@ -398,20 +428,22 @@ std::string InputActionAsset::SaveBindingOverridesAsJson() const {
 
 void InputActionAsset::RemoveAllBindingOverrides() {
     for (auto& m : maps_)
-        for (const auto& a : m->Actions()) a->RemoveAllBindingOverrides();
+        for (const auto& a : m->Actions())
+            a->RemoveAllBindingOverrides();
 }
 
 bool InputActionAsset::LoadBindingOverridesFromJson(std::string_view text, std::string* error) {
     using nlohmann::json;
     const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("overrides") || !doc["overrides"].is_array()) {
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("overrides") ||
+        !doc["overrides"].is_array()) {
         if (error) *error = "not a bindings file (expected an object with an \"overrides\" list)";
         return false;
     }
     RemoveAllBindingOverrides();
     for (const json& e : doc["overrides"]) {
-        if (!e.is_object() || !e.value("action", json()).is_string() || !e.value("binding", json()).is_string() ||
-            !e.value("path", json()).is_string()) {
+        if (!e.is_object() || !e.value("action", json()).is_string() ||
+            !e.value("binding", json()).is_string() || !e.value("path", json()).is_string()) {
             log::Warn("Input: skipped a binding override that lacks \"action\", \"binding\" or \"path\"");
             continue;
         }
@@ -420,7 +452,8 @@ bool InputActionAsset::LoadBindingOverridesFromJson(std::string_view text, std::
         InputAction* a = FindAction(actionName);
         const int index = a ? a->FindBinding(bindingKey) : -1;
         if (index < 0) {
-            log::Warn("Input: skipped the override of \"", bindingKey, "\" on \"", actionName, "\": no such binding");
+            log::Warn("Input: skipped the override of \"", bindingKey, "\" on \"", actionName,
+                      "\": no such binding");
             continue;
         }
         a->ApplyBindingOverride(index, e["path"].get<std::string>());

@@ -16,9 +16,9 @@ namespace engine {
 class InputSystem;
 class InputAction;
 
-// Value: follows the most actuated binding; started and performed when it leaves zero, performed on every change,
-// canceled back at zero. Button: started when actuated, performed once past the press point, canceled when
-// released. PassThrough: performed on every change of any binding; canceled only when disabled.
+// Value: follows the most actuated binding; started and performed when it leaves zero, performed on every
+// change, canceled back at zero. Button: started when actuated, performed once past the press point, canceled
+// when released. PassThrough: performed on every change of any binding; canceled only when disabled.
 enum class InputActionType : std::uint8_t { Value, Button, PassThrough };
 enum class InputActionPhase : std::uint8_t { Disabled, Waiting, Started, Performed, Canceled };
 
@@ -29,10 +29,11 @@ struct InputCallbackContext {
     std::optional<ControlRef> control; // the control that drove the change
     double time = 0;
 
-    template <class T>
-    T ReadValue() const {
-        if constexpr (std::is_same_v<T, Vec2>) return value;
-        else return static_cast<T>(value.x);
+    template <class T> T ReadValue() const {
+        if constexpr (std::is_same_v<T, Vec2>)
+            return value;
+        else
+            return static_cast<T>(value.x);
     }
     bool ReadValueAsButton() const;
     bool started() const { return phase == InputActionPhase::Started; }
@@ -41,9 +42,9 @@ struct InputCallbackContext {
 };
 
 struct InputBinding {
-    std::string name;          // composite name ("Keyboard") or part ("up"); may be empty for plain bindings
-    std::string path;          // control path, or the composite kind ("2DVector") for a composite
-    std::string overridePath;  // replaces path while hasOverride; an empty override switches the binding off
+    std::string name;         // composite name ("Keyboard") or part ("up"); may be empty for plain bindings
+    std::string path;         // control path, or the composite kind ("2DVector") for a composite
+    std::string overridePath; // replaces path while hasOverride; an empty override switches the binding off
     bool hasOverride = false;
     bool isComposite = false;
     bool isPartOfComposite = false;
@@ -69,9 +70,11 @@ public:
     float pressPoint = 0.5f;
 
     void AddBinding(std::string path);
-    void AddComposite2D(std::string name, std::string up, std::string down, std::string left, std::string right);
+    void AddComposite2D(std::string name, std::string up, std::string down, std::string left,
+                        std::string right);
     const std::vector<InputBinding>& Bindings() const { return bindings_; }
-    // A binding by its default path ("<Keyboard>/space") or as "Composite/part" ("Keyboard/up"); -1 when none.
+    // A binding by its default path ("<Keyboard>/space") or as "Composite/part" ("Keyboard/up"); -1 when
+    // none.
     int FindBinding(std::string_view key) const;
     bool ApplyBindingOverride(int index, std::string path);
     void RemoveBindingOverride(int index);
@@ -107,7 +110,8 @@ private:
 
 class InputActionMap {
 public:
-    explicit InputActionMap(std::string name) : name_(std::move(name)) {}
+    explicit InputActionMap(std::string name)
+        : name_(std::move(name)) {}
     const std::string& Name() const { return name_; }
     InputAction& AddAction(std::string name, InputActionType type);
     InputAction* FindAction(std::string_view name) const;
@@ -125,7 +129,8 @@ private:
 //    {"name": "Click", "type": "Button", "bindings": ["<Keyboard>/space", "<Gamepad>/buttonSouth"]},
 //    {"name": "Move", "type": "Value", "initialStateCheck": true, "bindings": [
 //        {"composite": "2DVector", "name": "Keyboard",
-//         "parts": {"up": "<Keyboard>/w", "down": "<Keyboard>/s", "left": "<Keyboard>/a", "right": "<Keyboard>/d"}}]}]}]}
+//         "parts": {"up": "<Keyboard>/w", "down": "<Keyboard>/s", "left": "<Keyboard>/a", "right":
+//         "<Keyboard>/d"}}]}]}]}
 class InputActionAsset {
 public:
     // Nothing (and the reason in *error) when the text is not such a description.
@@ -142,7 +147,8 @@ public:
     // Player rebinding, as a settings file:
     // {"version": 1, "overrides": [{"action": "MainInput/Fire", "binding": "<Keyboard>/space",
     //                               "path": "<Keyboard>/z"}, ...]}
-    // Entries that name no known action or binding are skipped with a warning; malformed text changes nothing.
+    // Entries that name no known action or binding are skipped with a warning; malformed text changes
+    // nothing.
     std::string SaveBindingOverridesAsJson() const;
     bool LoadBindingOverridesFromJson(std::string_view json, std::string* error = nullptr);
     void RemoveAllBindingOverrides();

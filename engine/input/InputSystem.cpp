@@ -23,7 +23,9 @@ std::vector<HostEntry>& Hosts() {
     return hosts;
 }
 
-float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+float Clamp(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
 
 } // namespace
 
@@ -79,18 +81,28 @@ void InputSystem::QueueMouseButton(MouseButton b, bool down) {
     if (b >= MouseButton::Count) return;
     queue_.push_back({EventType::MouseButton, 0, 0, static_cast<int>(b), down ? 1.0f : 0.0f, {}});
 }
-void InputSystem::QueueMousePosition(Vec2 p) { queue_.push_back({EventType::MouseMove, 0, 0, 0, 0, p}); }
-void InputSystem::QueueMouseScroll(Vec2 d) { queue_.push_back({EventType::MouseScroll, 0, 0, 0, 0, d}); }
+void InputSystem::QueueMousePosition(Vec2 p) {
+    queue_.push_back({EventType::MouseMove, 0, 0, 0, 0, p});
+}
+void InputSystem::QueueMouseScroll(Vec2 d) {
+    queue_.push_back({EventType::MouseScroll, 0, 0, 0, 0, d});
+}
 void InputSystem::QueueTouch(int id, TouchPhase phase, Vec2 p) {
     queue_.push_back({EventType::Touch, static_cast<std::uint8_t>(phase), 0, id, 0, p});
 }
 void InputSystem::QueueGamepadConnected(int pad, bool connected) {
     if (pad < 0 || pad >= kMaxGamepads) return;
-    queue_.push_back({EventType::PadConnect, 0, static_cast<std::int16_t>(pad), 0, connected ? 1.0f : 0.0f, {}});
+    queue_.push_back(
+        {EventType::PadConnect, 0, static_cast<std::int16_t>(pad), 0, connected ? 1.0f : 0.0f, {}});
 }
 void InputSystem::QueueGamepadButton(int pad, GamepadButton b, bool down) {
     if (pad < 0 || pad >= kMaxGamepads || b >= GamepadButton::Count) return;
-    queue_.push_back({EventType::PadButton, 0, static_cast<std::int16_t>(pad), static_cast<int>(b), down ? 1.0f : 0.0f, {}});
+    queue_.push_back({EventType::PadButton,
+                      0,
+                      static_cast<std::int16_t>(pad),
+                      static_cast<int>(b),
+                      down ? 1.0f : 0.0f,
+                      {}});
 }
 void InputSystem::QueueGamepadAxis(int pad, GamepadAxis a, float value) {
     if (pad < 0 || pad >= kMaxGamepads || a >= GamepadAxis::Count) return;
@@ -102,9 +114,11 @@ void InputSystem::QueueGamepadAxis(int pad, GamepadAxis a, float value) {
 
 void InputSystem::Update(double now) {
     now_ = now;
-    for (auto& k : keys_) k.pressed = k.released = k.repeated = false;
+    for (auto& k : keys_)
+        k.pressed = k.released = k.repeated = false;
     text_.clear();
-    for (auto& m : mouse_) m.pressed = m.released = false;
+    for (auto& m : mouse_)
+        m.pressed = m.released = false;
     mouseDelta_ = {};
     mouseScroll_ = {};
     std::erase_if(touches_, [](const TouchState& t) {
@@ -148,8 +162,10 @@ void InputSystem::Update(double now) {
 void InputSystem::SetButton(ButtonState& s, bool down) {
     if (down == s.held) return;
     s.held = down;
-    if (down) s.pressed = true;
-    else s.released = true;
+    if (down)
+        s.pressed = true;
+    else
+        s.released = true;
 }
 
 void InputSystem::Apply(const Event& e) {
@@ -166,13 +182,18 @@ void InputSystem::Apply(const Event& e) {
         if (k.held) k.repeated = true;
         break;
     }
-    case EventType::Text: break;
-    case EventType::MouseButton: SetButton(mouse_[static_cast<std::size_t>(e.code)], e.value > 0); break;
+    case EventType::Text:
+        break;
+    case EventType::MouseButton:
+        SetButton(mouse_[static_cast<std::size_t>(e.code)], e.value > 0);
+        break;
     case EventType::MouseMove:
         mouseDelta_ += e.pos - mousePos_;
         mousePos_ = e.pos;
         break;
-    case EventType::MouseScroll: mouseScroll_ += e.pos; break;
+    case EventType::MouseScroll:
+        mouseScroll_ += e.pos;
+        break;
     case EventType::Touch: {
         const auto phase = static_cast<TouchPhase>(e.phase);
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const TouchState& t) {
@@ -230,7 +251,9 @@ void InputSystem::NotifyActions() {
 void InputSystem::Attach(InputAction& a) {
     if (std::find(actions_.begin(), actions_.end(), &a) == actions_.end()) actions_.push_back(&a);
 }
-void InputSystem::Detach(InputAction& a) { std::erase(actions_, &a); }
+void InputSystem::Detach(InputAction& a) {
+    std::erase(actions_, &a);
+}
 
 // ---- polling
 
@@ -248,7 +271,8 @@ const TouchState* InputSystem::PrimaryTouch() const {
 }
 
 int InputSystem::GamepadCount() const {
-    return static_cast<int>(std::count_if(pads_.begin(), pads_.end(), [](const Pad& p) { return p.connected; }));
+    return static_cast<int>(
+        std::count_if(pads_.begin(), pads_.end(), [](const Pad& p) { return p.connected; }));
 }
 
 Vec2 InputSystem::PadStick(int pad, bool right) const {
@@ -265,8 +289,9 @@ Vec2 InputSystem::PadStick(int pad, bool right) const {
 
 float InputSystem::PadTrigger(int pad, bool right) const {
     if (!GamepadConnected(pad)) return 0;
-    const float v = pads_[static_cast<std::size_t>(pad)].axes[static_cast<std::size_t>(
-        right ? GamepadAxis::RightTrigger : GamepadAxis::LeftTrigger)];
+    const float v =
+        pads_[static_cast<std::size_t>(pad)]
+            .axes[static_cast<std::size_t>(right ? GamepadAxis::RightTrigger : GamepadAxis::LeftTrigger)];
     if (v < triggerDeadZone) return 0;
     return std::min((v - triggerDeadZone) / std::max(1 - triggerDeadZone, 1e-6f), 1.0f);
 }
@@ -280,14 +305,18 @@ bool InputSystem::PadButton(int pad, GamepadButton b) const {
 Vec2 InputSystem::PadVec(const Pad& p, ControlId id) const {
     const int pad = static_cast<int>(&p - pads_.data());
     switch (id) {
-    case ControlId::PadLeftStick: return PadStick(pad, false);
-    case ControlId::PadRightStick: return PadStick(pad, true);
+    case ControlId::PadLeftStick:
+        return PadStick(pad, false);
+    case ControlId::PadRightStick:
+        return PadStick(pad, true);
     case ControlId::PadDpad: {
         auto b = [&](GamepadButton g) { return p.buttons[static_cast<std::size_t>(g)] ? 1.0f : 0.0f; };
-        Vec2 v{b(GamepadButton::DpadRight) - b(GamepadButton::DpadLeft), b(GamepadButton::DpadUp) - b(GamepadButton::DpadDown)};
+        Vec2 v{b(GamepadButton::DpadRight) - b(GamepadButton::DpadLeft),
+               b(GamepadButton::DpadUp) - b(GamepadButton::DpadDown)};
         return v.Length() > 1 ? v.Normalized() : v;
     }
-    default: return {PadFloat(p, id), 0};
+    default:
+        return {PadFloat(p, id), 0};
     }
 }
 
@@ -300,52 +329,82 @@ float InputSystem::PadFloat(const Pad& p, ControlId id) const {
     auto stickPart = [&](bool right, int part) {
         Vec2 v = PadStick(pad, right);
         switch (part) {
-        case 0: return std::max(v.y, 0.0f);
-        case 1: return std::max(-v.y, 0.0f);
-        case 2: return std::max(-v.x, 0.0f);
-        case 3: return std::max(v.x, 0.0f);
-        case 4: return v.x;
-        default: return v.y;
+        case 0:
+            return std::max(v.y, 0.0f);
+        case 1:
+            return std::max(-v.y, 0.0f);
+        case 2:
+            return std::max(-v.x, 0.0f);
+        case 3:
+            return std::max(v.x, 0.0f);
+        case 4:
+            return v.x;
+        default:
+            return v.y;
         }
     };
     switch (id) {
-    case ControlId::PadLeftStickUp: return stickPart(false, 0);
-    case ControlId::PadLeftStickDown: return stickPart(false, 1);
-    case ControlId::PadLeftStickLeft: return stickPart(false, 2);
-    case ControlId::PadLeftStickRight: return stickPart(false, 3);
-    case ControlId::PadLeftStickX: return stickPart(false, 4);
-    case ControlId::PadLeftStickY: return stickPart(false, 5);
-    case ControlId::PadRightStickUp: return stickPart(true, 0);
-    case ControlId::PadRightStickDown: return stickPart(true, 1);
-    case ControlId::PadRightStickLeft: return stickPart(true, 2);
-    case ControlId::PadRightStickRight: return stickPart(true, 3);
-    case ControlId::PadRightStickX: return stickPart(true, 4);
-    case ControlId::PadRightStickY: return stickPart(true, 5);
-    case ControlId::PadLeftTrigger: return PadTrigger(pad, false);
-    case ControlId::PadRightTrigger: return PadTrigger(pad, true);
+    case ControlId::PadLeftStickUp:
+        return stickPart(false, 0);
+    case ControlId::PadLeftStickDown:
+        return stickPart(false, 1);
+    case ControlId::PadLeftStickLeft:
+        return stickPart(false, 2);
+    case ControlId::PadLeftStickRight:
+        return stickPart(false, 3);
+    case ControlId::PadLeftStickX:
+        return stickPart(false, 4);
+    case ControlId::PadLeftStickY:
+        return stickPart(false, 5);
+    case ControlId::PadRightStickUp:
+        return stickPart(true, 0);
+    case ControlId::PadRightStickDown:
+        return stickPart(true, 1);
+    case ControlId::PadRightStickLeft:
+        return stickPart(true, 2);
+    case ControlId::PadRightStickRight:
+        return stickPart(true, 3);
+    case ControlId::PadRightStickX:
+        return stickPart(true, 4);
+    case ControlId::PadRightStickY:
+        return stickPart(true, 5);
+    case ControlId::PadLeftTrigger:
+        return PadTrigger(pad, false);
+    case ControlId::PadRightTrigger:
+        return PadTrigger(pad, true);
     case ControlId::PadLeftStick:
     case ControlId::PadRightStick:
-    case ControlId::PadDpad: return PadVec(p, id).Length();
-    default: return 0;
+    case ControlId::PadDpad:
+        return PadVec(p, id).Length();
+    default:
+        return 0;
     }
 }
 
 Vec2 InputSystem::ReadVec2(const ControlRef& c) const {
     switch (c.device) {
-    case DeviceKind::Keyboard: return {ReadFloat(c), 0};
+    case DeviceKind::Keyboard:
+        return {ReadFloat(c), 0};
     case DeviceKind::Mouse:
         switch (c.control) {
-        case ControlId::MousePosition: return mousePos_;
-        case ControlId::MouseDelta: return mouseDelta_;
-        case ControlId::MouseScroll: return mouseScroll_;
-        default: return {ReadFloat(c), 0};
+        case ControlId::MousePosition:
+            return mousePos_;
+        case ControlId::MouseDelta:
+            return mouseDelta_;
+        case ControlId::MouseScroll:
+            return mouseScroll_;
+        default:
+            return {ReadFloat(c), 0};
         }
     case DeviceKind::Touchscreen: {
         const TouchState* t = PrimaryTouch();
         switch (c.control) {
-        case ControlId::TouchPosition: return t ? t->position : lastPrimaryPos_;
-        case ControlId::TouchDelta: return t ? t->delta : Vec2{};
-        default: return {ReadFloat(c), 0};
+        case ControlId::TouchPosition:
+            return t ? t->position : lastPrimaryPos_;
+        case ControlId::TouchDelta:
+            return t ? t->delta : Vec2{};
+        default:
+            return {ReadFloat(c), 0};
         }
     }
     case DeviceKind::Gamepad: {
@@ -374,25 +433,37 @@ float InputSystem::ReadFloat(const ControlRef& c) const {
         const auto raw = static_cast<std::uint16_t>(c.control);
         auto held = [&](Key k) { return keys_[Index(k)].held; };
         switch (c.control) {
-        case ControlId::AnyShift: return held(Key::LeftShift) || held(Key::RightShift) ? 1.0f : 0.0f;
-        case ControlId::AnyCtrl: return held(Key::LeftCtrl) || held(Key::RightCtrl) ? 1.0f : 0.0f;
-        case ControlId::AnyAlt: return held(Key::LeftAlt) || held(Key::RightAlt) ? 1.0f : 0.0f;
-        case ControlId::AnyKey: return keysHeld_ > 0 ? 1.0f : 0.0f;
-        default: return raw < keys_.size() && keys_[raw].held ? 1.0f : 0.0f;
+        case ControlId::AnyShift:
+            return held(Key::LeftShift) || held(Key::RightShift) ? 1.0f : 0.0f;
+        case ControlId::AnyCtrl:
+            return held(Key::LeftCtrl) || held(Key::RightCtrl) ? 1.0f : 0.0f;
+        case ControlId::AnyAlt:
+            return held(Key::LeftAlt) || held(Key::RightAlt) ? 1.0f : 0.0f;
+        case ControlId::AnyKey:
+            return keysHeld_ > 0 ? 1.0f : 0.0f;
+        default:
+            return raw < keys_.size() && keys_[raw].held ? 1.0f : 0.0f;
         }
     }
     case DeviceKind::Mouse:
         switch (c.control) {
-        case ControlId::MouseLeft: return MouseHeld(MouseButton::Left) ? 1.0f : 0.0f;
-        case ControlId::MouseRight: return MouseHeld(MouseButton::Right) ? 1.0f : 0.0f;
-        case ControlId::MouseMiddle: return MouseHeld(MouseButton::Middle) ? 1.0f : 0.0f;
-        default: return 0;
+        case ControlId::MouseLeft:
+            return MouseHeld(MouseButton::Left) ? 1.0f : 0.0f;
+        case ControlId::MouseRight:
+            return MouseHeld(MouseButton::Right) ? 1.0f : 0.0f;
+        case ControlId::MouseMiddle:
+            return MouseHeld(MouseButton::Middle) ? 1.0f : 0.0f;
+        default:
+            return 0;
         }
     case DeviceKind::Touchscreen:
         switch (c.control) {
-        case ControlId::TouchPress: return PrimaryTouch() ? 1.0f : 0.0f;
-        case ControlId::TouchTap: return tapPulse_ ? 1.0f : 0.0f;
-        default: return 0;
+        case ControlId::TouchPress:
+            return PrimaryTouch() ? 1.0f : 0.0f;
+        case ControlId::TouchTap:
+            return tapPulse_ ? 1.0f : 0.0f;
+        default:
+            return 0;
         }
     case DeviceKind::Gamepad: {
         float best = 0;

@@ -85,7 +85,8 @@ public:
     float PadTrigger(int pad, bool right) const;
     bool PadButton(int pad, GamepadButton b) const;
 
-    // Dead zones: stick magnitudes below min read 0, above max read 1; triggers below the trigger zone read 0.
+    // Dead zones: stick magnitudes below min read 0, above max read 1; triggers below the trigger zone read
+    // 0.
     float stickDeadZoneMin = 0.125f;
     float stickDeadZoneMax = 0.925f;
     float triggerDeadZone = 0.125f;
@@ -101,7 +102,18 @@ public:
 
 private:
     friend class InputAction;
-    enum class EventType : std::uint8_t { Key, KeyRepeat, Text, MouseButton, MouseMove, MouseScroll, Touch, PadConnect, PadButton, PadAxis };
+    enum class EventType : std::uint8_t {
+        Key,
+        KeyRepeat,
+        Text,
+        MouseButton,
+        MouseMove,
+        MouseScroll,
+        Touch,
+        PadConnect,
+        PadButton,
+        PadAxis
+    };
     struct Event {
         EventType type;
         std::uint8_t phase;

@@ -12,7 +12,8 @@ constexpr float kMaxCastDistance = 1e6f;
 
 Aabb2 SweptBounds(Vec2 o, Vec2 d, float len, float r) {
     const Vec2 e = o + d * len;
-    return Aabb2{{std::min(o.x, e.x), std::min(o.y, e.y)}, {std::max(o.x, e.x), std::max(o.y, e.y)}}.Expanded(r);
+    return Aabb2{{std::min(o.x, e.x), std::min(o.y, e.y)}, {std::max(o.x, e.x), std::max(o.y, e.y)}}.Expanded(
+        r);
 }
 
 inline std::uint32_t HashKey(std::uint64_t k, std::uint32_t mask) {
@@ -21,7 +22,8 @@ inline std::uint32_t HashKey(std::uint64_t k, std::uint32_t mask) {
 
 } // namespace
 
-CollisionScene2D::CollisionScene2D(GridSpec spec) : spec_(spec) {
+CollisionScene2D::CollisionScene2D(GridSpec spec)
+    : spec_(spec) {
     if (!(spec_.cellSize > 0)) spec_.cellSize = 2.0f;
     if (!(spec_.size.x > 0)) spec_.size.x = spec_.cellSize;
     if (!(spec_.size.y > 0)) spec_.size.y = spec_.cellSize;
@@ -76,7 +78,9 @@ void CollisionScene2D::SetLayer(ProxyId id, int layer) {
     Touch(id);
 }
 
-void CollisionScene2D::SetTrigger(ProxyId id, bool trigger) { proxies_[id].trigger = trigger; }
+void CollisionScene2D::SetTrigger(ProxyId id, bool trigger) {
+    proxies_[id].trigger = trigger;
+}
 
 void CollisionScene2D::SetGroup(ProxyId id, std::uint32_t group) {
     if (proxies_[id].group == group) return;
@@ -107,7 +111,8 @@ int CollisionScene2D::CellY(float y) const {
     return static_cast<int>(f);
 }
 
-void CollisionScene2D::CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const {
+void CollisionScene2D::CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1,
+                                 std::int32_t& y1) const {
     x0 = CellX(b.min.x);
     y0 = CellY(b.min.y);
     x1 = CellX(b.max.x);
@@ -124,10 +129,12 @@ void CollisionScene2D::Rebuild() {
         if (!p.alive) continue;
         CellRange(p.box, p.x0, p.y0, p.x1, p.y1);
         for (int y = p.y0; y <= p.y1; ++y)
-            for (int x = p.x0; x <= p.x1; ++x) ++cellStart_[static_cast<std::size_t>(y) * nx_ + x + 1];
+            for (int x = p.x0; x <= p.x1; ++x)
+                ++cellStart_[static_cast<std::size_t>(y) * nx_ + x + 1];
         total += static_cast<std::size_t>(p.x1 - p.x0 + 1) * (p.y1 - p.y0 + 1);
     }
-    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    for (std::size_t c = 0; c < cells; ++c)
+        cellStart_[c + 1] += cellStart_[c];
     items_.resize(total);
     itemBits_.resize(total);
     cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
@@ -169,13 +176,15 @@ std::uint32_t CollisionScene2D::NextQueryStamp() {
 std::uint32_t CollisionScene2D::FindSlot(std::uint64_t key) const {
     const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
     std::uint32_t s = HashKey(key, mask);
-    while (slots_[s] != kEmpty && pairs_[slots_[s]].key != key) s = (s + 1) & mask;
+    while (slots_[s] != kEmpty && pairs_[slots_[s]].key != key)
+        s = (s + 1) & mask;
     return s;
 }
 
 void CollisionScene2D::GrowTable() {
     slots_.assign(slots_.size() * 2, kEmpty);
-    for (std::uint32_t i = 0; i < pairs_.size(); ++i) slots_[FindSlot(pairs_[i].key)] = i;
+    for (std::uint32_t i = 0; i < pairs_.size(); ++i)
+        slots_[FindSlot(pairs_[i].key)] = i;
 }
 
 void CollisionScene2D::InsertPair(const Pair& p) {
@@ -266,8 +275,7 @@ const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
 
 // ---- queries ----
 
-template <class Fn>
-void CollisionScene2D::WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) const {
+template <class Fn> void CollisionScene2D::WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) const {
     const bool xMajor = std::fabs(d.x) >= std::fabs(d.y);
     const float oa = xMajor ? o.x : o.y, ob = xMajor ? o.y : o.x;
     const float da = xMajor ? d.x : d.y, db = xMajor ? d.y : d.x;
@@ -293,8 +301,8 @@ void CollisionScene2D::WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) co
         const float b0 = ob + db * tlo, b1 = ob + db * thi;
         const int r0 = cellB(std::min(b0, b1) - r), r1 = cellB(std::max(b0, b1) + r);
         for (int row = r0; row <= r1; ++row) {
-            const std::size_t index = xMajor ? static_cast<std::size_t>(row) * nx_ + c
-                                             : static_cast<std::size_t>(c) * nx_ + row;
+            const std::size_t index =
+                xMajor ? static_cast<std::size_t>(row) * nx_ + c : static_cast<std::size_t>(c) * nx_ + row;
             if (!fn(index, tlo)) return;
         }
     }
@@ -346,7 +354,8 @@ bool CollisionScene2D::Cast(Vec2 origin, Vec2 dir, float distance, float radius,
         for (std::uint32_t i = cellStart_[cell], e = cellStart_[cell + 1]; i < e; ++i) {
             if (!(mask & itemBits_[i])) continue;
             const Item& it = items_[i];
-            if (!it.box.Overlaps(swept) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid) continue;
+            if (!it.box.Overlaps(swept) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
+                continue;
             queryStamp_[it.proxy] = stamp;
             test(it.proxy);
         }
@@ -366,7 +375,8 @@ void CollisionScene2D::CastAll(Vec2 origin, Vec2 dir, float distance, float radi
     auto test = [&](ProxyId id) {
         CastHit2D h;
         const Proxy& p = proxies_[id];
-        if (CastAgainst(p.shape, origin, d, len, r, h) && (!filter_ || filter_(p.user))) out.push_back({id, p.user, h});
+        if (CastAgainst(p.shape, origin, d, len, r, h) && (!filter_ || filter_(p.user)))
+            out.push_back({id, p.user, h});
     };
     for (ProxyId id : pending_) {
         const Proxy& p = proxies_[id];
@@ -379,7 +389,8 @@ void CollisionScene2D::CastAll(Vec2 origin, Vec2 dir, float distance, float radi
         for (std::uint32_t i = cellStart_[cell], e = cellStart_[cell + 1]; i < e; ++i) {
             if (!(mask & itemBits_[i])) continue;
             const Item& it = items_[i];
-            if (!it.box.Overlaps(swept) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid) continue;
+            if (!it.box.Overlaps(swept) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
+                continue;
             queryStamp_[it.proxy] = stamp;
             test(it.proxy);
         }
@@ -391,7 +402,8 @@ void CollisionScene2D::CastAll(Vec2 origin, Vec2 dir, float distance, float radi
     });
 }
 
-void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t mask, std::vector<ProxyId>& out) {
+void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t mask,
+                                     std::vector<ProxyId>& out) {
     out.clear();
     EnsureFresh();
     const float r = std::max(radius, 0.0f);
@@ -415,7 +427,8 @@ void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t ma
                     continue;
                 queryStamp_[it.proxy] = stamp;
                 const Proxy& p = proxies_[it.proxy];
-                if (OverlapsCircle(p.shape, center, r) && (!filter_ || filter_(p.user))) out.push_back(it.proxy);
+                if (OverlapsCircle(p.shape, center, r) && (!filter_ || filter_(p.user)))
+                    out.push_back(it.proxy);
             }
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The collision core without any actors: shapes with a layer and a trigger flag in a uniform grid, overlap pairs
-// turned into enter / stay / exit contacts, and ray, swept-circle and overlap queries with a layer mask.
-// Steady state allocates nothing: every buffer keeps its capacity between steps.
+// The collision core without any actors: shapes with a layer and a trigger flag in a uniform grid, overlap
+// pairs turned into enter / stay / exit contacts, and ray, swept-circle and overlap queries with a layer
+// mask. Steady state allocates nothing: every buffer keeps its capacity between steps.
 #include <cstdint>
 #include <vector>
 
@@ -88,8 +88,8 @@ private:
         std::uint8_t layer = 0;
         bool trigger = false;
         bool alive = false;
-        bool inGrid = false;  // the grid holds its current bounds
-        bool pending = false; // listed in pending_
+        bool inGrid = false;                         // the grid holds its current bounds
+        bool pending = false;                        // listed in pending_
         std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // cells covered at the last rebuild
     };
     struct Item {
@@ -107,7 +107,8 @@ private:
     };
 
     void Touch(ProxyId id);
-    void CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const;
+    void CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1,
+                   std::int32_t& y1) const;
     int CellX(float x) const;
     int CellY(float y) const;
     void EnsureFresh();
@@ -119,9 +120,9 @@ private:
     void ErasePairAt(std::uint32_t slot);
     void GrowTable();
 
-    // Visits the grid cells a swept circle passes in travel order; fn(cellIndex, tEnter) returns false to stop.
-    template <class Fn>
-    void WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) const;
+    // Visits the grid cells a swept circle passes in travel order; fn(cellIndex, tEnter) returns false to
+    // stop.
+    template <class Fn> void WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) const;
     // Visits the cells of a small cast directly, larger ones through WalkCells.
     template <class Fn>
     void VisitCastCells(Vec2 o, Vec2 d, float len, float r, const Aabb2& swept, Fn&& fn) const;

@@ -30,7 +30,9 @@ private:
     std::array<std::uint32_t, 32> rows_{};
 };
 
-constexpr std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
+constexpr std::uint32_t LayerBit(int layer) {
+    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
 constexpr std::uint32_t kAllLayers = ~0u;
 
 } // namespace engine

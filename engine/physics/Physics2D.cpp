@@ -23,9 +23,13 @@ std::vector<HostEntry>& Hosts() {
     return hosts;
 }
 
-ObjectId Unpack(std::uint64_t v) { return {static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)}; }
+ObjectId Unpack(std::uint64_t v) {
+    return {static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)};
+}
 
-Collider2D* ColliderOf(std::uint64_t user) { return static_cast<Collider2D*>(ObjectTable::Lookup(Unpack(user))); }
+Collider2D* ColliderOf(std::uint64_t user) {
+    return static_cast<Collider2D*>(ObjectTable::Lookup(Unpack(user)));
+}
 
 bool AcceptInQueries(std::uint64_t user) {
     Collider2D* c = ColliderOf(user);
@@ -41,7 +45,10 @@ Vec2 BodyVelocity(Collider2D& c) {
 
 // ---------------------------------------------------------------- components
 
-Collider2D::Collider2D(const Collider2D& o) : Component(o), offset_(o.offset_), trigger_(o.trigger_) {}
+Collider2D::Collider2D(const Collider2D& o)
+    : Component(o)
+    , offset_(o.offset_)
+    , trigger_(o.trigger_) {}
 
 Collider2D::~Collider2D() {
     if (physics_) physics_->Unregister(*this);
@@ -62,7 +69,9 @@ void Collider2D::MarkShapeDirty() {
     if (physics_) physics_->Refresh(*this);
 }
 
-Rigidbody2D* Collider2D::AttachedRigidbody() const { return GetActor().GetComponentInParent<Rigidbody2D>(); }
+Rigidbody2D* Collider2D::AttachedRigidbody() const {
+    return GetActor().GetComponentInParent<Rigidbody2D>();
+}
 
 Shape2D Collider2D::WorldShape() const {
     const Transform& t = GetTransform();
@@ -80,20 +89,27 @@ Shape2D Collider2D::WorldShape() const {
     return s;
 }
 
-void Collider2D::Enabled() { Physics2D::Of(GetWorld()).Register(*this); }
+void Collider2D::Enabled() {
+    Physics2D::Of(GetWorld()).Register(*this);
+}
 
 void Collider2D::Disabled() {
     if (physics_) physics_->Unregister(*this);
 }
 
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
-    : Component(o), velocity(o.velocity), angularVelocity(o.angularVelocity), simulated(o.simulated) {}
+    : Component(o)
+    , velocity(o.velocity)
+    , angularVelocity(o.angularVelocity)
+    , simulated(o.simulated) {}
 
 Rigidbody2D::~Rigidbody2D() {
     if (physics_) physics_->Unregister(*this);
 }
 
-void Rigidbody2D::Enabled() { Physics2D::Of(GetWorld()).Register(*this); }
+void Rigidbody2D::Enabled() {
+    Physics2D::Of(GetWorld()).Register(*this);
+}
 
 void Rigidbody2D::Disabled() {
     if (physics_) physics_->Unregister(*this);
@@ -119,7 +135,8 @@ Physics2D& Physics2D::Of(World& world) {
     return *host->physics;
 }
 
-Physics2D::Physics2D(World& world) : world_(world) {
+Physics2D::Physics2D(World& world)
+    : world_(world) {
     scene_.SetQueryFilter(&AcceptInQueries);
     world_.AddSystem(Phase::FixedStep, this);
 }
@@ -130,7 +147,8 @@ Physics2D::~Physics2D() {
         c->physics_ = nullptr;
         c->proxy_ = kNoProxy;
     }
-    for (Rigidbody2D* b : bodies_) b->physics_ = nullptr;
+    for (Rigidbody2D* b : bodies_)
+        b->physics_ = nullptr;
 }
 
 void Physics2D::SetGrid(const GridSpec& spec) {
@@ -241,7 +259,8 @@ void Physics2D::FixedStep() {
     const auto& found = scene_.FindContacts();
     events_.assign(found.begin(), found.end());
     delivering_ = true;
-    for (const ContactEvent2D& e : events_) Deliver(e);
+    for (const ContactEvent2D& e : events_)
+        Deliver(e);
     delivering_ = false;
 }
 
@@ -264,20 +283,33 @@ void Physics2D::DeliverToActor(Actor& actor, Collider2D& self, Collider2D& other
     for (std::size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i];
         if (!IsListener(*c) || !c->IsActiveAndEnabled() || c->IsDestroying()) continue;
-        if (phase != ContactPhase::Exit && (!Live(self, self.physics_, this) || !Live(other, other.physics_, this)))
+        if (phase != ContactPhase::Exit &&
+            (!Live(self, self.physics_, this) || !Live(other, other.physics_, this)))
             return;
         auto* l = dynamic_cast<ContactListener2D*>(c);
         if (trigger) {
             switch (phase) {
-            case ContactPhase::Enter: l->OnTriggerEnter2D(other); break;
-            case ContactPhase::Stay: l->OnTriggerStay2D(other); break;
-            case ContactPhase::Exit: l->OnTriggerExit2D(other); break;
+            case ContactPhase::Enter:
+                l->OnTriggerEnter2D(other);
+                break;
+            case ContactPhase::Stay:
+                l->OnTriggerStay2D(other);
+                break;
+            case ContactPhase::Exit:
+                l->OnTriggerExit2D(other);
+                break;
             }
         } else {
             switch (phase) {
-            case ContactPhase::Enter: l->OnCollisionEnter2D(*collision); break;
-            case ContactPhase::Stay: l->OnCollisionStay2D(*collision); break;
-            case ContactPhase::Exit: l->OnCollisionExit2D(*collision); break;
+            case ContactPhase::Enter:
+                l->OnCollisionEnter2D(*collision);
+                break;
+            case ContactPhase::Stay:
+                l->OnCollisionStay2D(*collision);
+                break;
+            case ContactPhase::Exit:
+                l->OnCollisionExit2D(*collision);
+                break;
             }
         }
     }
@@ -304,7 +336,8 @@ void Physics2D::Deliver(const ContactEvent2D& e) {
         Actor& own = self.GetActor();
         Rigidbody2D* body = self.AttachedRigidbody();
         DeliverToActor(own, self, other, e.phase, e.trigger, &c);
-        if (body && &body->GetActor() != &own) DeliverToActor(body->GetActor(), self, other, e.phase, e.trigger, &c);
+        if (body && &body->GetActor() != &own)
+            DeliverToActor(body->GetActor(), self, other, e.phase, e.trigger, &c);
     };
     side(*a, *b, ca);
     if (e.phase != ContactPhase::Exit && (!live(*a) || !live(*b))) return;
@@ -327,7 +360,8 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 dir, float distance, std::uint
     return CircleCast(origin, 0, dir, distance, mask);
 }
 
-int Physics2D::RaycastAll(Vec2 origin, Vec2 dir, float distance, std::uint32_t mask, std::vector<RaycastHit2D>& out) {
+int Physics2D::RaycastAll(Vec2 origin, Vec2 dir, float distance, std::uint32_t mask,
+                          std::vector<RaycastHit2D>& out) {
     return CircleCastAll(origin, 0, dir, distance, mask, out);
 }
 
@@ -343,15 +377,18 @@ int Physics2D::CircleCastAll(Vec2 origin, float radius, Vec2 dir, float distance
     SyncForQuery();
     out.clear();
     scene_.CastAll(origin, dir, distance, radius, mask, hitScratch_);
-    for (const QueryHit2D& h : hitScratch_) out.push_back(ToHit(h));
+    for (const QueryHit2D& h : hitScratch_)
+        out.push_back(ToHit(h));
     return static_cast<int>(out.size());
 }
 
-int Physics2D::OverlapCircleAll(Vec2 center, float radius, std::uint32_t mask, std::vector<Collider2D*>& out) {
+int Physics2D::OverlapCircleAll(Vec2 center, float radius, std::uint32_t mask,
+                                std::vector<Collider2D*>& out) {
     SyncForQuery();
     out.clear();
     scene_.OverlapCircle(center, radius, mask, proxyScratch_);
-    for (ProxyId p : proxyScratch_) out.push_back(ColliderOf(scene_.User(p)));
+    for (ProxyId p : proxyScratch_)
+        out.push_back(ColliderOf(scene_.User(p)));
     return static_cast<int>(out.size());
 }
 

@@ -6,13 +6,19 @@
 namespace engine {
 namespace {
 
-Vec2 Perp(Vec2 u) { return {-u.y, u.x}; }
+Vec2 Perp(Vec2 u) {
+    return {-u.y, u.x};
+}
 Vec2 ToLocal(const Shape2D& b, Vec2 p) {
     Vec2 d = p - b.center;
     return {Dot(d, b.axis), Dot(d, Perp(b.axis))};
 }
-Vec2 ToWorldDir(const Shape2D& b, Vec2 l) { return b.axis * l.x + Perp(b.axis) * l.y; }
-Vec2 ClampBox(Vec2 l, Vec2 h) { return {math::Clamp(l.x, -h.x, h.x), math::Clamp(l.y, -h.y, h.y)}; }
+Vec2 ToWorldDir(const Shape2D& b, Vec2 l) {
+    return b.axis * l.x + Perp(b.axis) * l.y;
+}
+Vec2 ClampBox(Vec2 l, Vec2 h) {
+    return {math::Clamp(l.x, -h.x, h.x), math::Clamp(l.y, -h.y, h.y)};
+}
 
 // Box half extent projected on a unit axis.
 float ProjectedRadius(const Shape2D& b, Vec2 n) {
@@ -75,9 +81,11 @@ bool RayBoxLocal(Vec2 o, Vec2 d, float maxT, Vec2 h, float& t, Vec2& n) {
 } // namespace
 
 Aabb2 Shape2D::Bounds() const {
-    if (kind == ShapeKind::Circle) return {{center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}};
+    if (kind == ShapeKind::Circle)
+        return {{center.x - radius, center.y - radius}, {center.x + radius, center.y + radius}};
     Vec2 v = Perp(axis);
-    Vec2 e{half.x * std::fabs(axis.x) + half.y * std::fabs(v.x), half.x * std::fabs(axis.y) + half.y * std::fabs(v.y)};
+    Vec2 e{half.x * std::fabs(axis.x) + half.y * std::fabs(v.x),
+           half.x * std::fabs(axis.y) + half.y * std::fabs(v.y)};
     return {center - e, center + e};
 }
 

@@ -44,8 +44,8 @@ struct Shape2D {
     Aabb2 Bounds() const;
 };
 
-// Where a cast met a shape. `distance` is along the cast direction; a cast that starts inside a shape meets it
-// at distance 0 with the start point and the normal facing back along the cast.
+// Where a cast met a shape. `distance` is along the cast direction; a cast that starts inside a shape meets
+// it at distance 0 with the start point and the normal facing back along the cast.
 struct CastHit2D {
     float distance = 0;
     Vec2 point;    // on the shape's surface (the start point when starting inside)

@@ -28,10 +28,14 @@ InputCtrl::InputCtrl(const InputCtrl& o)
 
 InputCtrl::KeyState InputCtrl::GetNextState(KeyState curState, bool curPress) {
     switch (curState) {
-    case KeyState::None: return curPress ? KeyState::Press : KeyState::None;
-    case KeyState::Press: return curPress ? KeyState::Hold : KeyState::Release;
-    case KeyState::Hold: return curPress ? KeyState::Hold : KeyState::Release;
-    case KeyState::Release: return curPress ? KeyState::Press : KeyState::None;
+    case KeyState::None:
+        return curPress ? KeyState::Press : KeyState::None;
+    case KeyState::Press:
+        return curPress ? KeyState::Hold : KeyState::Release;
+    case KeyState::Hold:
+        return curPress ? KeyState::Hold : KeyState::Release;
+    case KeyState::Release:
+        return curPress ? KeyState::Press : KeyState::None;
     }
     return KeyState::None;
 }
@@ -68,7 +72,9 @@ void InputCtrl::Created() {
 
 void InputCtrl::RegisterCallbacks() {
     auto& m = playerInput->MainInput;
-    auto move = [this](const InputCallbackContext& c) { moveVec = NormalizeMoveVecSoft(c.ReadValue<Vec2>()); };
+    auto move = [this](const InputCallbackContext& c) {
+        moveVec = NormalizeMoveVecSoft(c.ReadValue<Vec2>());
+    };
     m.Move->started.Add(move);
     m.Move->performed.Add(move);
     m.Move->canceled.Add([this](const InputCallbackContext&) { moveVec = {}; });
@@ -82,13 +88,17 @@ void InputCtrl::RegisterCallbacks() {
     flag(m.Pause, boolPause);
 }
 
-void InputCtrl::Update() { UpdateInput(); }
+void InputCtrl::Update() {
+    UpdateInput();
+}
 
 void InputCtrl::Destroyed() {
     if (playerInput) playerInput->Disable();
 }
 
-std::filesystem::path InputCtrl::BindingsFile() { return engine::Files::DataFolder() / "input_bindings.json"; }
+std::filesystem::path InputCtrl::BindingsFile() {
+    return engine::Files::DataFolder() / "input_bindings.json";
+}
 
 bool InputCtrl::LoadBindings() {
     if (!playerInput) return false;
@@ -97,7 +107,8 @@ bool InputCtrl::LoadBindings() {
     std::string error;
     auto text = engine::Files::ReadWhole(file, &error);
     if (!text) {
-        engine::log::Warn("Input: cannot read the key bindings ", file.string(), " (", error, "); using the defaults");
+        engine::log::Warn("Input: cannot read the key bindings ", file.string(), " (", error,
+                          "); using the defaults");
         return false;
     }
     if (!playerInput->asset().LoadBindingOverridesFromJson(*text, &error)) {
@@ -111,7 +122,8 @@ bool InputCtrl::LoadBindings() {
 bool InputCtrl::SaveBindings() const {
     if (!playerInput) return false;
     std::string error;
-    if (!engine::Files::WriteWhole(BindingsFile(), playerInput->asset().SaveBindingOverridesAsJson(), {}, &error)) {
+    if (!engine::Files::WriteWhole(BindingsFile(), playerInput->asset().SaveBindingOverridesAsJson(), {},
+                                   &error)) {
         engine::log::Warn("Input: could not save the key bindings: ", error);
         return false;
     }

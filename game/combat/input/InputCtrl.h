@@ -1,6 +1,6 @@
 #pragma once
-// The one persistent keyboard and game-pad reader: turns the "MainInput" actions into a direction and eight key
-// states that any screen polls once a frame.
+// The one persistent keyboard and game-pad reader: turns the "MainInput" actions into a direction and eight
+// key states that any screen polls once a frame.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,7 +25,8 @@ public:
 
     std::unique_ptr<PlayerInput> playerInput;
     engine::Vec2 moveVec{};
-    KeyState keyUp = KeyState::None, keyDown = KeyState::None, keyLeft = KeyState::None, keyRight = KeyState::None;
+    KeyState keyUp = KeyState::None, keyDown = KeyState::None, keyLeft = KeyState::None,
+             keyRight = KeyState::None;
     bool boolFire = false, boolBack = false, boolSlowSpeed = false, boolPause = false;
     KeyState keyFire = KeyState::None, keyBack = KeyState::None, keySlowSpeed = KeyState::None,
              keyPause = KeyState::None;

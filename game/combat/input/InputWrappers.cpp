@@ -36,11 +36,15 @@ engine::InputAction* Action(engine::InputActionMap& map, const char* name, const
 
 } // namespace
 
-std::string_view PlayerInput::EmbeddedJson() { return embedded_maps::kMainInput; }
+std::string_view PlayerInput::EmbeddedJson() {
+    return embedded_maps::kMainInput;
+}
 
-PlayerInput::PlayerInput() : PlayerInput(EmbeddedJson()) {}
+PlayerInput::PlayerInput()
+    : PlayerInput(EmbeddedJson()) {}
 
-PlayerInput::PlayerInput(std::string_view json) : asset_(Load(json, "PlayerInput")) {
+PlayerInput::PlayerInput(std::string_view json)
+    : asset_(Load(json, "PlayerInput")) {
     MainInput.map = Map(*asset_, "MainInput", "PlayerInput");
     MainInput.Move = Action(*MainInput.map, "Move", "PlayerInput");
     MainInput.Fire = Action(*MainInput.map, "Fire", "PlayerInput");
@@ -51,11 +55,15 @@ PlayerInput::PlayerInput(std::string_view json) : asset_(Load(json, "PlayerInput
     MainInput.MousePos = Action(*MainInput.map, "MousePos", "PlayerInput");
 }
 
-std::string_view MenuInput::EmbeddedJson() { return embedded_maps::kMenuInput; }
+std::string_view MenuInput::EmbeddedJson() {
+    return embedded_maps::kMenuInput;
+}
 
-MenuInput::MenuInput() : MenuInput(EmbeddedJson()) {}
+MenuInput::MenuInput()
+    : MenuInput(EmbeddedJson()) {}
 
-MenuInput::MenuInput(std::string_view json) : asset_(Load(json, "MenuInput")) {
+MenuInput::MenuInput(std::string_view json)
+    : asset_(Load(json, "MenuInput")) {
     Ctrl.map = Map(*asset_, "Ctrl", "MenuInput");
     Ctrl.Click = Action(*Ctrl.map, "Click", "MenuInput");
 }

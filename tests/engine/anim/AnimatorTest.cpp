@@ -16,9 +16,15 @@ TEST(AnimationCurve, InterpolationTable) {
         float t, expect;
     };
     const Row rows[] = {
-        {Interp::Linear, -1, 0},  {Interp::Linear, 0.25f, 2.5f}, {Interp::Linear, 1.5f, 10}, {Interp::Linear, 9, 0},
-        {Interp::Step, 0.99f, 0}, {Interp::Step, 1, 10},         {Interp::Step, 2.5f, 10},
-        {Interp::Smooth, 0.5f, 5}, {Interp::Smooth, 0.25f, 10 * 0.25f * 0.25f * 2.5f},
+        {Interp::Linear, -1, 0},
+        {Interp::Linear, 0.25f, 2.5f},
+        {Interp::Linear, 1.5f, 10},
+        {Interp::Linear, 9, 0},
+        {Interp::Step, 0.99f, 0},
+        {Interp::Step, 1, 10},
+        {Interp::Step, 2.5f, 10},
+        {Interp::Smooth, 0.5f, 5},
+        {Interp::Smooth, 0.25f, 10 * 0.25f * 0.25f * 2.5f},
         {Interp::Auto, 0.5f, 5}, // flat into the plateau: no bump above it
         {Interp::Auto, 1.5f, 10},
     };
@@ -118,7 +124,8 @@ protected:
         return *anim;
     }
     void Frames(int n, double dt = 0.1) {
-        for (int i = 0; i < n; ++i) world.Step(dt);
+        for (int i = 0; i < n; ++i)
+            world.Step(dt);
     }
     World world;
 };
@@ -175,7 +182,9 @@ TEST_F(AnimatorTest, EventsFireOnceEachInOrderEvenInOneLargeStep) {
 TEST_F(AnimatorTest, UnscaledAnimatorKeepsMovingWhenGameTimeStops) {
     auto controller = [] {
         ControllerBuilder b("Menu");
-        b.State("Slide", ClipBuilder("slide", 1).Curve("", "Transform.localPosition", {{0, Vec3{0, 0, 0}}, {1, Vec3{0, 10, 0}}}).Build());
+        b.State("Slide", ClipBuilder("slide", 1)
+                             .Curve("", "Transform.localPosition", {{0, Vec3{0, 0, 0}}, {1, Vec3{0, 10, 0}}})
+                             .Build());
         return b.Build();
     }();
     Animator& game = Make(controller, "Game");
@@ -268,7 +277,8 @@ TEST_F(AnimatorTest, SpeedBlendAndCrossFade) {
     };
     ControllerBuilder b("Ship");
     b.Float("Hspeed").Float("IdleSpeed", 1).Trigger("Boost");
-    b.Blend("Bank", "Hspeed", {{-1, move("left", -10)}, {0, move("mid", 0)}, {1, move("right", 10)}}).SpeedParam("IdleSpeed");
+    b.Blend("Bank", "Hspeed", {{-1, move("left", -10)}, {0, move("mid", 0)}, {1, move("right", 10)}})
+        .SpeedParam("IdleSpeed");
     b.State("Boost", move("boost", 100));
     b.AnyTransition("Boost").When("Boost").Duration(0.4f);
     Animator& anim = Make(b.Build());
@@ -306,14 +316,18 @@ TEST_F(AnimatorTest, EventThatHidesItsActorStopsTheRestSafely) {
 
 TEST_F(AnimatorTest, UnknownNamesAreReportedOnceAndIgnored) {
     ControllerBuilder b("Small");
-    b.State("Only", ClipBuilder("only", 1).Curve("Missing", "Transform.localPosition.x", {{0, 1}}).Event(0.5f, "Nobody").Build());
+    b.State("Only", ClipBuilder("only", 1)
+                        .Curve("Missing", "Transform.localPosition.x", {{0, 1}})
+                        .Event(0.5f, "Nobody")
+                        .Build());
     Animator& anim = Make(b.Build());
     LogCapture log;
     anim.SetTrigger("Nope");
     anim.SetTrigger("Nope");
     Frames(10);
     int nope = 0;
-    for (const LogLine& l : log.Lines()) nope += l.text.find("\"Nope\"") != std::string::npos;
+    for (const LogLine& l : log.Lines())
+        nope += l.text.find("\"Nope\"") != std::string::npos;
     EXPECT_EQ(nope, 1);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"Missing\""));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"Nobody\""));
@@ -364,7 +378,8 @@ TEST(AnimatorController, JsonDescribesTheSameMachine) {
     world.Step(0.25);
     EXPECT_NEAR(a->GetTransform().LocalPosition().y, 0.5f, 1e-4f);
     anim->SetTrigger("Activate");
-    for (int i = 0; i < 4; ++i) world.Step(0.25);
+    for (int i = 0; i < 4; ++i)
+        world.Step(0.25);
     EXPECT_EQ(g_calls, (Calls{"Bang 7"}));
 
     const std::pair<const char*, const char*> bad[] = {
@@ -386,7 +401,10 @@ TEST_F(AnimatorTest, TurningOneAngleKeepsTheOthersEvenWhereEulerAnglesAreAmbiguo
     Actor* gun = world.CreateActor("Gun", &ship->GetTransform());
     gun->GetTransform().SetLocalEulerAngles({90, 0, 0}); // a weapon turned onto its mount
     ControllerBuilder b("Spin");
-    b.State("Spin", ClipBuilder("spin", 1).Loop().Curve("Gun", "Transform.localEulerAngles.z", {{0, 0}, {1, 360}}).Build());
+    b.State("Spin", ClipBuilder("spin", 1)
+                        .Loop()
+                        .Curve("Gun", "Transform.localEulerAngles.z", {{0, 0}, {1, 360}})
+                        .Build());
     ship->AddComponent<Animator>()->SetController(b.Build());
     for (int i = 1; i <= 7; ++i) {
         world.Step(0.1);

@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "engine/core/World.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/World.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -22,11 +22,21 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return ::operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #endif
 
 namespace {
@@ -49,16 +59,20 @@ TEST(AnimationSteadyState, RunningAnimatorsDoNotAllocate) {
     Ops::Register<Beat>("Pulse", &Beat::Pulse);
     AnimProperties::Field<Beat>("Beat", "glow", &Beat::glow);
     auto side = [](const char* n, float x) {
-        return ClipBuilder(n, 0.5f).Loop().Curve("Body", "Transform.localEulerAngles.z", {{0, x}, {0.5f, x}}).Build();
+        return ClipBuilder(n, 0.5f)
+            .Loop()
+            .Curve("Body", "Transform.localEulerAngles.z", {{0, x}, {0.5f, x}})
+            .Build();
     };
     ControllerBuilder b("Ship");
     b.Float("Hspeed").Trigger("Fire");
     b.Blend("Fly", "Hspeed", {{-1, side("left", 20)}, {0, side("mid", 0)}, {1, side("right", -20)}});
-    b.State("Shoot", ClipBuilder("shoot", 0.3f)
-                         .Curve("", "Beat.glow", {{0, 0}, {0.15f, 1}, {0.3f, 0}}, Interp::Smooth)
-                         .Curve("Body", "Transform.localPosition", {{0, Vec3{0, 0, 0}}, {0.3f, Vec3{0, -0.2f, 0}}})
-                         .Event(0.1f, "Pulse", 1)
-                         .Build());
+    b.State("Shoot",
+            ClipBuilder("shoot", 0.3f)
+                .Curve("", "Beat.glow", {{0, 0}, {0.15f, 1}, {0.3f, 0}}, Interp::Smooth)
+                .Curve("Body", "Transform.localPosition", {{0, Vec3{0, 0, 0}}, {0.3f, Vec3{0, -0.2f, 0}}})
+                .Event(0.1f, "Pulse", 1)
+                .Build());
     b.Transition("Fly", "Shoot").When("Fire").Duration(0.05f);
     b.Transition("Shoot", "Fly").ExitTime(1).Duration(0.05f);
     auto controller = b.Build();
@@ -80,13 +94,16 @@ TEST(AnimationSteadyState, RunningAnimatorsDoNotAllocate) {
         }
         world.Step(1.0 / 60);
     };
-    for (int f = 0; f < 60; ++f) frame(f);
+    for (int f = 0; f < 60; ++f)
+        frame(f);
     g_allocations = 0;
     g_counting = true;
-    for (int f = 60; f < 120; ++f) frame(f);
+    for (int f = 60; f < 120; ++f)
+        frame(f);
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0);
     int total = 0;
-    for (Beat* b : beats) total += b->beats;
+    for (Beat* b : beats)
+        total += b->beats;
     EXPECT_GT(total, 300) << "the events really fired";
 }

@@ -232,7 +232,8 @@ TEST(InputSystem, TouchesKeepTheirPhasesForOneFrame) {
     input.Update(0.1);
     EXPECT_EQ(input.TouchCount(), 2) << "an ended touch is seen for one frame";
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
-    EXPECT_EQ(rt.Take(), (Lines{"started 1,0", "performed 1,0", "canceled 0,0"})) << "a quick short touch is a tap";
+    EXPECT_EQ(rt.Take(), (Lines{"started 1,0", "performed 1,0", "canceled 0,0"}))
+        << "a quick short touch is a tap";
     EXPECT_EQ(rp.Take(), (Lines{"performed 1,0"})) << "the second touch is still down";
     input.QueueTouch(8, TouchPhase::Ended, {300, 300});
     input.Update(1.0);
@@ -261,7 +262,8 @@ TEST(InputActionAsset, LoadsMapsAndRefusesMalformedOnes) {
         {R"({"actions": []})", "maps"},
         {R"({"maps": [{"actions": []}]})", "name"},
         {R"({"maps": [{"name": "M", "actions": [{"name": "A", "type": "Stick"}]}]})", "Stick"},
-        {R"({"maps": [{"name": "M", "actions": [{"name": "A", "bindings": [{"composite": "1DAxis"}]}]}]})", "1DAxis"},
+        {R"({"maps": [{"name": "M", "actions": [{"name": "A", "bindings": [{"composite": "1DAxis"}]}]}]})",
+         "1DAxis"},
         {R"({"maps": [{"name": "M", "actions": [{"name": "A", "bindings": [3]}]}]})", "neither"},
     };
     for (const auto& [text, why] : bad) {

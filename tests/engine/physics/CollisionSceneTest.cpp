@@ -63,24 +63,73 @@ TEST(Shape2D, CastTable) {
         {"ray into circle", Shape2D::Circle({0, 5}, 1), {0, 0}, {0, 1}, 10, 0, true, 4, {0, -1}},
         {"ray stops short", Shape2D::Circle({0, 5}, 1), {0, 0}, {0, 1}, 3.9f, 0, false, 0, {}},
         {"ray passes beside", Shape2D::Circle({1.5f, 5}, 1), {0, 0}, {0, 1}, 10, 0, false, 0, {}},
-        {"circle cast grazes beside", Shape2D::Circle({1.5f, 5}, 1), {0, 0}, {0, 1}, 10, 0.6f, true,
-         5 - std::sqrt(1.6f * 1.6f - 1.5f * 1.5f), {}},
+        {"circle cast grazes beside",
+         Shape2D::Circle({1.5f, 5}, 1),
+         {0, 0},
+         {0, 1},
+         10,
+         0.6f,
+         true,
+         5 - std::sqrt(1.6f * 1.6f - 1.5f * 1.5f),
+         {}},
         {"ray behind start", Shape2D::Circle({0, -5}, 1), {0, 0}, {0, 1}, 10, 0, false, 0, {}},
         {"start inside", Shape2D::Circle({0, 0}, 1), {0.2f, 0}, {0, 1}, 10, 0, true, 0, {0, -1}},
-        {"circle cast starts touching", Shape2D::Box({0, 1}, {1, 0.2f}), {0, 0}, {1, 0}, 10, 0.85f, true, 0,
+        {"circle cast starts touching",
+         Shape2D::Box({0, 1}, {1, 0.2f}),
+         {0, 0},
+         {1, 0},
+         10,
+         0.85f,
+         true,
+         0,
          {-1, 0}},
         {"ray into box face", Shape2D::Box({5, 0}, {1, 2}), {0, 0}, {1, 0}, 10, 0, true, 4, {-1, 0}},
-        {"circle cast into box face", Shape2D::Box({5, 0}, {1, 2}), {0, 0}, {1, 0}, 10, 0.5f, true, 3.5f,
+        {"circle cast into box face",
+         Shape2D::Box({5, 0}, {1, 2}),
+         {0, 0},
+         {1, 0},
+         10,
+         0.5f,
+         true,
+         3.5f,
          {-1, 0}},
         // passes above the box's top-left corner (4, 2) at height 2.3: only the rounded corner stops it
-        {"circle cast on a box corner", Shape2D::Box({5, 0}, {1, 2}), {0, 2.3f}, {1, 0}, 10, 0.5f, true,
-         4 - std::sqrt(0.25f - 0.09f), {}},
-        {"circle cast misses a box corner", Shape2D::Box({5, 0}, {1, 2}), {0, 2.6f}, {1, 0}, 10, 0.5f,
-         false, 0, {}},
-        {"ray into a turned box", Shape2D::Box({0, 5}, {1, 1}, 45), {0, 0}, {0, 1}, 10, 0, true,
-         5 - std::sqrt(2.0f), {}},
-        {"thin target crossed in one sweep", Shape2D::Box({0, 5}, {2, 0.02f}), {0, 0}, {0, 1}, 10, 0, true,
-         4.98f, {0, -1}},
+        {"circle cast on a box corner",
+         Shape2D::Box({5, 0}, {1, 2}),
+         {0, 2.3f},
+         {1, 0},
+         10,
+         0.5f,
+         true,
+         4 - std::sqrt(0.25f - 0.09f),
+         {}},
+        {"circle cast misses a box corner",
+         Shape2D::Box({5, 0}, {1, 2}),
+         {0, 2.6f},
+         {1, 0},
+         10,
+         0.5f,
+         false,
+         0,
+         {}},
+        {"ray into a turned box",
+         Shape2D::Box({0, 5}, {1, 1}, 45),
+         {0, 0},
+         {0, 1},
+         10,
+         0,
+         true,
+         5 - std::sqrt(2.0f),
+         {}},
+        {"thin target crossed in one sweep",
+         Shape2D::Box({0, 5}, {2, 0.02f}),
+         {0, 0},
+         {0, 1},
+         10,
+         0,
+         true,
+         4.98f,
+         {0, -1}},
     };
     for (const Case& c : cases) {
         CastHit2D h;
@@ -161,7 +210,8 @@ TEST(CollisionScene2D, LayerMatrixFiltersContactsAndMasksFilterQueries) {
     std::vector<ProxyId> found;
     scene.OverlapCircle({0, 0}, 0.1f, LayerBit(10) | LayerBit(0), found);
     std::set<std::uint64_t> users;
-    for (ProxyId p : found) users.insert(scene.User(p));
+    for (ProxyId p : found)
+        users.insert(scene.User(p));
     EXPECT_EQ(users, (std::set<std::uint64_t>{3, 4}));
     QueryHit2D hit;
     EXPECT_FALSE(scene.Cast({-5, 5}, {0, -1}, 3, 0, kAllLayers, hit));
@@ -203,8 +253,9 @@ TEST(CollisionScene2D, GridAgreesWithBruteForce) {
     std::vector<int> layers;
     for (int i = 0; i < 600; ++i) {
         float big = u01(rng) < 0.03f ? 8.0f : 1.0f;
-        Shape2D s = u01(rng) < 0.5f ? Shape2D::Circle({ux(rng), uy(rng)}, usize(rng) * big)
-                                    : Shape2D::Box({ux(rng), uy(rng)}, {usize(rng) * big, usize(rng)}, uangle(rng));
+        Shape2D s = u01(rng) < 0.5f
+                        ? Shape2D::Circle({ux(rng), uy(rng)}, usize(rng) * big)
+                        : Shape2D::Box({ux(rng), uy(rng)}, {usize(rng) * big, usize(rng)}, uangle(rng));
         int layer = static_cast<int>(u01(rng) * 4);
         shapes.push_back(s);
         layers.push_back(layer);
@@ -213,7 +264,8 @@ TEST(CollisionScene2D, GridAgreesWithBruteForce) {
     std::set<std::pair<std::uint64_t, std::uint64_t>> expected, got;
     for (std::size_t i = 0; i < shapes.size(); ++i)
         for (std::size_t j = i + 1; j < shapes.size(); ++j)
-            if (!(layers[i] == 3 && layers[j] == 3) && Overlaps(shapes[i], shapes[j])) expected.insert({i, j});
+            if (!(layers[i] == 3 && layers[j] == 3) && Overlaps(shapes[i], shapes[j]))
+                expected.insert({i, j});
     for (const ContactEvent2D& e : scene.FindContacts()) {
         if (e.phase != ContactPhase::Stay) continue;
         auto key = std::make_pair(std::min(e.userA, e.userB), std::max(e.userA, e.userB));
@@ -241,11 +293,13 @@ TEST(CollisionScene2D, GridAgreesWithBruteForce) {
         std::sort(brute.begin(), brute.end());
         scene.CastAll(o, d, len, r, mask, all);
         ASSERT_EQ(all.size(), brute.size()) << "query " << q;
-        for (std::size_t k = 0; k < all.size(); ++k) EXPECT_NEAR(all[k].hit.distance, brute[k].first, 1e-4f * std::max(1.0f, brute[k].first));
+        for (std::size_t k = 0; k < all.size(); ++k)
+            EXPECT_NEAR(all[k].hit.distance, brute[k].first, 1e-4f * std::max(1.0f, brute[k].first));
         QueryHit2D first;
         EXPECT_EQ(scene.Cast(o, d, len, r, mask, first), !brute.empty()) << "query " << q;
         if (!brute.empty()) {
-            EXPECT_NEAR(first.hit.distance, brute[0].first, 1e-4f * std::max(1.0f, brute[0].first)) << "query " << q;
+            EXPECT_NEAR(first.hit.distance, brute[0].first, 1e-4f * std::max(1.0f, brute[0].first))
+                << "query " << q;
         }
 
         float orad = usize(rng) * 3;
@@ -253,7 +307,8 @@ TEST(CollisionScene2D, GridAgreesWithBruteForce) {
         for (std::size_t i = 0; i < shapes.size(); ++i)
             if ((mask & LayerBit(layers[i])) && OverlapsCircle(shapes[i], o, orad)) want.insert(i);
         scene.OverlapCircle(o, orad, mask, overlap);
-        for (ProxyId p : overlap) EXPECT_TRUE(have.insert(scene.User(p)).second);
+        for (ProxyId p : overlap)
+            EXPECT_TRUE(have.insert(scene.User(p)).second);
         EXPECT_EQ(have, want) << "overlap " << q;
     }
 }

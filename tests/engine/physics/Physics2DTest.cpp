@@ -43,7 +43,8 @@ protected:
     void SetUp() override { g_log.clear(); }
     // One frame of exactly one fixed step.
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) world.Step(0.02);
+        for (int i = 0; i < n; ++i)
+            world.Step(0.02);
     }
     Actor* Circle(const char* name, Vec2 at, float r, int layer, bool trigger, bool probe = true) {
         Actor* a = world.CreateActor(name);
@@ -63,7 +64,9 @@ protected:
         if (probe) a->AddComponent<Probe>();
         return a;
     }
-    int Count(const std::string& line) const { return static_cast<int>(std::count(g_log.begin(), g_log.end(), line)); }
+    int Count(const std::string& line) const {
+        return static_cast<int>(std::count(g_log.begin(), g_log.end(), line));
+    }
     World world;
 };
 
@@ -205,7 +208,8 @@ TEST_F(Physics2DTest, QueriesReportEverythingAlongTheCastNearestFirst) {
     EXPECT_EQ(hits[0].distance, 0) << "a cast reports what it starts in";
     EXPECT_EQ(hits[1].collider->GetActor().Name(), "Near");
     EXPECT_EQ(hits[2].collider->GetActor().Name(), "Far");
-    ASSERT_EQ(physics.CircleCastAll({0, 0}, 2.6f, {0, 1}, 20, LayerBit(10), hits), 3) << "wide enough for Aside";
+    ASSERT_EQ(physics.CircleCastAll({0, 0}, 2.6f, {0, 1}, 20, LayerBit(10), hits), 3)
+        << "wide enough for Aside";
     std::vector<Collider2D*> around;
     EXPECT_EQ(physics.OverlapCircleAll({0, 7}, 1.6f, LayerBit(10), around), 2);
     world.Destroy(world.FindActor("Near"));

@@ -22,11 +22,21 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t n) {
+    return ::operator new(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #endif
 
 namespace {
@@ -92,22 +102,28 @@ TEST(PhysicsSteadyState, CrowdedFramesDoNotAllocate) {
     for (int i = 0; i < 120; ++i) {
         Actor* a = world.CreateActor("Enemy");
         a->SetLayer(10);
-        a->GetTransform().SetPosition({-10.0f + static_cast<float>(i % 20), 5.0f + static_cast<float>(i / 20) * 7, 0});
-        if (i % 2) a->AddComponent<BoxCollider2D>()->SetSize({1.5f, 1});
-        else a->AddComponent<CircleCollider2D>()->SetRadius(0.8f);
+        a->GetTransform().SetPosition(
+            {-10.0f + static_cast<float>(i % 20), 5.0f + static_cast<float>(i / 20) * 7, 0});
+        if (i % 2)
+            a->AddComponent<BoxCollider2D>()->SetSize({1.5f, 1});
+        else
+            a->AddComponent<CircleCollider2D>()->SetRadius(0.8f);
         a->AddComponent<Rigidbody2D>()->velocity = {i % 3 ? 0.5f : -0.5f, 0};
         a->AddComponent<Mover>();
     }
     world.CreateActor("Gunner")->AddComponent<Gunner>();
-    for (int i = 0; i < 60; ++i) world.Step(1.0 / 60);
+    for (int i = 0; i < 60; ++i)
+        world.Step(1.0 / 60);
 
     g_allocations = 0;
     g_counting = true;
-    for (int i = 0; i < 60; ++i) world.Step(1.0 / 60);
+    for (int i = 0; i < 60; ++i)
+        world.Step(1.0 / 60);
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0);
     long heard = 0;
-    for (Mover* m : movers) heard += m->heard;
+    for (Mover* m : movers)
+        heard += m->heard;
     EXPECT_GT(heard, 0) << "the screen really was crowded";
     EXPECT_GT(world.FindActor("Gunner")->GetComponent<Gunner>()->found, 0);
 }

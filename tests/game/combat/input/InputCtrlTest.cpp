@@ -31,9 +31,9 @@ TEST(InputCtrl, NextStateTable) {
 }
 
 TEST(InputCtrl, SoftNormalisation) {
-    const std::pair<float, float> rows[] = {{0.51f, 1},   {0.5f, 0.35f},   {0.21f, 0.35f}, {0.2f, 0},
-                                            {0, 0},       {-0.2f, 0},      {-0.21f, -0.35f}, {-0.5f, -0.35f},
-                                            {-0.51f, -1}, {-1, -1},        {1, 1}};
+    const std::pair<float, float> rows[] = {
+        {0.51f, 1},       {0.5f, 0.35f},   {0.21f, 0.35f}, {0.2f, 0}, {0, 0}, {-0.2f, 0},
+        {-0.21f, -0.35f}, {-0.5f, -0.35f}, {-0.51f, -1},   {-1, -1},  {1, 1}};
     for (auto [in, out] : rows) {
         EXPECT_EQ(InputCtrl::NormalizeMoveVecSoft({in, -in}), (Vec2{out, -out})) << in;
     }
@@ -45,8 +45,8 @@ class InputCtrlWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         dataDir = std::filesystem::temp_directory_path() /
-                  ("skyrend-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("skyrend-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         engine::Files::SetDataFolder(dataDir);
@@ -112,11 +112,16 @@ TEST_F(InputCtrlWorld, ButtonsPressHoldReleaseAndAFlickInOneFrameIsNoPress) {
         KS expect;
     };
     const Row rows[] = {
-        {Key::Escape, true, &InputCtrl::keyPause, KS::Press},   {Key::None, false, &InputCtrl::keyPause, KS::Hold},
-        {Key::Escape, false, &InputCtrl::keyPause, KS::Release}, {Key::None, false, &InputCtrl::keyPause, KS::None},
-        {Key::Space, true, &InputCtrl::keyFire, KS::Press},     {Key::Enter, true, &InputCtrl::keyFire, KS::Hold},
-        {Key::Space, false, &InputCtrl::keyFire, KS::Hold},     {Key::Enter, false, &InputCtrl::keyFire, KS::Release},
-        {Key::Backspace, true, &InputCtrl::keyBack, KS::Press}, {Key::RightShift, true, &InputCtrl::keySlowSpeed, KS::Press},
+        {Key::Escape, true, &InputCtrl::keyPause, KS::Press},
+        {Key::None, false, &InputCtrl::keyPause, KS::Hold},
+        {Key::Escape, false, &InputCtrl::keyPause, KS::Release},
+        {Key::None, false, &InputCtrl::keyPause, KS::None},
+        {Key::Space, true, &InputCtrl::keyFire, KS::Press},
+        {Key::Enter, true, &InputCtrl::keyFire, KS::Hold},
+        {Key::Space, false, &InputCtrl::keyFire, KS::Hold},
+        {Key::Enter, false, &InputCtrl::keyFire, KS::Release},
+        {Key::Backspace, true, &InputCtrl::keyBack, KS::Press},
+        {Key::RightShift, true, &InputCtrl::keySlowSpeed, KS::Press},
     };
     int n = 0;
     for (const Row& r : rows) {
@@ -169,7 +174,8 @@ TEST_F(InputCtrlWorld, PlayerBindingsFileRebindsAndABrokenOneKeepsTheDefaults) {
     engine::LogCapture log;
     EXPECT_FALSE(ctrl.LoadBindings());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "input_bindings.json"));
-    EXPECT_EQ(*engine::Files::ReadWhole(InputCtrl::BindingsFile()), broken) << "the player's file is left alone";
+    EXPECT_EQ(*engine::Files::ReadWhole(InputCtrl::BindingsFile()), broken)
+        << "the player's file is left alone";
     EXPECT_EQ(ctrl.playerInput->MainInput.Fire->Bindings()[1].EffectivePath(), "<Keyboard>/z")
         << "what was in force stays";
 }
@@ -178,14 +184,16 @@ TEST(PlayerInput, EmbeddedMapsHoldTheDefaultBindings) {
     PlayerInput p;
     auto paths = [](const engine::InputAction* a) {
         std::vector<std::string> out;
-        for (const auto& b : a->Bindings()) out.push_back(b.isComposite ? "[" + b.name + "]" : b.path);
+        for (const auto& b : a->Bindings())
+            out.push_back(b.isComposite ? "[" + b.name + "]" : b.path);
         return out;
     };
     using V = std::vector<std::string>;
     const auto& m = p.MainInput;
-    EXPECT_EQ(paths(m.Move), (V{"[Keyboard]", "<Keyboard>/upArrow", "<Keyboard>/downArrow", "<Keyboard>/leftArrow",
-                                "<Keyboard>/rightArrow", "[Controller]", "<Gamepad>/leftStick/up",
-                                "<Gamepad>/leftStick/down", "<Gamepad>/leftStick/left", "<Gamepad>/leftStick/right"}));
+    EXPECT_EQ(paths(m.Move),
+              (V{"[Keyboard]", "<Keyboard>/upArrow", "<Keyboard>/downArrow", "<Keyboard>/leftArrow",
+                 "<Keyboard>/rightArrow", "[Controller]", "<Gamepad>/leftStick/up",
+                 "<Gamepad>/leftStick/down", "<Gamepad>/leftStick/left", "<Gamepad>/leftStick/right"}));
     EXPECT_EQ(paths(m.Fire), (V{"<Gamepad>/buttonSouth", "<Keyboard>/space", "<Keyboard>/enter"}));
     EXPECT_EQ(paths(m.Back), (V{"<Gamepad>/buttonEast", "<Keyboard>/backspace"}));
     EXPECT_EQ(paths(m.SlowSpeed), (V{"<Keyboard>/shift", "<Gamepad>/leftTrigger", "<Gamepad>/rightTrigger"}));
@@ -199,8 +207,8 @@ TEST(PlayerInput, EmbeddedMapsHoldTheDefaultBindings) {
     EXPECT_EQ(m.Pause->Type(), engine::InputActionType::Button);
 
     MenuInput menu;
-    EXPECT_EQ(paths(menu.Ctrl.Click), (V{"<Mouse>/press", "<Touchscreen>/primaryTouch/tap", "<Keyboard>/space",
-                                         "<Keyboard>/enter", "<Gamepad>/buttonSouth"}));
+    EXPECT_EQ(paths(menu.Ctrl.Click), (V{"<Mouse>/press", "<Touchscreen>/primaryTouch/tap",
+                                         "<Keyboard>/space", "<Keyboard>/enter", "<Gamepad>/buttonSouth"}));
 
     // every default binding names a real control
     engine::LogCapture log;
