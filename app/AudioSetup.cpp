@@ -4,6 +4,7 @@
 
 #include "app/Setup.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/SoundBank.h"
 #include "engine/audio/sdl/SdlMixerDevice.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AppInfo.h"
@@ -20,7 +21,11 @@ void ApplyResources(engine::World&, const app::RunOptions& o) {
 void OpenSound(engine::World& world, const app::RunOptions& o) {
     auto& audio = engine::Audio::Get();
     // Headless runs keep the null device: they advance the mix on the frame clock and record what played.
-    if (!o.headless) audio.UseDevice(std::make_unique<engine::SdlMixerDevice>());
+    if (!o.headless) {
+        audio.UseDevice(std::make_unique<engine::SdlMixerDevice>());
+        // Music takes a moment to synthesize: make every clip on worker threads while the game starts.
+        engine::SoundBank::MakeInBackground();
+    }
     audio.Attach(world);
     // A quit asked for by the game (a dialog's exit button) ends the window's event loop like closing it.
     engine::App::QuitRequestedEvent().Add([] {

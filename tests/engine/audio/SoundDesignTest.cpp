@@ -119,6 +119,12 @@ TEST_F(SoundDesign, LoopedSoundsRepeatWithoutASeam) {
     EXPECT_GT(head, 0.5f * tail);
     EXPECT_LT(head, 2.0f * tail);
     EXPECT_GT(an::Rms(mono), 0.1f);
+
+    // The boss loop: 16 bars of 140 BPM, seamless, and as loud as the theme within a few decibels.
+    const ClipData& boss = Clip("Boss");
+    EXPECT_EQ(boss.Frames(), std::size_t(std::llround(16 * 4 * 60.0 / 140 * 44100)));
+    ExpectSeamless(boss, "Boss");
+    EXPECT_NEAR(an::ToDb(an::Rms(an::Mono(boss))), -13.0f, 3.0f);
 }
 
 TEST_F(SoundDesign, BackgroundMakingGivesTheSameClips) {
