@@ -22,6 +22,13 @@ Color Renderer::GetColor(std::string_view property) const {
     return color;
 }
 
+Color Renderer::Swapped(const Color& v) const {
+    const float lum = 0.3f * v.r + 0.59f * v.g + 0.11f * v.b;
+    if (look == Look::Locked) return {0.06f + 0.1f * lum, 0.08f + 0.1f * lum, 0.14f + 0.12f * lum, v.a};
+    // hologram: brightness kept as a cyan glow, partly see-through
+    return {0.2f * lum, 0.55f + 0.45f * lum, 0.75f + 0.25f * lum, v.a * (0.35f + 0.4f * lum)};
+}
+
 void Renderer::SetTextureOffset(std::string_view, Vec2 offset) { mainTexOffset_ = offset; }
 Vec2 Renderer::GetTextureOffset(std::string_view) const { return mainTexOffset_; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything drawn: sorting, main colour, emission colour and named material properties
 // ("_Color", "_Emission", "_TintColor", texture offsets such as "_MainTex") that game code and animation set.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ public:
     Color color = Color::White();    // main colour, multiplies the shape's own colours
     Color emission = Color::Clear(); // added on top; the hit flash sets it
     BlendMode blend = BlendMode::Alpha;
+    // A material swap: a dark silhouette for locked items, a cyan see-through projection for holograms.
+    enum class Look : std::uint8_t { Normal, Locked, Hologram };
+    Look look = Look::Normal;
 
     void SetColor(std::string_view property, Color c);
     Color GetColor(std::string_view property) const;
@@ -42,9 +46,12 @@ public:
 
     // Colour of a vertex after tint and emission.
     Color Shade(const Color& vertex) const {
-        return {vertex.r * color.r + emission.r * emission.a, vertex.g * color.g + emission.g * emission.a,
-                vertex.b * color.b + emission.b * emission.a, vertex.a * color.a};
+        Color v = vertex;
+        if (look != Look::Normal) v = Swapped(v);
+        return {v.r * color.r + emission.r * emission.a, v.g * color.g + emission.g * emission.a,
+                v.b * color.b + emission.b * emission.a, v.a * color.a};
     }
+    Color Swapped(const Color& v) const;
 
     // Adds this renderer's geometry; `list`'s record is already open.
     virtual void Draw(RenderContext& ctx) = 0;

@@ -58,22 +58,22 @@ Canvas* Canvas::Of(const Actor& actor) {
 void Canvas::UpdateLayout() {
     RectTransform* root = GetComponent<RectTransform>();
     if (!root) root = GetActor().AddComponent<RectTransform>();
-    Rect rect;
     if (renderMode == RenderMode::WorldSpace) {
-        const Vec2 size = root->sizeDelta;
-        rect = {-size.x * root->pivot.x, -size.y * root->pivot.y, size.x, size.y};
+        // the root keeps its own size and pivot: the actor's position is the pivot, in canvas units
+        root->anchorMin = root->anchorMax = {0.5f, 0.5f};
+        root->anchoredPosition = {};
+        root->Resolve({0, 0, 0, 0}, Affine2{}, false);
     } else {
         scaleFactor = EffectiveScale();
         const Rect s = ScreenRect();
-        rect = {0, 0, s.w / scaleFactor, s.h / scaleFactor};
+        // the root fills the canvas area exactly
+        root->anchorMin = root->anchorMax = {0, 0};
+        root->pivot = {0, 0};
+        root->anchoredPosition = {};
+        root->sizeDelta = {s.w / scaleFactor, s.h / scaleFactor};
+        // the canvas actor's own scale is the canvas's business, not its children's
+        root->Resolve({0, 0, 0, 0}, Affine2{}, false);
     }
-    // the root fills the canvas area exactly
-    root->anchorMin = root->anchorMax = {0, 0};
-    root->pivot = {0, 0};
-    root->anchoredPosition = {rect.x, rect.y};
-    root->sizeDelta = {rect.w, rect.h};
-    // the canvas actor's own scale is the canvas's business (world-space canvases are scaled when drawn)
-    root->Resolve({0, 0, 0, 0}, Affine2{}, false);
     Resolve(GetActor(), root->LocalRect(), root->ToCanvas());
 }
 

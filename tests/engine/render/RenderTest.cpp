@@ -278,3 +278,42 @@ TEST(ParticleTest, OneShotBurstEndsPlaying) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CameraFixture, EmissionFlashAndMaterialLooksRecolourTheSprite) {
+    auto shape = std::make_shared<Shape>("hull");
+    shape->Add(Shape::Part(Shape::Box(1, 1), Color(0.2f, 0.4f, 0.8f)));
+    Actor* a = world.CreateActor("Ship");
+    a->GetTransform().SetPosition({0, 20, 0});
+    auto* r = a->AddComponent<ShapeRenderer>();
+    r->shape = shape;
+    struct Case {
+        const char* name;
+        Color emission;
+        Renderer::Look look;
+        bool (*check)(const Color&);
+    } cases[] = {
+        {"plain", Color::Clear(), Renderer::Look::Normal,
+         [](const Color& c) { return std::abs(c.b - 0.8f) < 1e-4f && std::abs(c.r - 0.2f) < 1e-4f; }},
+        {"flash", Color::White(), Renderer::Look::Normal,
+         [](const Color& c) { return c.r >= 1 && c.g >= 1 && c.b >= 1; }},
+        {"locked", Color::Clear(), Renderer::Look::Locked,
+         [](const Color& c) { return c.r + c.g + c.b < 0.6f && c.a > 0.99f; }},
+        {"hologram", Color::Clear(), Renderer::Look::Hologram,
+         [](const Color& c) { return c.b > c.r && c.g > c.r && c.a < 0.8f; }},
+    };
+    for (const auto& c : cases) {
+        r->SetColor("_Emission", c.emission);
+        r->look = c.look;
+        DrawList list;
+        RenderSystem::BuildFrame(world, list);
+        // the first vertex of the sprite is a fill vertex (fringe vertices come after)
+        ASSERT_GT(list.Vertices().size(), 4u);
+        const Color got = list.Vertices()[4].color;
+        EXPECT_TRUE(c.check(got)) << c.name << ": " << got.r << " " << got.g << " " << got.b << " " << got.a;
+    }
+    EXPECT_EQ(r->GetColor("_Emission"), Color::Clear());
+}
+
+} // namespace

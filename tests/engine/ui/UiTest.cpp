@@ -386,3 +386,38 @@ TEST_F(UiFixture, CanvasFollowsItsCameraAndFallsBackWhenLost) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UiFixture, WorldSpaceCanvasFollowsItsActor) {
+    // a HUD in the play field: 200 x 100 canvas units at 0.01 world units each
+    Actor* hud = CreateElement(world, "Hud", nullptr);
+    hud->GetTransform().SetPosition({2, 1, 0});
+    hud->GetTransform().SetLocalScale({0.01f, 0.01f, 1});
+    auto* c = hud->AddComponent<Canvas>();
+    c->renderMode = RenderMode::WorldSpace;
+    c->worldCamera = cam;
+    hud->GetComponent<RectTransform>()->sizeDelta = {200, 100};
+    Actor* b = CreateElement(world, "HudButton", hud);
+    b->GetComponent<RectTransform>()->Stretch();
+    auto* img = b->AddComponent<Image>();
+    auto* btn = b->AddComponent<Button>();
+    btn->targetGraphic = img;
+    int clicks = 0;
+    btn->onClick.AddListener([&] { ++clicks; });
+    cam->orthographicSize = 5;
+    Frame();
+    const Vec3 s = cam->WorldToScreenPoint({2, 1, 0});
+    Tap({s.x, s.y});
+    EXPECT_EQ(clicks, 1);
+    // the actor moves; the HUD goes with it
+    hud->GetTransform().SetPosition({-2, -1, 0});
+    Frame();
+    Tap({s.x, s.y});
+    EXPECT_EQ(clicks, 1);
+    const Vec3 s2 = cam->WorldToScreenPoint({-2, -1, 0});
+    Tap({s2.x, s2.y});
+    EXPECT_EQ(clicks, 2);
+}
+
+} // namespace
