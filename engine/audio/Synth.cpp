@@ -34,15 +34,14 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b) {
     return h ? h : 1;
 }
 
-// Band-limited step correction for saw and square edges.
-inline double PolyBlep(double t, double dt) {
-    if (dt <= 0) return 0;
+// Band-limited step correction for saw and square edges (`inv` is 1 / dt).
+inline double PolyBlep(double t, double dt, double inv) {
     if (t < dt) {
-        t /= dt;
+        t *= inv;
         return t + t - t * t - 1.0;
     }
     if (t > 1.0 - dt) {
-        t = (t - 1.0) / dt;
+        t = (t - 1.0) * inv;
         return t * t + t + t + 1.0;
     }
     return 0;
@@ -195,6 +194,7 @@ std::size_t RunLayer(LayerSetup& s, const Sink& sink, std::size_t start, std::si
     Control c0 = ControlAt(s, 0), c1 = c0;
     const int voices = s.voices;
     const double gainBase = double(L.gain);
+    const double invFs = 1.0 / fs;
     std::size_t written = 0;
     for (std::size_t i = 0; i < frames; ++i) {
         const std::size_t phaseInBlock = i % kControl;
@@ -214,7 +214,7 @@ std::size_t RunLayer(LayerSetup& s, const Sink& sink, std::size_t start, std::si
         double l = 0, r = 0;
         for (int v = 0; v < voices; ++v) {
             Osc& o = s.osc[v];
-            const double dt = std::min(0.5, f * s.mult[v] / fs);
+            const double dt = std::min(0.5, f * s.mult[v] * invFs);
             double y = 0;
             if constexpr (W == Wave::Sine) {
                 if (L.fmRatio > 0) {
@@ -228,14 +228,15 @@ std::size_t RunLayer(LayerSetup& s, const Sink& sink, std::size_t start, std::si
             } else if constexpr (W == Wave::Triangle) {
                 y = 1.0 - 4.0 * std::fabs(o.phase - 0.5);
             } else if constexpr (W == Wave::Saw) {
-                y = 2.0 * o.phase - 1.0 - PolyBlep(o.phase, dt);
+                y = 2.0 * o.phase - 1.0 - (dt > 0 ? PolyBlep(o.phase, dt, 1.0 / dt) : 0.0);
             } else if constexpr (W == Wave::Square) {
                 const double duty = c0.duty + (c1.duty - c0.duty) * u;
                 y = o.phase < duty ? 1.0 : -1.0;
-                y += PolyBlep(o.phase, dt);
+                const double inv = dt > 0 ? 1.0 / dt : 0.0;
+                y += PolyBlep(o.phase, dt, inv);
                 double t2 = o.phase + 1.0 - duty;
                 t2 -= std::floor(t2);
-                y -= PolyBlep(t2, dt);
+                y -= PolyBlep(t2, dt, inv);
                 y -= 2.0 * duty - 1.0; // a narrow pulse is mostly offset; keep it centred
             } else if constexpr (W == Wave::Noise) {
                 if (L.noiseRate > 0) {
@@ -255,7 +256,7 @@ std::size_t RunLayer(LayerSetup& s, const Sink& sink, std::size_t start, std::si
                 y = o.brown * 3.5;
             }
             o.phase += dt;
-            if (o.phase >= 1.0) o.phase -= std::floor(o.phase);
+            if (o.phase >= 1.0) o.phase -= o.phase < 2.0 ? 1.0 : std::floor(o.phase);
             if constexpr (Stereo) {
                 l += y * s.panL[v];
                 r += y * s.panR[v];

@@ -119,12 +119,22 @@ TEST_F(SoundDesign, LoopedSoundsRepeatWithoutASeam) {
     EXPECT_GT(head, 0.5f * tail);
     EXPECT_LT(head, 2.0f * tail);
     EXPECT_GT(an::Rms(mono), 0.1f);
+}
 
-    // The boss loop: 16 bars of 140 BPM, seamless, and as loud as the theme within a few decibels.
-    const ClipData& boss = Clip("Boss");
-    EXPECT_EQ(boss.Frames(), std::size_t(std::llround(16 * 4 * 60.0 / 140 * 44100)));
-    ExpectSeamless(boss, "Boss");
-    EXPECT_NEAR(an::ToDb(an::Rms(an::Mono(boss))), -13.0f, 3.0f);
+TEST_F(SoundDesign, MusicLoopsLastTheirBarsAndJoinWithoutASeam) {
+    struct Case {
+        const char* name;
+        double bpm;
+        float loudnessDb;
+    } cases[] = {{"Boss", 140, -13}, {"Menu", 110, -16}};
+    for (const auto& c : cases) {
+        const ClipData& clip = Clip(c.name);
+        EXPECT_EQ(clip.channels, 2) << c.name;
+        EXPECT_EQ(clip.Frames(), std::size_t(std::llround(16 * 4 * 60.0 / c.bpm * 44100))) << c.name;
+        ExpectSeamless(clip, c.name);
+        EXPECT_NEAR(an::ToDb(an::Rms(an::Mono(clip))), c.loudnessDb, 3.0f) << c.name;
+        EXPECT_LE(an::Peak(clip.samples), 0.9f) << c.name;
+    }
 }
 
 TEST_F(SoundDesign, BackgroundMakingGivesTheSameClips) {
