@@ -143,7 +143,9 @@ struct Xvfb : ::testing::Test {
     }
     int Run(const std::string& script) {
         const fs::path file = dir / "run.sh";
-        std::ofstream(file) << script;
+        // the display stack (D-Bus, the GL driver) keeps allocations to the end of the process; leak checks of
+        // our own code run in the in-process tests
+        std::ofstream(file) << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n" << script;
         const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' bash " + file.string() + " > " +
                                 (dir / "out.log").string() + " 2>&1";
         return std::system(cmd.c_str());
