@@ -12,8 +12,8 @@
 
 namespace {
 
-void ApplyResources(engine::World&, const app::RunOptions& o) {
-    if (!o.resourcesDir.empty()) engine::Resources::SetFolder(o.resourcesDir);
+// The folders themselves are applied by the platform set-up (order -1000).
+void ReportBuild(engine::World&, const app::RunOptions&) {
     engine::log::Info(engine::App::ProductName(), " ", engine::App::Version(),
                       ", resources: ", engine::Resources::Folder().string());
 }
@@ -37,7 +37,7 @@ void OpenSound(engine::World& world, const app::RunOptions& o) {
     });
 }
 
-SKYREND_SETUP(-1000, ApplyResources);
+SKYREND_SETUP(-950, ReportBuild);
 SKYREND_SETUP(-900, OpenSound);
 
 } // namespace
