@@ -10,10 +10,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/platform/AppInfo.h"
 
 namespace {
-
-constexpr const char* kVersion = "0.1.0";
 
 int RunGame(const app::RunOptions& o) {
     using namespace engine;
@@ -46,6 +45,7 @@ int RunGame(const app::RunOptions& o) {
     const long frames = o.frames >= 0 ? o.frames : (windowed ? -1 : 600);
     for (long i = 0; frames < 0 || i < frames; ++i) {
         if (front && !front->PumpEvents(world)) break;
+        if (engine::App::QuitRequested()) break;
         const double dt = windowed ? front->FrameDelta() : o.dt;
         world.Step(dt);
         if (front) front->Present(world);
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        std::printf("skyrend %s\n", kVersion);
+        std::printf("skyrend %.*s\n", static_cast<int>(engine::App::Version().size()), engine::App::Version().data());
         return 0;
     }
     return RunGame(*options);
