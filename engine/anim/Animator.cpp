@@ -92,7 +92,7 @@ Animator::Animator(const Animator& o)
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
     bound_ = false;
-    warned_.clear();
+    boundTo_ = nullptr;
     Reset();
 }
 
@@ -107,6 +107,7 @@ void Animator::Disabled() {
 
 void Animator::Reset() {
     needsReset_ = false;
+    bound_ = false; // children may have come or gone while it was off
     params_.clear();
     layers_.clear();
     if (!controller_) return;
@@ -118,9 +119,12 @@ void Animator::Reset() {
 }
 
 void Animator::Warn(std::string_view what, std::string_view name) const {
-    std::string key = std::string(what) + ":" + std::string(name);
-    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
-    warned_.push_back(std::move(key));
+    // once per controller and name for the whole run: a template copied a hundred times says it once
+    static std::vector<std::string> warned;
+    std::string key =
+        (controller_ ? controller_->name : std::string()) + "|" + std::string(what) + "|" + std::string(name);
+    if (std::find(warned.begin(), warned.end(), key) != warned.end()) return;
+    warned.push_back(std::move(key));
     log::Warn("Animation: ", GetActor().Name(), " (",
               controller_ ? controller_->name : std::string("no controller"), ") has no ", what, " \"", name,
               "\"");
@@ -425,13 +429,19 @@ void Animator::AdvanceLayer(int layer, float dt) {
 void Animator::Bind() {
     bound_ = true;
     const std::size_t n = controller_ ? controller_->targets.size() : 0;
+    // Rebinding the same controller keeps the values from before animation and what was driven, so that
+    // properties the new state leaves alone still go back to them.
+    const bool same = boundTo_ == controller_.get() && bindings_.size() == n;
+    boundTo_ = controller_.get();
+    std::vector<Binding> old;
+    if (same) old.swap(bindings_);
     bindings_.assign(n, Binding{});
     groups_.clear();
     layerValue_.assign(n, 0);
     layerWeight_.assign(n, 0);
     final_.assign(n, 0);
     driven_.assign(n, 0);
-    drivenBefore_.assign(n, 0);
+    if (!same) drivenBefore_.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const CurveTarget& t = controller_->targets[i];
         Transform* node = &GetTransform();
@@ -457,7 +467,9 @@ void Animator::Bind() {
         }
         float values[4] = {0, 0, 0, 0};
         entry->get(*obj, values);
-        bindings_[i] = {obj->Id(), entry, t.channel, values[t.channel]};
+        float before = values[t.channel];
+        if (same && old[i].object == obj->Id() && old[i].entry == entry) before = old[i].defaultValue;
+        bindings_[i] = {obj->Id(), entry, t.channel, before};
         auto g = std::find_if(groups_.begin(), groups_.end(),
                               [&](const Group& x) { return x.object == obj->Id() && x.entry == entry; });
         if (g == groups_.end()) {
@@ -559,12 +571,13 @@ void Animator::Advance(float dt) {
     std::fill(driven_.begin(), driven_.end(), std::uint8_t{0});
     for (std::size_t li = 0; li < layers_.size(); ++li) {
         const LayerRun& L = layers_[li];
+        const float lw = li == 0 ? 1.0f : controller_->layers[li].weight;
+        if (lw <= 0) continue; // a layer switched off by its weight leaves the pose alone
         touched_.clear();
         const float fadeIn =
             L.fading && L.fadeDuration > 0 ? std::clamp(L.fade / L.fadeDuration, 0.0f, 1.0f) : 1.0f;
         Sample(static_cast<int>(li), L.cur, fadeIn);
         if (L.fading) Sample(static_cast<int>(li), L.prev, 1 - fadeIn);
-        const float lw = li == 0 ? 1.0f : controller_->layers[li].weight;
         for (int t : touched_) {
             const auto i = static_cast<std::size_t>(t);
             const float v = layerValue_[i] / layerWeight_[i];

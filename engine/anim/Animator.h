@@ -124,7 +124,7 @@ private:
     std::vector<float> blendScratch_;
     mutable std::vector<float> lengthScratch_;
     std::vector<PendingEvent> events_, firing_;
-    mutable std::vector<std::string> warned_;
+    const AnimatorController* boundTo_ = nullptr;
 };
 
 // Advances every live animator of a world once a frame in the animation phase.

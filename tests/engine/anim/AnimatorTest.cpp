@@ -412,3 +412,18 @@ TEST_F(AnimatorTest, TurningOneAngleKeepsTheOthersEvenWhereEulerAnglesAreAmbiguo
         EXPECT_LT(Angle(gun->GetTransform().LocalRotation(), want), 0.05f) << "frame " << i;
     }
 }
+
+TEST_F(AnimatorTest, ChildrenAddedWhileSwitchedOffAreFoundWhenSwitchedOnAgain) {
+    ControllerBuilder b("Garage");
+    b.State(
+        "Show",
+        ClipBuilder("show", 1).Loop().Curve("Model", "Transform.localPosition.y", {{0, 3}, {1, 3}}).Build());
+    Animator& anim = Make(b.Build(), "Display");
+    LogCapture log; // the model is not there yet
+    Frames(1);
+    anim.GetActor().SetActive(false);
+    Actor* model = world.CreateActor("Model", &anim.GetTransform());
+    anim.GetActor().SetActive(true);
+    Frames(1);
+    EXPECT_EQ(model->GetTransform().LocalPosition().y, 3);
+}
