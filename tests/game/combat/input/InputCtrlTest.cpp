@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -44,9 +45,11 @@ namespace {
 class InputCtrlWorld : public ::testing::Test {
 protected:
     void SetUp() override {
+        // unique per run, so builds testing side by side never share a folder
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         dataDir = std::filesystem::temp_directory_path() /
-                  ("skyrend-input-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("skyrend-input-" + std::to_string(stamp) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
         engine::Files::SetDataFolder(dataDir);
