@@ -84,8 +84,10 @@ void DrawList::Clear() {
     records_.clear();
     clipStack_.clear();
     clip_.reset();
+    clipOn_ = false;
     blend_ = BlendMode::Alpha;
     recording_ = false;
+    openTri_ = kNone;
 }
 
 namespace {
@@ -136,12 +138,14 @@ void DrawList::PushClip(const std::vector<Vec2>& convex) {
                    [](Vec2 p, Vec2 q, float t) { return Lerp(p, q, t); });
     clipStack_.push_back(std::move(poly));
     clip_ = BoundsOf(clipStack_.back());
+    clipOn_ = true;
 }
 
 void DrawList::PopClip() {
     if (!clipStack_.empty()) clipStack_.pop_back();
     if (clipStack_.empty()) clip_.reset();
     else clip_ = BoundsOf(clipStack_.back());
+    clipOn_ = !clipStack_.empty();
 }
 
 void DrawList::BeginRecord(std::string kind, std::string actor, int sortingOrder, Color color, std::string label) {
@@ -175,6 +179,7 @@ void DrawList::Extend(Vec2 p) {
 }
 
 DrawCommand& DrawList::Current(DrawCommand::Kind kind) {
+    if (kind == DrawCommand::Kind::Text) openTri_ = kNone;
     if (commands_.empty() || commands_.back().kind != kind || commands_.back().blend != blend_) {
         DrawCommand c;
         c.kind = kind;
@@ -191,16 +196,9 @@ std::uint32_t DrawList::AddVertex(Vec2 p, Color c) {
     return static_cast<std::uint32_t>(vertices_.size() - 1);
 }
 
-void DrawList::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    if (clip_) {
-        ClipTriangle(a, b, c);
-        return;
-    }
-    Current(DrawCommand::Kind::Triangles).count += 3;
-    indices_.insert(indices_.end(), {a, b, c});
-    Extend(vertices_[a].pos);
-    Extend(vertices_[b].pos);
-    Extend(vertices_[c].pos);
+void DrawList::OpenTriangles() {
+    Current(DrawCommand::Kind::Triangles);
+    openTri_ = commands_.size() - 1;
 }
 
 void DrawList::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -219,7 +217,8 @@ void DrawList::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         vertices_.push_back(poly[i]);
         Extend(poly[i].pos);
     }
-    DrawCommand& cmd = Current(DrawCommand::Kind::Triangles);
+    if (openTri_ == kNone) OpenTriangles();
+    DrawCommand& cmd = commands_[openTri_];
     for (std::size_t i = 1; i + 1 < n; ++i) {
         indices_.insert(indices_.end(), {base, base + std::uint32_t(i), base + std::uint32_t(i + 1)});
         cmd.count += 3;

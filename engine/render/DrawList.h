@@ -64,7 +64,10 @@ class DrawList {
 public:
     void Clear();
 
-    void SetBlend(BlendMode b) { blend_ = b; }
+    void SetBlend(BlendMode b) {
+        if (b != blend_) openTri_ = kNone;
+        blend_ = b;
+    }
     BlendMode Blend() const { return blend_; }
     // Geometry and text added while a clip is pushed are cut to it (nested clips intersect).
     void PushClip(const Rect& r);
@@ -81,7 +84,22 @@ public:
     void EndRecord();
 
     std::uint32_t AddVertex(Vec2 p, Color c);
-    void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        if (clipOn_) {
+            ClipTriangle(a, b, c);
+            return;
+        }
+        if (openTri_ == kNone) OpenTriangles();
+        commands_[openTri_].count += 3;
+        indices_.push_back(a);
+        indices_.push_back(b);
+        indices_.push_back(c);
+        if (recording_) {
+            Extend(vertices_[a].pos);
+            Extend(vertices_[b].pos);
+            Extend(vertices_[c].pos);
+        }
+    }
     // A filled polygon (screen space) with a triangulation of it; the first `contour` points (0: all) are its
     // outline, whose edges get a one-pixel fade so shapes look smooth without multisampling.
     void AddFill(const Vec2* pts, const Color* colors, std::size_t n, const std::uint16_t* indices,
@@ -108,6 +126,10 @@ public:
 private:
     void Extend(Vec2 p);
     DrawCommand& Current(DrawCommand::Kind kind);
+    void OpenTriangles();
+    static constexpr std::size_t kNone = ~std::size_t(0);
+    std::size_t openTri_ = kNone; // the command triangles are appended to
+    bool clipOn_ = false;
     void ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
 
     std::vector<DrawVertex> vertices_;

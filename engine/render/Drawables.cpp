@@ -8,42 +8,6 @@
 
 namespace engine {
 
-namespace {
-thread_local std::vector<Vec2> g_pts;
-thread_local std::vector<Color> g_cols;
-Color Shaded(const Renderer* r, Color c, Color tint, Color emission) {
-    if (r) c = r->Shade(c);
-    return {c.r * tint.r + emission.r * emission.a, c.g * tint.g + emission.g * emission.a,
-            c.b * tint.b + emission.b * emission.a, c.a * tint.a};
-}
-} // namespace
-
-void EmitShape(DrawList& list, const Shape& shape, const std::function<Vec2(Vec2)>& toRender, const Renderer* shade,
-               float strokeScale, Color tint, Color emission, BlendMode blend) {
-    const BlendMode base = list.Blend();
-    for (const ShapePart& part : shape.Parts()) {
-        const std::size_t n = part.points.size();
-        if (n < 2) continue;
-        g_pts.resize(n);
-        g_cols.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            g_pts[i] = toRender(part.points[i]);
-            g_cols[i] = Shaded(shade, part.colors[i], tint, emission);
-        }
-        const bool additive = part.blend == BlendMode::Additive || blend == BlendMode::Additive ||
-                              (shade && shade->blend == BlendMode::Additive);
-        list.SetBlend(additive ? BlendMode::Additive : BlendMode::Alpha);
-        if (part.filled && n >= 3)
-            list.AddFill(g_pts.data(), g_cols.data(), n, part.indices.data(), part.indices.size(), true, part.contour);
-        if (part.outlineWidth > 0) {
-            g_pts.resize(part.contour);
-            list.AddStroke(g_pts, part.outlineWidth * strokeScale, Shaded(shade, part.outline, tint, emission),
-                           part.contour >= 3);
-        }
-    }
-    list.SetBlend(base);
-}
-
 bool ShapeRenderer::SetSprite(std::string_view name) {
     if (ShapeRef s = SpriteLibrary::Find(name)) {
         shape = std::move(s);
@@ -60,6 +24,11 @@ void ShapeRenderer::Draw(RenderContext& ctx) {
     const float dist = ctx.camera ? ctx.camera->WorldToViewportPoint(origin).z : 0;
     const Vec3 ls = t.LossyScale();
     const float scale = ctx.PixelsPerUnit(dist) * std::sqrt(std::abs(ls.x * ls.y));
+    Affine2D m;
+    if (ctx.LocalToRender(t, m)) {
+        EmitShape(ctx.list, *shape, m, this, scale);
+        return;
+    }
     EmitShape(ctx.list, *shape, [&](Vec2 p) {
         const Vec3 r = ctx.Project(t.TransformPoint({p.x, p.y, 0}));
         return Vec2{r.x, r.y};
@@ -79,8 +48,16 @@ void ScrollingLayer::Draw(RenderContext& ctx) {
     const float oy = mainTexOffset_.y - std::floor(mainTexOffset_.y);
     const float x0 = -half.x - ox * tileSize.x, y0 = -half.y - oy * tileSize.y;
     const float scale = ctx.PixelsPerUnit(a.z) * tileSize.y;
+    Affine2D m;
+    const bool affine = ctx.LocalToRender(t, m);
     for (float ty = y0; ty < half.y; ty += tileSize.y) {
         for (float tx = x0; tx < half.x; tx += tileSize.x) {
+            if (affine) {
+                const Affine2D tm{m.a * tileSize.x, m.b * tileSize.y, m.c * tileSize.x, m.d * tileSize.y,
+                                  m.a * tx + m.b * ty + m.tx, m.c * tx + m.d * ty + m.ty};
+                EmitShape(ctx.list, *tile, tm, this, scale);
+                continue;
+            }
             EmitShape(ctx.list, *tile, [&](Vec2 p) {
                 const Vec3 r = ctx.Project(t.TransformPoint({tx + p.x * tileSize.x, ty + p.y * tileSize.y, 0}));
                 return Vec2{r.x, r.y};

@@ -12,9 +12,42 @@ namespace engine {
 
 // Draws a shape through `toRender` (local point -> render space); `strokeScale` turns local units into pixels.
 // Shared by world sprites and UI images.
-void EmitShape(DrawList& list, const Shape& shape, const std::function<Vec2(Vec2)>& toRender, const Renderer* shade,
-               float strokeScale, Color tint = Color::White(), Color emission = Color::Clear(),
-               BlendMode blend = BlendMode::Alpha);
+template <class ToRender>
+void EmitShape(DrawList& list, const Shape& shape, const ToRender& toRender, const Renderer* shade, float strokeScale,
+               Color tint = Color::White(), Color emission = Color::Clear(), BlendMode blend = BlendMode::Alpha) {
+    thread_local std::vector<Vec2> pts;
+    thread_local std::vector<Color> cols;
+    const BlendMode base = list.Blend();
+    const bool tinted = tint != Color::White() || emission.a > 0;
+    for (const ShapePart& part : shape.Parts()) {
+        const std::size_t n = part.points.size();
+        if (n < 2) continue;
+        pts.resize(n);
+        cols.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            pts[i] = toRender(part.points[i]);
+            Color c = shade ? shade->Shade(part.colors[i]) : part.colors[i];
+            if (tinted)
+                c = {c.r * tint.r + emission.r * emission.a, c.g * tint.g + emission.g * emission.a,
+                     c.b * tint.b + emission.b * emission.a, c.a * tint.a};
+            cols[i] = c;
+        }
+        const bool additive = part.blend == BlendMode::Additive || blend == BlendMode::Additive ||
+                              (shade && shade->blend == BlendMode::Additive);
+        list.SetBlend(additive ? BlendMode::Additive : BlendMode::Alpha);
+        if (part.filled && n >= 3)
+            list.AddFill(pts.data(), cols.data(), n, part.indices.data(), part.indices.size(), true, part.contour);
+        if (part.outlineWidth > 0) {
+            Color oc = shade ? shade->Shade(part.outline) : part.outline;
+            if (tinted)
+                oc = {oc.r * tint.r + emission.r * emission.a, oc.g * tint.g + emission.g * emission.a,
+                      oc.b * tint.b + emission.b * emission.a, oc.a * tint.a};
+            pts.resize(part.contour);
+            list.AddStroke(pts, part.outlineWidth * strokeScale, oc, part.contour >= 3);
+        }
+    }
+    list.SetBlend(base);
+}
 
 class ShapeRenderer final : public RendererKind<ShapeRenderer> {
 public:

@@ -82,7 +82,7 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
         });
         const bool clip = px.w < float(Screen::Width()) - 0.5f || px.h < screenH - 0.5f;
         if (clip) list.PushClip(renderRect);
-        RenderContext ctx{list, cam, renderRect};
+        RenderContext ctx(list, cam, renderRect);
         for (const Item& it : items) DrawItem(list, *it.r, ctx);
         if (clip) list.PopClip();
     }
@@ -94,7 +94,7 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     });
-    RenderContext overlay{list, nullptr, {0, 0, float(Screen::Width()), screenH}};
+    RenderContext overlay(list, nullptr, {0, 0, float(Screen::Width()), screenH});
     for (const Item& it : items) DrawItem(list, *it.r, overlay);
 }
 

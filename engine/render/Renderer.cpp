@@ -5,12 +5,37 @@
 
 namespace engine {
 
-Vec3 RenderContext::Project(Vec3 world) const {
-    if (camera) return camera->WorldToRender(world);
-    return {world.x, world.y, 0};
+RenderContext::RenderContext(DrawList& l, const Camera* cam, Rect rect) : list(l), camera(cam), pixelRect(rect) {
+    if (!cam) return;
+    // the camera's pose and scale once per frame, so projecting a point is a rotation and a scale
+    ortho_ = cam->orthographic;
+    camPos_ = cam->GetTransform().Position();
+    camInv_ = cam->GetTransform().Rotation().Inverse();
+    ppu_ = cam->PixelsPerUnit();
+    cx_ = rect.x + rect.w / 2;
+    cy_ = rect.y + rect.h / 2;
 }
 
-float RenderContext::PixelsPerUnit(float dist) const { return camera ? camera->PixelsPerUnit(dist) : 1.0f; }
+Vec3 RenderContext::Project(Vec3 world) const {
+    if (!camera) return {world.x, world.y, 0};
+    if (!ortho_) return camera->WorldToRender(world);
+    const Vec3 c = camInv_ * (world - camPos_);
+    return {cx_ + c.x * ppu_, cy_ - c.y * ppu_, c.z};
+}
+
+float RenderContext::PixelsPerUnit(float dist) const {
+    if (!camera) return 1.0f;
+    return ortho_ ? ppu_ : camera->PixelsPerUnit(dist);
+}
+
+bool RenderContext::LocalToRender(const Transform& t, Affine2D& out) const {
+    if (camera && !ortho_) return false;
+    const Vec3 o = Project(t.TransformPoint({0, 0, 0}));
+    const Vec3 x = Project(t.TransformPoint({1, 0, 0}));
+    const Vec3 y = Project(t.TransformPoint({0, 1, 0}));
+    out = {x.x - o.x, y.x - o.x, x.y - o.y, y.y - o.y, o.x, o.y};
+    return true;
+}
 
 void Renderer::SetColor(std::string_view property, Color c) {
     if (property == "_Emission" || property == "_EmissionColor") emission = c;

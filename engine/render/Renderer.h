@@ -16,13 +16,29 @@ namespace engine {
 
 class World;
 
+// A 2-D affine map: p' = (a*x + b*y + tx, c*x + d*y + ty).
+struct Affine2D {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 operator()(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+};
+
 struct RenderContext {
+    RenderContext(DrawList& l, const Camera* cam, Rect rect);
     DrawList& list;
     const Camera* camera; // nullptr for screen overlays
     Rect pixelRect;       // the camera's (or screen's) area in render space
     // World point to render space; z = distance from the camera.
     Vec3 Project(Vec3 world) const;
     float PixelsPerUnit(float dist) const;
+    // The map from a transform's local x-y plane to render space, when the camera makes it affine
+    // (orthographic); false for perspective cameras.
+    bool LocalToRender(const Transform& t, Affine2D& out) const;
+
+private:
+    bool ortho_ = true;
+    Vec3 camPos_{};
+    Quat camInv_{};
+    float ppu_ = 1, cx_ = 0, cy_ = 0;
 };
 
 class Renderer : public Component {

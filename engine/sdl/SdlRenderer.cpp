@@ -104,22 +104,24 @@ void SdlRenderer::Flush(int blend) {
         // the software renderer draws a call of one uniform colour as a plain copy, which loses the additive
         // blend; one channel of one vertex a step off keeps it on the blending path
         bool uniform = true;
-        const SDL_Color c0 = verts_[0].color;
-        for (const SDL_Vertex& v : verts_)
-            if (v.color.r != c0.r || v.color.g != c0.g || v.color.b != c0.b || v.color.a != c0.a) {
+        const SDL_Color c0 = verts_[static_cast<std::size_t>(indices_[0])].color;
+        for (int i : indices_) {
+            const SDL_Color& c = verts_[static_cast<std::size_t>(i)].color;
+            if (c.r != c0.r || c.g != c0.g || c.b != c0.b || c.a != c0.a) {
                 uniform = false;
                 break;
             }
+        }
         if (uniform) {
-            SDL_Color& c = verts_.back().color;
+            SDL_Color& c = verts_[static_cast<std::size_t>(indices_.back())].color;
             c.a = c.a > 0 ? Uint8(c.a - 1) : Uint8(1);
         }
     }
     SDL_SetTextureBlendMode(atlas_, blend == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    // every call shares the frame's vertex array; only the indices differ
     SDL_RenderGeometry(renderer_, atlas_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     ++drawCalls_;
-    verts_.clear();
     indices_.clear();
 }
 
@@ -134,8 +136,11 @@ void SdlRenderer::Render(const DrawList& frame) {
     const SDL_FPoint white{4.0f / kAtlas, 4.0f / kAtlas};
     const auto& V = frame.Vertices();
     const auto& I = frame.Indices();
+    // shapes keep their vertex numbers; text quads are added after them
+    verts_.resize(V.size());
+    for (std::size_t i = 0; i < V.size(); ++i) verts_[i] = {{V[i].pos.x, V[i].pos.y}, ToSdl(V[i].color), white};
+    indices_.clear();
     int blend = -1;
-    // vertices are copied as each command first uses them
     for (const DrawCommand& cmd : frame.Commands()) {
         const int b = cmd.blend == BlendMode::Additive ? 1 : 0;
         if (b != blend) {
@@ -143,58 +148,42 @@ void SdlRenderer::Render(const DrawList& frame) {
             blend = b;
         }
         if (cmd.kind == DrawCommand::Kind::Triangles) {
-            std::unordered_map<std::uint32_t, int> local;
-            local.reserve(cmd.count);
-            for (std::uint32_t k = cmd.first; k < cmd.first + cmd.count; ++k) {
-                const std::uint32_t vi = I[k];
-                auto [it, fresh] = local.try_emplace(vi, static_cast<int>(verts_.size()));
-                if (fresh) {
-                    const DrawVertex& v = V[vi];
-                    verts_.push_back({{v.pos.x, v.pos.y}, ToSdl(v.color), white});
-                }
-                indices_.push_back(it->second);
+            for (std::uint32_t k = cmd.first; k < cmd.first + cmd.count; ++k) indices_.push_back(static_cast<int>(I[k]));
+            continue;
+        }
+        for (std::uint32_t t = cmd.first; t < cmd.first + cmd.count; ++t) {
+            const TextRun& run = frame.Texts()[t];
+            const AtlasEntry* e = TextEntry(run);
+            if (!e) continue;
+            float x0 = run.pos.x, y0 = run.pos.y;
+            float x1 = x0 + float(e->w) * run.scale, y1 = y0 + float(e->h) * run.scale;
+            float u0 = float(e->x), v0 = float(e->y), u1 = float(e->x + e->w), v1 = float(e->y + e->h);
+            if (run.clip) {
+                const Rect c = *run.clip;
+                auto cut = [](float& a0, float& a1, float& t0, float& t1, float lo, float hi) {
+                    const float span = a1 - a0, tspan = t1 - t0;
+                    if (span <= 0) return;
+                    if (a0 < lo) {
+                        t0 += tspan * (lo - a0) / span;
+                        a0 = lo;
+                    }
+                    if (a1 > hi) {
+                        t1 -= tspan * (a1 - hi) / span;
+                        a1 = hi;
+                    }
+                };
+                cut(x0, x1, u0, u1, c.x, c.XMax());
+                cut(y0, y1, v0, v1, c.y, c.YMax());
+                if (x1 <= x0 || y1 <= y0) continue;
             }
-        } else {
-            for (std::uint32_t t = cmd.first; t < cmd.first + cmd.count; ++t) {
-                const TextRun& run = frame.Texts()[t];
-                const AtlasEntry* e = TextEntry(run);
-                if (!e) continue;
-                float x0 = run.pos.x, y0 = run.pos.y;
-                float x1 = x0 + float(e->w) * run.scale, y1 = y0 + float(e->h) * run.scale;
-                float u0 = float(e->x), v0 = float(e->y), u1 = float(e->x + e->w), v1 = float(e->y + e->h);
-                if (run.clip) {
-                    const Rect c = *run.clip;
-                    auto cut = [](float& a0, float& a1, float& t0, float& t1, float lo, float hi) {
-                        const float span = a1 - a0, tspan = t1 - t0;
-                        if (span <= 0) return;
-                        if (a0 < lo) {
-                            t0 += tspan * (lo - a0) / span;
-                            a0 = lo;
-                        }
-                        if (a1 > hi) {
-                            t1 -= tspan * (a1 - hi) / span;
-                            a1 = hi;
-                        }
-                    };
-                    const float sx = x1 - x0, sy = y1 - y0;
-                    float ux0 = u0, ux1 = u1, vy0 = v0, vy1 = v1;
-                    cut(x0, x1, ux0, ux1, c.x, c.XMax());
-                    cut(y0, y1, vy0, vy1, c.y, c.YMax());
-                    if (x1 <= x0 || y1 <= y0 || sx <= 0 || sy <= 0) continue;
-                    u0 = ux0;
-                    u1 = ux1;
-                    v0 = vy0;
-                    v1 = vy1;
-                }
-                const SDL_Color col = ToSdl(run.color);
-                const int base = static_cast<int>(verts_.size());
-                const float k = 1.0f / kAtlas;
-                verts_.push_back({{x0, y0}, col, {u0 * k, v0 * k}});
-                verts_.push_back({{x1, y0}, col, {u1 * k, v0 * k}});
-                verts_.push_back({{x1, y1}, col, {u1 * k, v1 * k}});
-                verts_.push_back({{x0, y1}, col, {u0 * k, v1 * k}});
-                indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-            }
+            const SDL_Color col = ToSdl(run.color);
+            const int base = static_cast<int>(verts_.size());
+            const float k = 1.0f / kAtlas;
+            verts_.push_back({{x0, y0}, col, {u0 * k, v0 * k}});
+            verts_.push_back({{x1, y0}, col, {u1 * k, v0 * k}});
+            verts_.push_back({{x1, y1}, col, {u1 * k, v1 * k}});
+            verts_.push_back({{x0, y1}, col, {u0 * k, v1 * k}});
+            indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         }
     }
     Flush(blend);

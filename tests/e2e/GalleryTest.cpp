@@ -15,6 +15,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Text.h"
+#include "engine/sdl/Backend.h"
 #include "engine/ui/EventSystem.h"
 #include "game/content/gallery/Gallery.h"
 #include "game/content/gallery/GalleryLayout.h"
@@ -88,6 +90,19 @@ TEST_F(HeadlessGallery, ClickAndKeysDriveTheWidgets) {
     in.QueueKey(Key::Enter, false);
     Frames(2);
     EXPECT_TRUE(recording.ShowsText("HANGAR DOORS OPENING"));
+}
+
+TEST_F(HeadlessGallery, TheWholeScreenIsAHandfulOfGeometryCalls) {
+    sdl::Offscreen off;
+    ASSERT_TRUE(off.Open());
+    Frames(2); // laid out again with the real fonts
+    off.Backend()->Render(render->Frame());
+    const int calls = off.Renderer()->LastDrawCalls();
+    std::printf("gallery frame: %zu triangles, %zu text runs, %d geometry calls\n", render->Frame().TriangleCount(),
+                render->Frame().Texts().size(), calls);
+    EXPECT_GT(calls, 0);
+    EXPECT_LE(calls, 24) << "batches split only where the blend mode changes";
+    SetFontService(nullptr);
 }
 
 // ---------------------------------------------------------------- the real binary under Xvfb

@@ -1,0 +1,93 @@
+// Building the frame of a bullet-heavy screen: 2,000 round enemy shots (three-part vector sprites with soft
+// edges) seen by one camera, beside a plain loop that only transforms the same points into a vertex array.
+// Prints microseconds per frame for both, their ratio, and the frame's triangles and batches.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawables.h"
+#include "engine/render/RenderSystem.h"
+
+namespace {
+
+using namespace engine;
+constexpr int kShots = 2000;
+
+ShapeRef Shot() {
+    auto s = std::make_shared<Shape>("Shot");
+    s->Add(Shape::Part(Shape::Circle(0.2f, 24), Color::Rgb(0x2A0010)));
+    s->Add(Shape::Part(Shape::Circle(0.16f, 24), Color::Rgb(0xFF2F7A))).Radial(Color::Rgb(0xFF9AC0), Color::Rgb(0xFF1460));
+    s->Add(Shape::Part(Shape::Circle(0.07f, 16), Color::White()));
+    return s;
+}
+
+void BM_BuildFrame(benchmark::State& state) {
+    World world;
+    Actor* cam = world.CreateActor("Camera");
+    cam->GetTransform().SetPosition({0, 22, -10});
+    cam->AddComponent<Camera>()->orthographicSize = 27;
+    const ShapeRef shot = Shot();
+    for (int i = 0; i < kShots; ++i) {
+        Actor* a = world.CreateActor("Shot");
+        a->GetTransform().SetPosition({float(i % 40) * 0.55f - 11, float(i / 40) * 1.0f, 0});
+        a->AddComponent<ShapeRenderer>()->shape = shot;
+    }
+    DrawList list;
+    list.SetRecording(false);
+    for (auto _ : state) {
+        RenderSystem::BuildFrame(world, list);
+        benchmark::DoNotOptimize(list.Vertices().data());
+    }
+    state.counters["triangles"] = double(list.TriangleCount());
+    state.counters["batches"] = double(list.Commands().size());
+}
+BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainTransform(benchmark::State& state) {
+    const ShapeRef shot = Shot();
+    std::vector<Vec2> positions;
+    for (int i = 0; i < kShots; ++i) positions.push_back({float(i % 40) * 0.55f - 11, float(i / 40) * 1.0f});
+    std::vector<DrawVertex> out;
+    for (auto _ : state) {
+        out.clear();
+        for (Vec2 p : positions)
+            for (const ShapePart& part : shot->Parts())
+                for (std::size_t k = 0; k < part.points.size(); ++k)
+                    out.push_back({{540 + (p.x + part.points[k].x) * 35.5f, 1700 - (p.y + part.points[k].y) * 35.5f},
+                                   part.colors[k]});
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_PlainTransform)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double a = times_["BM_BuildFrame"], b = times_["BM_PlainTransform"];
+        if (a > 0 && b > 0)
+            std::printf("frame of %d shots: %.1f us, plain transform %.1f us, ratio %.2f\n", kShots, a, b, a / b);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
