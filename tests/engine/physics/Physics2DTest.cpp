@@ -239,3 +239,18 @@ TEST_F(Physics2DTest, CollidersOfOneBodyNeverTouchEachOther) {
     Step();
     EXPECT_EQ(Count("Player:trigger-enter Magnet"), 2) << "taken off the body, it is a stranger again";
 }
+
+TEST_F(Physics2DTest, AnotherGridKeepsEveryColliderAndItsContacts) {
+    Circle("A", {100, 100}, 1, 0, true);
+    Circle("B", {100.5f, 100}, 1, 0, false);
+    Step();
+    EXPECT_EQ(Count("A:trigger-enter B"), 1);
+    GridSpec small;
+    small.origin = {0, 0};
+    small.size = {4, 4};
+    small.cellSize = 1;
+    Physics2D::Of(world).SetGrid(small); // both now far outside the grid, in its border cells
+    Step();
+    EXPECT_EQ(Count("A:trigger-stay B"), 2);
+    EXPECT_TRUE(Physics2D::Of(world).Raycast({90, 100}, {1, 0}, 20));
+}
