@@ -165,7 +165,8 @@ void ParticleSystem::Draw(RenderContext& ctx) {
             ctx.list.AddRadial(centre, size * 0.5f, c, c.WithAlpha(0), 10);
             break;
         case Look::Ring: {
-            std::vector<Vec2> ring;
+            thread_local std::vector<Vec2> ring;
+            ring.clear();
             for (int i = 0; i < 16; ++i) {
                 const float a = 2 * kPi * float(i) / 16;
                 ring.push_back(centre + Vec2{std::cos(a), std::sin(a)} * (size * 0.5f));

@@ -87,7 +87,7 @@ private:
 // Enemy shots drifting down the screen and wrapping, to show how readable they are.
 class GalleryDrift final : public Component {
 public:
-    float speed = 1.2f, top = 5.0f, bottom = 1.9f;
+    float speed = 1.2f, top = 5.0f, bottom = 2.2f;
     void Update() override {
         Vec3 p = GetTransform().Position();
         p.y -= speed * static_cast<float>(GetWorld().Time().DeltaTime);
@@ -299,7 +299,7 @@ void BuildBackground(World& w) {
 }
 
 void BuildShowcase(World& w, GalleryController& ctl) {
-    const Vec3 shipPos{0, 2.9f, 0};
+    const Vec3 shipPos{0, 3.2f, 0};
     Actor* ship = w.CreateActor("Interceptor");
     ship->GetTransform().SetPosition(shipPos);
     ship->GetTransform().SetLocalScale({0.95f, 0.95f, 1});
@@ -339,14 +339,14 @@ void BuildShowcase(World& w, GalleryController& ctl) {
     auto* beam = ship->AddComponent<GalleryBeam>();
     Actor* laserA = w.CreateActor("Laser");
     auto* laser = laserA->AddComponent<LineRenderer>();
-    laser->SetPositions({shipPos + Vec3{0, 1.5f, 0}, {0, 5.5f, 0}});
+    laser->SetPositions({shipPos + Vec3{0, 1.5f, 0}, {0, 5.55f, 0}});
     laser->startColor = C(0xE8FFFF);
     laser->endColor = C(0x35E0FF, 0.85f);
     laser->blend = BlendMode::Additive;
     laser->sortingOrder = 8;
     Actor* coreA = w.CreateActor("LaserCore");
     auto* core = coreA->AddComponent<LineRenderer>();
-    core->SetPositions({shipPos + Vec3{0, 1.5f, 0}, {0, 5.5f, 0}});
+    core->SetPositions({shipPos + Vec3{0, 1.5f, 0}, {0, 5.55f, 0}});
     core->widthMultiplier = 0.05f;
     core->startColor = core->endColor = Color::White();
     core->sortingOrder = 9;
@@ -520,7 +520,7 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     handleImg->raycastTarget = false;
     slider->handleRect = handle->GetComponent<RectTransform>();
     slider->SetValue(0.7f, false);
-    auto* vol = b.Label("VolumeValue", "VOLUME 70", {790, 794}, {520, 44}, 30, Color::White(), HAlign::Right);
+    auto* vol = b.Label("VolumeValue", "VOLUME 70", {760, 794}, {520, 44}, 30, Color::White(), HAlign::Right);
     ctl.volumeLabel = vol;
     slider->onValueChanged.Add([v = Ref<Text>(vol)](float x) {
         if (auto* t = v.Get()) t->text = "VOLUME " + std::to_string(static_cast<int>(std::lround(x * 100)));

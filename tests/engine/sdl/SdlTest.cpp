@@ -169,3 +169,33 @@ TEST(EventPumpTest, SyntheticMouseAndTouchEventsAreDropped) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameBoxTest, PortraitFrameFitsAnyWindowWithBars) {
+    struct Case {
+        int w, h;
+        SdlRenderer::Box want;
+    } cases[] = {
+        {540, 960, {0, 0, 540, 960}},        // same shape: no bars
+        {1000, 600, {331, 0, 338, 600}},     // landscape: bars left and right
+        {600, 1600, {0, 266, 600, 1067}},    // taller than 9:16: bars above and below
+        {1080, 1920, {0, 0, 1080, 1920}},
+    };
+    for (const auto& c : cases) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ABGR8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+        {
+            SdlRenderer frame(r, nullptr, 1080, 1920);
+            const SdlRenderer::Box b = frame.FrameBox();
+            EXPECT_EQ(b.x, c.want.x) << c.w << "x" << c.h;
+            EXPECT_EQ(b.y, c.want.y) << c.w << "x" << c.h;
+            EXPECT_EQ(b.w, c.want.w) << c.w << "x" << c.h;
+            EXPECT_EQ(b.h, c.want.h) << c.w << "x" << c.h;
+        }
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(s);
+    }
+}
+
+} // namespace
