@@ -22,6 +22,7 @@ public:
     float depth = 0;            // cameras draw in rising depth
     Color background = Color::Rgb(0x060818);
     bool clearBackground = true;
+    bool useSceneSky = false; // clear to the scene's sky colour instead of `background`
     std::uint32_t cullingMask = 0xffffffffu; // actor layers drawn
 
     // x, y, width, height in [0, 1] of the screen, origin bottom-left.

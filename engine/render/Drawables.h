@@ -128,7 +128,10 @@ private:
 // A light's stand-in: an additive soft disc whose brightness follows `intensity`.
 class Glow final : public RendererKind<Glow> {
 public:
-    Glow() { blend = BlendMode::Additive; }
+    Glow() {
+        blend = BlendMode::Additive;
+        lit = false;
+    }
     float intensity = 1;
     float range = 2; // radius in world units
     void SetIntensity(float i) { intensity = i; }

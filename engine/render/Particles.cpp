@@ -16,7 +16,10 @@ std::uint64_t NextSeed() {
 }
 } // namespace
 
-ParticleSystem::ParticleSystem() : rng_(NextSeed()) { blend = BlendMode::Additive; }
+ParticleSystem::ParticleSystem() : rng_(NextSeed()) {
+    blend = BlendMode::Additive;
+    lit = false;
+}
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
     : RendererKind<ParticleSystem>(o), duration(o.duration), looping(o.looping), playOnAwake(o.playOnAwake),
       useUnscaledTime(o.useUnscaledTime), startLifetime(o.startLifetime), startSpeed(o.startSpeed),

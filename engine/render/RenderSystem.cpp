@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -61,8 +62,9 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
         const Rect px = cam->PixelRect();
         const Rect renderRect{px.x, screenH - px.y - px.h, px.w, px.h};
         if (cam->clearBackground) {
-            list.BeginRecord("camera", cam->GetActor().Name(), -32768, cam->background);
-            list.AddQuad(renderRect, cam->background);
+            const Color bg = cam->useSceneSky ? RenderSettings::Sky() : cam->background;
+            list.BeginRecord("camera", cam->GetActor().Name(), -32768, bg);
+            list.AddQuad(renderRect, bg);
             list.EndRecord();
         }
         items.clear();

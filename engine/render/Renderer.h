@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Color.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderSettings.h"
 
 namespace engine {
 
@@ -64,9 +65,16 @@ public:
     Color Shade(const Color& vertex) const {
         Color v = vertex;
         if (look != Look::Normal) v = Swapped(v);
-        return {v.r * color.r + emission.r * emission.a, v.g * color.g + emission.g * emission.a,
-                v.b * color.b + emission.b * emission.a, v.a * color.a};
+        Color m = color;
+        if (blend == BlendMode::Alpha && lit) {
+            const Color amb = RenderSettings::Ambient();
+            m = {m.r * amb.r, m.g * amb.g, m.b * amb.b, m.a};
+        }
+        return {v.r * m.r + emission.r * emission.a, v.g * m.g + emission.g * emission.a,
+                v.b * m.b + emission.b * emission.a, v.a * m.a};
     }
+    // Lit sprites take the scene's ambient colour; glows, particles and the interface do not.
+    bool lit = true;
     Color Swapped(const Color& v) const;
 
     // Adds this renderer's geometry; `list`'s record is already open.

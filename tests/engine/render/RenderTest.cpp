@@ -8,6 +8,7 @@
 #include "engine/render/Drawables.h"
 #include "engine/render/Particles.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 
 using namespace engine;
@@ -314,6 +315,35 @@ TEST_F(CameraFixture, EmissionFlashAndMaterialLooksRecolourTheSprite) {
         EXPECT_TRUE(c.check(got)) << c.name << ": " << got.r << " " << got.g << " " << got.b << " " << got.a;
     }
     EXPECT_EQ(r->GetColor("_Emission"), Color::Clear());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CameraFixture, AmbientTintsLitSpritesAndTheSkyClearsCameras) {
+    auto shape = std::make_shared<Shape>("rock");
+    shape->Add(Shape::Part(Shape::Box(1, 1), Color::White()));
+    Actor* a = world.CreateActor("Rock");
+    a->GetTransform().SetPosition({0, 20, 0});
+    a->AddComponent<ShapeRenderer>()->shape = shape;
+    Actor* g = world.CreateActor("Light");
+    g->GetTransform().SetPosition({0, 20, 0});
+    g->AddComponent<Glow>()->color = Color::White();
+    RenderSettings::SetAmbient(Color(0.5f, 0.25f, 1));
+    RenderSettings::SetSky(Color(0.1f, 0.2f, 0.3f));
+    cam->useSceneSky = true;
+    DrawList list;
+    RenderSystem::BuildFrame(world, list);
+    RenderSettings::Reset();
+    EXPECT_EQ(list.Records()[0].color, Color(0.1f, 0.2f, 0.3f));
+    const Color rock = list.Vertices()[4].color; // the first after the camera background
+    EXPECT_NEAR(rock.r, 0.5f, 1e-5);
+    EXPECT_NEAR(rock.g, 0.25f, 1e-5);
+    bool glowUntinted = false;
+    for (const auto& v : list.Vertices())
+        if (v.color.r > 0.99f && v.color.g > 0.99f && v.color.a > 0.1f) glowUntinted = true;
+    EXPECT_TRUE(glowUntinted) << "glows are not dimmed by the ambient";
 }
 
 } // namespace
