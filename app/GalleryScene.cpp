@@ -3,6 +3,8 @@
 #include "game/content/gallery/Gallery.h"
 
 namespace {
-void Setup(engine::World& world, const app::RunOptions&) { gallery::RegisterGalleryScene(world); }
+void Setup(engine::World& world, const app::RunOptions&) {
+    gallery::RegisterGalleryScene(world);
+}
 SKYREND_SETUP(50, Setup);
 } // namespace

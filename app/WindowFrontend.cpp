@@ -1,5 +1,5 @@
-// The front ends of a run: the SDL window (rendering, input, focus, quit) or, headless, a renderer that records
-// what each frame draws and renders offscreen when a screenshot is asked for.
+// The front ends of a run: the SDL window (rendering, input, focus, quit) or, headless, a renderer that
+// records what each frame draws and renders offscreen when a screenshot is asked for.
 #include <memory>
 
 #include "app/Setup.h"

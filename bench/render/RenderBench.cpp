@@ -21,7 +21,8 @@ constexpr int kShots = 2000;
 ShapeRef Shot() {
     auto s = std::make_shared<Shape>("Shot");
     s->Add(Shape::Part(Shape::Circle(0.2f, 24), Color::Rgb(0x2A0010)));
-    s->Add(Shape::Part(Shape::Circle(0.16f, 24), Color::Rgb(0xFF2F7A))).Radial(Color::Rgb(0xFF9AC0), Color::Rgb(0xFF1460));
+    s->Add(Shape::Part(Shape::Circle(0.16f, 24), Color::Rgb(0xFF2F7A)))
+        .Radial(Color::Rgb(0xFF9AC0), Color::Rgb(0xFF1460));
     s->Add(Shape::Part(Shape::Circle(0.07f, 16), Color::White()));
     return s;
 }
@@ -51,15 +52,17 @@ BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
 void BM_PlainTransform(benchmark::State& state) {
     const ShapeRef shot = Shot();
     std::vector<Vec2> positions;
-    for (int i = 0; i < kShots; ++i) positions.push_back({float(i % 40) * 0.55f - 11, float(i / 40) * 1.0f});
+    for (int i = 0; i < kShots; ++i)
+        positions.push_back({float(i % 40) * 0.55f - 11, float(i / 40) * 1.0f});
     std::vector<DrawVertex> out;
     for (auto _ : state) {
         out.clear();
         for (Vec2 p : positions)
             for (const ShapePart& part : shot->Parts())
                 for (std::size_t k = 0; k < part.points.size(); ++k)
-                    out.push_back({{540 + (p.x + part.points[k].x) * 35.5f, 1700 - (p.y + part.points[k].y) * 35.5f},
-                                   part.colors[k]});
+                    out.push_back(
+                        {{540 + (p.x + part.points[k].x) * 35.5f, 1700 - (p.y + part.points[k].y) * 35.5f},
+                         part.colors[k]});
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -69,13 +72,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs)
+            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const double a = times_["BM_BuildFrame"], b = times_["BM_PlainTransform"];
         if (a > 0 && b > 0)
-            std::printf("frame of %d shots: %.1f us, plain transform %.1f us, ratio %.2f\n", kShots, a, b, a / b);
+            std::printf("frame of %d shots: %.1f us, plain transform %.1f us, ratio %.2f\n", kShots, a, b,
+                        a / b);
     }
 
 private:

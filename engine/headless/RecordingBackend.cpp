@@ -6,7 +6,8 @@ void RecordingBackend::Render(const DrawList& frame) {
     ++frames_;
     last_.records = frame.Records();
     last_.texts.clear();
-    for (const TextRun& t : frame.Texts()) last_.texts.push_back(t.text);
+    for (const TextRun& t : frame.Texts())
+        last_.texts.push_back(t.text);
     last_.triangles = frame.TriangleCount();
     last_.commands = frame.Commands().size();
     if (next_) next_->Render(frame);
@@ -33,7 +34,8 @@ int RecordingBackend::DrawIndex(std::string_view actor) const {
 
 bool RecordingBackend::ShowsText(std::string_view fragment) const {
     std::string all;
-    for (const auto& t : last_.texts) all += t;
+    for (const auto& t : last_.texts)
+        all += t;
     for (const auto& t : last_.texts)
         if (t.find(fragment) != std::string::npos) return true;
     return all.find(fragment) != std::string::npos;

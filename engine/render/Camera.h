@@ -1,6 +1,7 @@
 #pragma once
-// A camera over the play field. It looks along its forward axis (+z, into the screen); orthographic by default.
-// Its viewport is a normalised rectangle of the screen (bottom-left origin), centred for letter-boxing.
+// A camera over the play field. It looks along its forward axis (+z, into the screen); orthographic by
+// default. Its viewport is a normalised rectangle of the screen (bottom-left origin), centred for
+// letter-boxing.
 #include <cstdint>
 #include <optional>
 
@@ -19,10 +20,10 @@ public:
     float orthographicSize = 5; // half the visible height, in world units
     float fieldOfView = 60;     // vertical, degrees (perspective)
     float nearClip = 0.3f, farClip = 1000;
-    float depth = 0;            // cameras draw in rising depth
+    float depth = 0; // cameras draw in rising depth
     Color background = Color::Rgb(0x060818);
     bool clearBackground = true;
-    bool useSceneSky = false; // clear to the scene's sky colour instead of `background`
+    bool useSceneSky = false;                // clear to the scene's sky colour instead of `background`
     std::uint32_t cullingMask = 0xffffffffu; // actor layers drawn
 
     // x, y, width, height in [0, 1] of the screen, origin bottom-left.

@@ -12,7 +12,9 @@ int HexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 } // namespace
 
 std::optional<Color> Color::FromHex(std::string_view hex) {
@@ -24,9 +26,11 @@ std::optional<Color> Color::FromHex(std::string_view hex) {
         if ((d[i] = HexDigit(hex[i])) < 0) return std::nullopt;
     float ch[4] = {1, 1, 1, 1};
     if (n <= 4) {
-        for (std::size_t i = 0; i < n; ++i) ch[i] = float(d[i] * 17) / 255.0f;
+        for (std::size_t i = 0; i < n; ++i)
+            ch[i] = float(d[i] * 17) / 255.0f;
     } else {
-        for (std::size_t i = 0; i < n / 2; ++i) ch[i] = float(d[2 * i] * 16 + d[2 * i + 1]) / 255.0f;
+        for (std::size_t i = 0; i < n / 2; ++i)
+            ch[i] = float(d[2 * i] * 16 + d[2 * i + 1]) / 255.0f;
     }
     return Color{ch[0], ch[1], ch[2], ch[3]};
 }
@@ -53,7 +57,8 @@ Color Lerp(const Color& a, const Color& b, float t) {
 }
 
 Gradient::Gradient(std::vector<ColorKey> colors, std::vector<AlphaKey> alphas)
-    : colors_(std::move(colors)), alphas_(std::move(alphas)) {
+    : colors_(std::move(colors))
+    , alphas_(std::move(alphas)) {
     if (colors_.empty()) colors_ = {{0, Color::White()}};
     if (alphas_.empty()) alphas_ = {{0, 1}};
     std::stable_sort(colors_.begin(), colors_.end(), [](auto& x, auto& y) { return x.time < y.time; });
@@ -65,8 +70,7 @@ Gradient Gradient::Between(const Color& a, const Color& b) {
 }
 
 namespace {
-template <class K, class V, class Get>
-V Sample(const std::vector<K>& keys, float t, Get get) {
+template <class K, class V, class Get> V Sample(const std::vector<K>& keys, float t, Get get) {
     if (t <= keys.front().time) return get(keys.front());
     for (std::size_t i = 1; i < keys.size(); ++i) {
         if (t <= keys[i].time) {
@@ -86,12 +90,15 @@ struct Rgb {
 } // namespace
 
 Color Gradient::Evaluate(float t) const {
-    const Rgb c = Sample<ColorKey, Rgb>(colors_, t, [](const ColorKey& k) { return Rgb{k.color.r, k.color.g, k.color.b}; });
+    const Rgb c = Sample<ColorKey, Rgb>(colors_, t, [](const ColorKey& k) {
+        return Rgb{k.color.r, k.color.g, k.color.b};
+    });
     const float a = Sample<AlphaKey, float>(alphas_, t, [](const AlphaKey& k) { return k.alpha; });
     return {c.r, c.g, c.b, a};
 }
 
-Curve::Curve(std::initializer_list<std::pair<float, float>> keys) : keys_(keys) {
+Curve::Curve(std::initializer_list<std::pair<float, float>> keys)
+    : keys_(keys) {
     if (keys_.empty()) keys_ = {{0.0f, 1.0f}};
     std::stable_sort(keys_.begin(), keys_.end(), [](auto& x, auto& y) { return x.first < y.first; });
 }

@@ -11,7 +11,11 @@ namespace engine {
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr Color() = default;
-    constexpr Color(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color(float r_, float g_, float b_, float a_ = 1)
+        : r(r_)
+        , g(g_)
+        , b(b_)
+        , a(a_) {}
     constexpr bool operator==(const Color&) const = default;
     constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
@@ -22,8 +26,8 @@ struct Color {
     static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
     static constexpr Color Rgb(std::uint32_t rgb, float alpha = 1) {
-        return {float((rgb >> 16) & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f, float(rgb & 0xff) / 255.0f,
-                alpha};
+        return {float((rgb >> 16) & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f,
+                float(rgb & 0xff) / 255.0f, alpha};
     }
 
     // "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" (the '#' is optional); nothing for anything else.
@@ -65,7 +69,8 @@ private:
 class Curve {
 public:
     Curve() = default;
-    Curve(float constant) : keys_{{0, constant}} {}
+    Curve(float constant)
+        : keys_{{0, constant}} {}
     Curve(std::initializer_list<std::pair<float, float>> keys);
     static Curve Linear(float from, float to) { return Curve{{0.0f, from}, {1.0f, to}}; }
     float Evaluate(float t) const;

@@ -7,7 +7,9 @@ namespace engine {
 
 namespace {
 constexpr float kFringe = 1.0f; // pixels of edge fade
-Vec2 Perp(Vec2 d) { return {d.y, -d.x}; }
+Vec2 Perp(Vec2 d) {
+    return {d.y, -d.x};
+}
 // Offset direction at a joint of two unit normals, lengthened so the edges stay parallel; limited at sharp
 // corners so spikes do not appear.
 Vec2 Miter(Vec2 n0, Vec2 n1) {
@@ -19,7 +21,9 @@ Vec2 Miter(Vec2 n0, Vec2 n1) {
     const float scale = d > 0.25f ? 1.0f / d : 4.0f;
     return m * scale;
 }
-Color Faded(Color c) { return c.WithAlpha(0); }
+Color Faded(Color c) {
+    return c.WithAlpha(0);
+}
 } // namespace
 
 Rect Rect::Intersect(const Rect& a, const Rect& b) {
@@ -30,7 +34,8 @@ Rect Rect::Intersect(const Rect& a, const Rect& b) {
 
 float SignedArea(const Vec2* pts, std::size_t n) {
     float a = 0;
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) a += Cross(pts[j], pts[i]);
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++)
+        a += Cross(pts[j], pts[i]);
     return a * 0.5f;
 }
 
@@ -39,7 +44,8 @@ std::vector<std::uint16_t> Triangulate(const std::vector<Vec2>& poly) {
     const std::size_t n = poly.size();
     if (n < 3) return out;
     std::vector<std::uint16_t> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint16_t>(i);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<std::uint16_t>(i);
     const bool ccw = SignedArea(poly.data(), n) > 0;
     auto convex = [&](Vec2 a, Vec2 b, Vec2 c) {
         const float cr = Cross(b - a, c - b);
@@ -47,7 +53,7 @@ std::vector<std::uint16_t> Triangulate(const std::vector<Vec2>& poly) {
     };
     auto inside = [&](Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
         const float d1 = Cross(b - a, p - a), d2 = Cross(c - b, p - b), d3 = Cross(a - c, p - c);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         return !(neg && pos);
     };
     std::size_t guard = 0;
@@ -72,7 +78,8 @@ std::vector<std::uint16_t> Triangulate(const std::vector<Vec2>& poly) {
         }
         if (!clipped) break; // self-intersecting or degenerate: fan the rest rather than lose it
     }
-    for (std::size_t i = 1; i + 1 < v.size(); ++i) out.insert(out.end(), {v[0], v[i], v[i + 1]});
+    for (std::size_t i = 1; i + 1 < v.size(); ++i)
+        out.insert(out.end(), {v[0], v[i], v[i + 1]});
     return out;
 }
 
@@ -134,8 +141,9 @@ void DrawList::PushClip(const Rect& r) {
 void DrawList::PushClip(const std::vector<Vec2>& convex) {
     std::vector<Vec2> poly = Oriented(convex);
     if (!clipStack_.empty())
-        ClipConvex(poly, clipStack_.back(), [](Vec2 v) { return v; },
-                   [](Vec2 p, Vec2 q, float t) { return Lerp(p, q, t); });
+        ClipConvex(
+            poly, clipStack_.back(), [](Vec2 v) { return v; },
+            [](Vec2 p, Vec2 q, float t) { return Lerp(p, q, t); });
     clipStack_.push_back(std::move(poly));
     clip_ = BoundsOf(clipStack_.back());
     clipOn_ = true;
@@ -143,12 +151,15 @@ void DrawList::PushClip(const std::vector<Vec2>& convex) {
 
 void DrawList::PopClip() {
     if (!clipStack_.empty()) clipStack_.pop_back();
-    if (clipStack_.empty()) clip_.reset();
-    else clip_ = BoundsOf(clipStack_.back());
+    if (clipStack_.empty())
+        clip_.reset();
+    else
+        clip_ = BoundsOf(clipStack_.back());
     clipOn_ = !clipStack_.empty();
 }
 
-void DrawList::BeginRecord(std::string kind, std::string actor, int sortingOrder, Color color, std::string label) {
+void DrawList::BeginRecord(std::string kind, std::string actor, int sortingOrder, Color color,
+                           std::string label) {
     if (!recordOn_) return;
     records_.push_back({std::move(kind), std::move(actor), sortingOrder, color, std::move(label), {}, 0});
     recording_ = true;
@@ -206,10 +217,11 @@ void DrawList::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     poly.assign({vertices_[a], vertices_[b], vertices_[c]});
     if (SignedArea(std::vector<Vec2>{poly[0].pos, poly[1].pos, poly[2].pos}.data(), 3) < 0)
         std::swap(poly[1], poly[2]);
-    ClipConvex(poly, clipStack_.back(), [](const DrawVertex& v) { return v.pos; },
-               [](const DrawVertex& p, const DrawVertex& q, float t) {
-                   return DrawVertex{Lerp(p.pos, q.pos, t), Lerp(p.color, q.color, t)};
-               });
+    ClipConvex(
+        poly, clipStack_.back(), [](const DrawVertex& v) { return v.pos; },
+        [](const DrawVertex& p, const DrawVertex& q, float t) {
+            return DrawVertex{Lerp(p.pos, q.pos, t), Lerp(p.color, q.color, t)};
+        });
     const std::size_t n = poly.size();
     if (n < 3) return;
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
@@ -229,7 +241,8 @@ void DrawList::AddFill(const Vec2* pts, const Color* colors, std::size_t n, cons
                        std::size_t indexCount, bool fringe, std::size_t contour) {
     if (n < 3) return;
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
-    for (std::size_t i = 0; i < n; ++i) AddVertex(pts[i], colors[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        AddVertex(pts[i], colors[i]);
     for (std::size_t i = 0; i + 2 < indexCount; i += 3)
         AddTriangle(base + indices[i], base + indices[i + 1], base + indices[i + 2]);
     if (!fringe) return;
@@ -267,24 +280,31 @@ void DrawList::AddQuad(const Rect& r, Color tl, Color tr, Color br, Color bl) {
     const Vec2 p[4] = {{r.x, r.y}, {r.XMax(), r.y}, {r.XMax(), r.YMax()}, {r.x, r.YMax()}};
     const Color c[4] = {tl, tr, br, bl};
     const std::uint32_t b = static_cast<std::uint32_t>(vertices_.size());
-    for (int i = 0; i < 4; ++i) AddVertex(p[i], c[i]);
+    for (int i = 0; i < 4; ++i)
+        AddVertex(p[i], c[i]);
     AddTriangle(b, b + 1, b + 2);
     AddTriangle(b, b + 2, b + 3);
 }
 
-void DrawList::AddStroke(const Vec2* pts, const float* widths, const Color* colors, std::size_t n, bool closed) {
+void DrawList::AddStroke(const Vec2* pts, const float* widths, const Color* colors, std::size_t n,
+                         bool closed) {
     if (n < 2) return;
     if (closed && n < 3) closed = false;
     const std::size_t segs = closed ? n : n - 1;
     normals_.resize(segs);
-    for (std::size_t i = 0; i < segs; ++i) normals_[i] = Perp((pts[(i + 1) % n] - pts[i]).Normalized());
+    for (std::size_t i = 0; i < segs; ++i)
+        normals_[i] = Perp((pts[(i + 1) % n] - pts[i]).Normalized());
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
     for (std::size_t i = 0; i < n; ++i) {
         Vec2 m;
-        if (closed) m = Miter(normals_[(i + segs - 1) % segs], normals_[i % segs]);
-        else if (i == 0) m = normals_[0];
-        else if (i == n - 1) m = normals_[segs - 1];
-        else m = Miter(normals_[i - 1], normals_[i]);
+        if (closed)
+            m = Miter(normals_[(i + segs - 1) % segs], normals_[i % segs]);
+        else if (i == 0)
+            m = normals_[0];
+        else if (i == n - 1)
+            m = normals_[segs - 1];
+        else
+            m = Miter(normals_[i - 1], normals_[i]);
         float w = widths[i];
         Color c = colors[i];
         if (w < 1.0f) {

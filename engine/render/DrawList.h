@@ -35,10 +35,10 @@ struct TextRun {
     FontId font = 0;
     int pixelSize = 0;
     std::string text;
-    Vec2 pos;          // top-left of the run's line box
-    Vec2 size;         // drawn width and line height
+    Vec2 pos;  // top-left of the run's line box
+    Vec2 size; // drawn width and line height
     Color color;
-    float scale = 1;   // drawn size / pixelSize (text rendered at a cached size and scaled)
+    float scale = 1; // drawn size / pixelSize (text rendered at a cached size and scaled)
     std::optional<Rect> clip;
 };
 
@@ -80,7 +80,8 @@ public:
     // Records cost a few strings per drawable; the headless backend and tests switch them on.
     void SetRecording(bool on) { recordOn_ = on; }
     bool Recording() const { return recordOn_; }
-    void BeginRecord(std::string kind, std::string actor, int sortingOrder, Color color, std::string label = {});
+    void BeginRecord(std::string kind, std::string actor, int sortingOrder, Color color,
+                     std::string label = {});
     void EndRecord();
 
     std::uint32_t AddVertex(Vec2 p, Color c);
@@ -109,7 +110,8 @@ public:
     void AddQuad(const Rect& r, Color c) { AddQuad(r, c, c, c, c); }
     // Corners clockwise from top-left.
     void AddQuad(const Rect& r, Color tl, Color tr, Color br, Color bl);
-    // A polyline of per-point widths and colours, with soft edges. Widths under a pixel fade instead of vanishing.
+    // A polyline of per-point widths and colours, with soft edges. Widths under a pixel fade instead of
+    // vanishing.
     void AddStroke(const Vec2* pts, const float* widths, const Color* colors, std::size_t n, bool closed);
     void AddStroke(const std::vector<Vec2>& pts, float width, Color c, bool closed);
     // A soft disc: `inner` at the centre fading to `outer` at `radius`.

@@ -29,10 +29,13 @@ void ShapeRenderer::Draw(RenderContext& ctx) {
         EmitShape(ctx.list, *shape, m, this, scale);
         return;
     }
-    EmitShape(ctx.list, *shape, [&](Vec2 p) {
-        const Vec3 r = ctx.Project(t.TransformPoint({p.x, p.y, 0}));
-        return Vec2{r.x, r.y};
-    }, this, scale);
+    EmitShape(
+        ctx.list, *shape,
+        [&](Vec2 p) {
+            const Vec3 r = ctx.Project(t.TransformPoint({p.x, p.y, 0}));
+            return Vec2{r.x, r.y};
+        },
+        this, scale);
 }
 
 void ScrollingLayer::Draw(RenderContext& ctx) {
@@ -53,15 +56,19 @@ void ScrollingLayer::Draw(RenderContext& ctx) {
     for (float ty = y0; ty < half.y; ty += tileSize.y) {
         for (float tx = x0; tx < half.x; tx += tileSize.x) {
             if (affine) {
-                const Affine2D tm{m.a * tileSize.x, m.b * tileSize.y, m.c * tileSize.x, m.d * tileSize.y,
-                                  m.a * tx + m.b * ty + m.tx, m.c * tx + m.d * ty + m.ty};
+                const Affine2D tm{m.a * tileSize.x, m.b * tileSize.y,           m.c * tileSize.x,
+                                  m.d * tileSize.y, m.a * tx + m.b * ty + m.tx, m.c * tx + m.d * ty + m.ty};
                 EmitShape(ctx.list, *tile, tm, this, scale);
                 continue;
             }
-            EmitShape(ctx.list, *tile, [&](Vec2 p) {
-                const Vec3 r = ctx.Project(t.TransformPoint({tx + p.x * tileSize.x, ty + p.y * tileSize.y, 0}));
-                return Vec2{r.x, r.y};
-            }, this, scale);
+            EmitShape(
+                ctx.list, *tile,
+                [&](Vec2 p) {
+                    const Vec3 r =
+                        ctx.Project(t.TransformPoint({tx + p.x * tileSize.x, ty + p.y * tileSize.y, 0}));
+                    return Vec2{r.x, r.y};
+                },
+                this, scale);
         }
     }
     ctx.list.PopClip();
@@ -90,7 +97,8 @@ void LineRenderer::Draw(RenderContext& ctx) {
 
 void TrailRenderer::LateUpdate() {
     const double now = GetWorld().Time().GameTime;
-    while (!points_.empty() && now - points_.front().born > time) points_.pop_front();
+    while (!points_.empty() && now - points_.front().born > time)
+        points_.pop_front();
     if (!emitting) return;
     const Vec3 p = GetTransform().Position();
     if (points_.empty() || Distance(points_.back().pos, p) >= minVertexDistance) points_.push_back({p, now});
@@ -136,7 +144,8 @@ void Glow::Draw(RenderContext& ctx) {
     const BlendMode base = ctx.list.Blend();
     ctx.list.SetBlend(blend);
     ctx.list.AddRadial({c.x, c.y}, r, col.WithAlpha(std::min(1.0f, 0.35f * k * col.a)), col.WithAlpha(0), 40);
-    ctx.list.AddRadial({c.x, c.y}, r * 0.3f, col.WithAlpha(std::min(1.0f, 0.5f * k * col.a)), col.WithAlpha(0), 24);
+    ctx.list.AddRadial({c.x, c.y}, r * 0.3f, col.WithAlpha(std::min(1.0f, 0.5f * k * col.a)),
+                       col.WithAlpha(0), 24);
     ctx.list.SetBlend(base);
 }
 

@@ -10,11 +10,12 @@
 
 namespace engine {
 
-// Draws a shape through `toRender` (local point -> render space); `strokeScale` turns local units into pixels.
-// Shared by world sprites and UI images.
+// Draws a shape through `toRender` (local point -> render space); `strokeScale` turns local units into
+// pixels. Shared by world sprites and UI images.
 template <class ToRender>
-void EmitShape(DrawList& list, const Shape& shape, const ToRender& toRender, const Renderer* shade, float strokeScale,
-               Color tint = Color::White(), Color emission = Color::Clear(), BlendMode blend = BlendMode::Alpha) {
+void EmitShape(DrawList& list, const Shape& shape, const ToRender& toRender, const Renderer* shade,
+               float strokeScale, Color tint = Color::White(), Color emission = Color::Clear(),
+               BlendMode blend = BlendMode::Alpha) {
     thread_local std::vector<Vec2> pts;
     thread_local std::vector<Color> cols;
     const BlendMode base = list.Blend();
@@ -36,7 +37,8 @@ void EmitShape(DrawList& list, const Shape& shape, const ToRender& toRender, con
                               (shade && shade->blend == BlendMode::Additive);
         list.SetBlend(additive ? BlendMode::Additive : BlendMode::Alpha);
         if (part.filled && n >= 3)
-            list.AddFill(pts.data(), cols.data(), n, part.indices.data(), part.indices.size(), true, part.contour);
+            list.AddFill(pts.data(), cols.data(), n, part.indices.data(), part.indices.size(), true,
+                         part.contour);
         if (part.outlineWidth > 0) {
             Color oc = shade ? shade->Shade(part.outline) : part.outline;
             if (tinted)
@@ -60,7 +62,8 @@ public:
     std::string Label() const override { return shape ? shape->Name() : std::string(); }
 };
 
-// A background layer: a tile (authored in [0,1] x [0,1]) repeated over an area and shifted by the texture offset
+// A background layer: a tile (authored in [0,1] x [0,1]) repeated over an area and shifted by the texture
+// offset
 // "_MainTex", so advancing the offset scrolls the layer downwards.
 class ScrollingLayer final : public RendererKind<ScrollingLayer> {
 public:
@@ -85,7 +88,9 @@ public:
     void SetPosition(int i, Vec3 p) {
         if (i >= 0 && i < PositionCount()) positions_[static_cast<std::size_t>(i)] = p;
     }
-    Vec3 GetPosition(int i) const { return i >= 0 && i < PositionCount() ? positions_[static_cast<std::size_t>(i)] : Vec3{}; }
+    Vec3 GetPosition(int i) const {
+        return i >= 0 && i < PositionCount() ? positions_[static_cast<std::size_t>(i)] : Vec3{};
+    }
     void SetPositions(std::vector<Vec3> p) { positions_ = std::move(p); }
     void Draw(RenderContext& ctx) override;
     const char* KindLabel() const override { return "line"; }

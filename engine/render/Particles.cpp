@@ -16,19 +16,40 @@ std::uint64_t NextSeed() {
 }
 } // namespace
 
-ParticleSystem::ParticleSystem() : rng_(NextSeed()) {
+ParticleSystem::ParticleSystem()
+    : rng_(NextSeed()) {
     blend = BlendMode::Additive;
     lit = false;
 }
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : RendererKind<ParticleSystem>(o), duration(o.duration), looping(o.looping), playOnAwake(o.playOnAwake),
-      useUnscaledTime(o.useUnscaledTime), startLifetime(o.startLifetime), startSpeed(o.startSpeed),
-      startSize(o.startSize), startRotation(o.startRotation), angularVelocity(o.angularVelocity),
-      startColor(o.startColor), startColor2(o.startColor2), randomColor(o.randomColor), gravity(o.gravity),
-      drag(o.drag), simulationSpace(o.simulationSpace), maxParticles(o.maxParticles),
-      emissionEnabled(o.emissionEnabled), rateOverTime(o.rateOverTime), bursts(o.bursts), shape(o.shape),
-      radius(o.radius), angle(o.angle), sizeOverLifetime(o.sizeOverLifetime),
-      colorOverLifetime(o.colorOverLifetime), look(o.look), stretch(o.stretch), rng_(NextSeed()) {}
+    : RendererKind<ParticleSystem>(o)
+    , duration(o.duration)
+    , looping(o.looping)
+    , playOnAwake(o.playOnAwake)
+    , useUnscaledTime(o.useUnscaledTime)
+    , startLifetime(o.startLifetime)
+    , startSpeed(o.startSpeed)
+    , startSize(o.startSize)
+    , startRotation(o.startRotation)
+    , angularVelocity(o.angularVelocity)
+    , startColor(o.startColor)
+    , startColor2(o.startColor2)
+    , randomColor(o.randomColor)
+    , gravity(o.gravity)
+    , drag(o.drag)
+    , simulationSpace(o.simulationSpace)
+    , maxParticles(o.maxParticles)
+    , emissionEnabled(o.emissionEnabled)
+    , rateOverTime(o.rateOverTime)
+    , bursts(o.bursts)
+    , shape(o.shape)
+    , radius(o.radius)
+    , angle(o.angle)
+    , sizeOverLifetime(o.sizeOverLifetime)
+    , colorOverLifetime(o.colorOverLifetime)
+    , look(o.look)
+    , stretch(o.stretch)
+    , rng_(NextSeed()) {}
 
 float ParticleSystem::Random01() {
     // xorshift64*
@@ -58,7 +79,8 @@ void ParticleSystem::Stop(bool clear) {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) Spawn();
+    for (int i = 0; i < count; ++i)
+        Spawn();
 }
 
 void ParticleSystem::Spawn() {
@@ -67,7 +89,8 @@ void ParticleSystem::Spawn() {
     float dirAngle = 90.0f; // local up
     Vec3 local{};
     switch (shape) {
-    case EmitShape::Point: break;
+    case EmitShape::Point:
+        break;
     case EmitShape::Circle: {
         const float a = Random01() * 2 * kPi;
         const float r = radius * std::sqrt(Random01());
@@ -184,8 +207,8 @@ void ParticleSystem::Draw(RenderContext& ctx) {
             d = speed > 1e-4f ? d / speed : Vec2{0, -1};
             const float len = std::max(size, speed * stretch * ppu);
             const Vec2 n{-d.y, d.x};
-            const Vec2 pts[4] = {centre + d * (len * 0.5f), centre + n * (size * 0.15f), centre - d * (len * 0.5f),
-                                 centre - n * (size * 0.15f)};
+            const Vec2 pts[4] = {centre + d * (len * 0.5f), centre + n * (size * 0.15f),
+                                 centre - d * (len * 0.5f), centre - n * (size * 0.15f)};
             const Color cols[4] = {c, c, c.WithAlpha(0), c};
             ctx.list.AddConvex(pts, cols, 4, true);
             break;

@@ -11,8 +11,12 @@ namespace engine {
 struct MinMax {
     float min = 0, max = 0;
     constexpr MinMax() = default;
-    constexpr MinMax(float v) : min(v), max(v) {}
-    constexpr MinMax(float a, float b) : min(a), max(b) {}
+    constexpr MinMax(float v)
+        : min(v)
+        , max(v) {}
+    constexpr MinMax(float a, float b)
+        : min(a)
+        , max(b) {}
 };
 
 class ParticleSystem final : public RendererKind<ParticleSystem> {

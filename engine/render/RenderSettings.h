@@ -1,6 +1,6 @@
 #pragma once
-// Scene-wide look: the ambient colour that tints every lit (non-additive) world sprite, and the sky that cameras
-// asking for it clear to. Backgrounds set them per level.
+// Scene-wide look: the ambient colour that tints every lit (non-additive) world sprite, and the sky that
+// cameras asking for it clear to. Backgrounds set them per level.
 #include "engine/render/Color.h"
 
 namespace engine {

@@ -8,11 +8,15 @@
 
 namespace engine {
 
-RenderSystem::RenderSystem(World& world, RenderBackend* backend) : world_(world), backend_(backend) {
+RenderSystem::RenderSystem(World& world, RenderBackend* backend)
+    : world_(world)
+    , backend_(backend) {
     world_.AddSystem(Phase::Render, this);
 }
 
-RenderSystem::~RenderSystem() { world_.RemoveSystem(this); }
+RenderSystem::~RenderSystem() {
+    world_.RemoveSystem(this);
+}
 
 void RenderSystem::Run(Phase phase, World& world) {
     if (phase != Phase::Render) return;
@@ -35,8 +39,8 @@ void DrawItem(DrawList& list, Renderer& r, RenderContext& ctx) {
         list.SetBlend(BlendMode::Alpha);
         return;
     }
-    list.BeginRecord(r.KindLabel(), list.Recording() ? r.GetActor().Name() : std::string(), r.sortingOrder, r.color,
-                     list.Recording() ? r.Label() : std::string());
+    list.BeginRecord(r.KindLabel(), list.Recording() ? r.GetActor().Name() : std::string(), r.sortingOrder,
+                     r.color, list.Recording() ? r.Label() : std::string());
     list.SetBlend(r.blend);
     r.Draw(ctx);
     list.SetBlend(BlendMode::Alpha);
@@ -51,11 +55,13 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
     thread_local std::vector<Item> items;
     renderers.clear();
     cameras.clear();
-    for (auto collect : detail::RendererCollectors()) collect(world, renderers);
+    for (auto collect : detail::RendererCollectors())
+        collect(world, renderers);
     world.ForEach<Camera>([&](Camera& c) {
         if (c.IsActiveAndEnabled()) cameras.push_back(&c);
     });
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     const float screenH = float(Screen::Height());
 
     for (Camera* cam : cameras) {
@@ -85,7 +91,8 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
         const bool clip = px.w < float(Screen::Width()) - 0.5f || px.h < screenH - 0.5f;
         if (clip) list.PushClip(renderRect);
         RenderContext ctx(list, cam, renderRect);
-        for (const Item& it : items) DrawItem(list, *it.r, ctx);
+        for (const Item& it : items)
+            DrawItem(list, *it.r, ctx);
         if (clip) list.PopClip();
     }
 
@@ -97,7 +104,8 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
         return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
     });
     RenderContext overlay(list, nullptr, {0, 0, float(Screen::Width()), screenH});
-    for (const Item& it : items) DrawItem(list, *it.r, overlay);
+    for (const Item& it : items)
+        DrawItem(list, *it.r, overlay);
 }
 
 } // namespace engine

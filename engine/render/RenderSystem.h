@@ -1,7 +1,7 @@
 #pragma once
 // Builds each frame's DrawList from the cameras and renderers of the world and hands it to the backend.
-// Order: cameras by depth; per camera its background, then its renderers (and canvases bound to it) by sorting
-// layer, sorting order and distance (further first); then screen overlays by sorting order.
+// Order: cameras by depth; per camera its background, then its renderers (and canvases bound to it) by
+// sorting layer, sorting order and distance (further first); then screen overlays by sorting order.
 #include <memory>
 #include <vector>
 

@@ -5,7 +5,10 @@
 
 namespace engine {
 
-RenderContext::RenderContext(DrawList& l, const Camera* cam, Rect rect) : list(l), camera(cam), pixelRect(rect) {
+RenderContext::RenderContext(DrawList& l, const Camera* cam, Rect rect)
+    : list(l)
+    , camera(cam)
+    , pixelRect(rect) {
     if (!cam) return;
     // the camera's pose and scale once per frame, so projecting a point is a rotation and a scale
     ortho_ = cam->orthographic;
@@ -38,8 +41,10 @@ bool RenderContext::LocalToRender(const Transform& t, Affine2D& out) const {
 }
 
 void Renderer::SetColor(std::string_view property, Color c) {
-    if (property == "_Emission" || property == "_EmissionColor") emission = c;
-    else color = c; // "_Color", "_TintColor" and anything else name the main colour
+    if (property == "_Emission" || property == "_EmissionColor")
+        emission = c;
+    else
+        color = c; // "_Color", "_TintColor" and anything else name the main colour
 }
 
 Color Renderer::GetColor(std::string_view property) const {
@@ -54,8 +59,12 @@ Color Renderer::Swapped(const Color& v) const {
     return {0.2f * lum, 0.55f + 0.45f * lum, 0.75f + 0.25f * lum, v.a * (0.35f + 0.4f * lum)};
 }
 
-void Renderer::SetTextureOffset(std::string_view, Vec2 offset) { mainTexOffset_ = offset; }
-Vec2 Renderer::GetTextureOffset(std::string_view) const { return mainTexOffset_; }
+void Renderer::SetTextureOffset(std::string_view, Vec2 offset) {
+    mainTexOffset_ = offset;
+}
+Vec2 Renderer::GetTextureOffset(std::string_view) const {
+    return mainTexOffset_;
+}
 
 float Renderer::SortDistance(const Camera& cam) const {
     return cam.WorldToViewportPoint(GetTransform().Position()).z;
@@ -76,7 +85,9 @@ bool AddRendererCollector(RendererCollector c) {
     Collectors().push_back(c);
     return true;
 }
-const std::vector<RendererCollector>& RendererCollectors() { return Collectors(); }
+const std::vector<RendererCollector>& RendererCollectors() {
+    return Collectors();
+}
 } // namespace detail
 
 } // namespace engine

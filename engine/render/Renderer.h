@@ -103,11 +103,13 @@ const std::vector<RendererCollector>& RendererCollectors();
 } // namespace detail
 
 // Base for concrete renderers: registers the kind with the frame builder.
-template <class T>
-class RendererKind : public Renderer {
+template <class T> class RendererKind : public Renderer {
 public:
     RendererKind() { Register(); }
-    RendererKind(const RendererKind& o) : Renderer(o) { Register(); }
+    RendererKind(const RendererKind& o)
+        : Renderer(o) {
+        Register();
+    }
 
 private:
     static void Register() {

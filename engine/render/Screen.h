@@ -24,7 +24,11 @@ private:
 // Restores the screen size when it leaves scope; for tests.
 class ScopedScreenSize {
 public:
-    ScopedScreenSize(int w, int h) : w_(Screen::Width()), h_(Screen::Height()) { Screen::SetSize(w, h); }
+    ScopedScreenSize(int w, int h)
+        : w_(Screen::Width())
+        , h_(Screen::Height()) {
+        Screen::SetSize(w, h);
+    }
     ~ScopedScreenSize() { Screen::SetSize(w_, h_); }
     ScopedScreenSize(const ScopedScreenSize&) = delete;
     ScopedScreenSize& operator=(const ScopedScreenSize&) = delete;

@@ -24,11 +24,13 @@ ShapePart& ShapePart::Gradient(Vec2 direction, Color a, Color b) {
 ShapePart& ShapePart::Radial(Color center, Color edge) {
     // a centre vertex is added so the colour really comes from the middle
     Vec2 c{};
-    for (Vec2 p : points) c += p;
+    for (Vec2 p : points)
+        c += p;
     if (points.empty()) return *this;
     c = c / float(points.size());
     float far = 0;
-    for (Vec2 p : points) far = std::max(far, Distance(p, c));
+    for (Vec2 p : points)
+        far = std::max(far, Distance(p, c));
     colors.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         colors[i] = Lerp(center, edge, far > 0 ? Distance(points[i], c) / far : 1.0f);
@@ -48,7 +50,8 @@ ShapePart& Shape::Add(ShapePart part) {
     if (part.contour == 0 || part.contour > part.points.size()) part.contour = part.points.size();
     if (part.indices.empty()) part.indices = Triangulate(part.points);
     if (part.points.size() > 65535) {
-        log::Warn("shape '", name_, "': a part of ", part.points.size(), " points is too large and was dropped");
+        log::Warn("shape '", name_, "': a part of ", part.points.size(),
+                  " points is too large and was dropped");
         part = ShapePart{};
     }
     parts_.push_back(std::move(part));
@@ -75,14 +78,15 @@ std::vector<Vec2> Shape::Box(float w, float h) {
 std::vector<Vec2> Shape::Beveled(float w, float h, float b) {
     b = std::clamp(b, 0.0f, std::min(w, h) / 2);
     const float x = w / 2, y = h / 2;
-    return {{-x + b, -y}, {x - b, -y}, {x, -y + b}, {x, y - b}, {x - b, y}, {-x + b, y}, {-x, y - b}, {-x, -y + b}};
+    return {{-x + b, -y}, {x - b, -y}, {x, -y + b}, {x, y - b},
+            {x - b, y},   {-x + b, y}, {-x, y - b}, {-x, -y + b}};
 }
 
 std::vector<Vec2> Shape::Rounded(float w, float h, float r, int seg) {
     r = std::clamp(r, 0.0f, std::min(w, h) / 2);
     std::vector<Vec2> out;
-    const Vec2 centers[4] = {{w / 2 - r, -h / 2 + r}, {w / 2 - r, h / 2 - r}, {-w / 2 + r, h / 2 - r},
-                             {-w / 2 + r, -h / 2 + r}};
+    const Vec2 centers[4] = {
+        {w / 2 - r, -h / 2 + r}, {w / 2 - r, h / 2 - r}, {-w / 2 + r, h / 2 - r}, {-w / 2 + r, -h / 2 + r}};
     for (int c = 0; c < 4; ++c) {
         const float start = -90.0f + 90.0f * float(c);
         for (int i = 0; i <= seg; ++i) {
@@ -102,7 +106,9 @@ std::vector<Vec2> Shape::Ellipse(float rx, float ry, int segments) {
     return out;
 }
 
-std::vector<Vec2> Shape::Circle(float radius, int segments) { return Ellipse(radius, radius, segments); }
+std::vector<Vec2> Shape::Circle(float radius, int segments) {
+    return Ellipse(radius, radius, segments);
+}
 
 std::vector<Vec2> Shape::Star(int points, float outer, float inner, float rot) {
     std::vector<Vec2> out;
@@ -157,6 +163,8 @@ ShapeRef SpriteLibrary::Find(std::string_view name) {
     return it == Sprites().end() ? nullptr : it->second;
 }
 
-void SpriteLibrary::Clear() { Sprites().clear(); }
+void SpriteLibrary::Clear() {
+    Sprites().clear();
+}
 
 } // namespace engine

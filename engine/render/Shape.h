@@ -1,6 +1,6 @@
 #pragma once
-// Vector sprites: filled polygons with per-vertex colours and optional outlines, authored in code, drawn sharp
-// at any resolution. A Shape is immutable once built and shared by every renderer showing it.
+// Vector sprites: filled polygons with per-vertex colours and optional outlines, authored in code, drawn
+// sharp at any resolution. A Shape is immutable once built and shared by every renderer showing it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,13 +14,13 @@
 namespace engine {
 
 struct ShapePart {
-    std::vector<Vec2> points;          // contour, either winding
-    std::vector<Color> colors;         // one per point (filled with `fill` when built)
+    std::vector<Vec2> points;           // contour, either winding
+    std::vector<Color> colors;          // one per point (filled with `fill` when built)
     std::vector<std::uint16_t> indices; // triangulation, made by Shape::Add
-    std::size_t contour = 0;           // the first `contour` points are the outline; any others are inside
+    std::size_t contour = 0;            // the first `contour` points are the outline; any others are inside
     Color fill = Color::White();
     bool filled = true;
-    float outlineWidth = 0;            // local units; 0 = none
+    float outlineWidth = 0; // local units; 0 = none
     Color outline = Color::White();
     BlendMode blend = BlendMode::Alpha;
 
@@ -45,7 +45,8 @@ struct ShapePart {
 
 class Shape {
 public:
-    explicit Shape(std::string name = {}) : name_(std::move(name)) {}
+    explicit Shape(std::string name = {})
+        : name_(std::move(name)) {}
     const std::string& Name() const { return name_; }
     // Triangulates and stores the part; returns it so the caller can keep styling before sharing the shape.
     ShapePart& Add(ShapePart part);

@@ -16,8 +16,12 @@ FontService*& Installed() {
 }
 } // namespace
 
-FontService& Fonts() { return Installed() ? *Installed() : Approx(); }
-void SetFontService(FontService* service) { Installed() = service; }
+FontService& Fonts() {
+    return Installed() ? *Installed() : Approx();
+}
+void SetFontService(FontService* service) {
+    Installed() = service;
+}
 
 char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i++]);
@@ -36,8 +40,9 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& i) {
 }
 
 bool IsWideScript(char32_t cp) {
-    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
-           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
+    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0x9FFF) ||
+           (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
 }
 
 FontId ApproxFontService::Resolve(std::string_view path) {
@@ -104,8 +109,10 @@ void Tokenize(std::string_view text, std::vector<Token>& out) {
         if (cp == '\n' || cp == ' ' || IsWideScript(cp)) {
             if (word != std::string_view::npos) push(text.substr(word, start - word), false, false);
             word = std::string_view::npos;
-            if (cp == '\n') push({}, false, true);
-            else push(text.substr(start, i - start), cp == ' ', false);
+            if (cp == '\n')
+                push({}, false, true);
+            else
+                push(text.substr(start, i - start), cp == ' ', false);
         } else if (word == std::string_view::npos) {
             word = start;
         }
@@ -126,14 +133,16 @@ void BreakLines(FontService& fonts, FontId font, int px, const std::vector<Token
         if (line.empty() && t.space) continue; // no leading spaces after a wrap
         std::string candidate = line + t.text;
         if (!line.empty() && MeasureText(fonts, font, px, candidate) > maxWidth) {
-            while (!line.empty() && line.back() == ' ') line.pop_back();
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
             lines.push_back(line);
             line = t.space ? std::string() : t.text;
         } else {
             line = std::move(candidate);
         }
     }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
     lines.push_back(line);
 }
 
@@ -160,7 +169,8 @@ TextLayout LayoutAt(FontService& fonts, const std::vector<Token>& tokens, std::s
         LaidLine line;
         SplitRuns(fonts, s.font, l, pieces);
         float ascent = pm.ascent;
-        for (const Piece& p : pieces) ascent = std::max(ascent, fonts.Metrics(p.font, px).ascent);
+        for (const Piece& p : pieces)
+            ascent = std::max(ascent, fonts.Metrics(p.font, px).ascent);
         float x = 0;
         for (Piece& p : pieces) {
             const FontMetrics m = fonts.Metrics(p.font, px);
@@ -175,7 +185,10 @@ TextLayout LayoutAt(FontService& fonts, const std::vector<Token>& tokens, std::s
         out.lines.push_back(std::move(line));
     }
     // the last line needs its glyph height, not a full line skip
-    out.height = lines.empty() ? 0 : y - lineH + std::max(pm.ascent + pm.descent, pm.lineSkip * std::min(1.0f, s.lineSpacing));
+    out.height =
+        lines.empty()
+            ? 0
+            : y - lineH + std::max(pm.ascent + pm.descent, pm.lineSkip * std::min(1.0f, s.lineSpacing));
     out.fits = out.height <= box.y + 0.5f && out.width <= box.x + 0.5f;
     return out;
 }
@@ -186,7 +199,8 @@ float MeasureText(FontService& fonts, FontId font, int px, std::string_view text
     thread_local std::vector<Piece> pieces;
     SplitRuns(fonts, font, text, pieces);
     float w = 0;
-    for (const Piece& p : pieces) w += fonts.Measure(p.font, px, p.text);
+    for (const Piece& p : pieces)
+        w += fonts.Measure(p.font, px, p.text);
     return w;
 }
 
@@ -219,15 +233,24 @@ TextLayout LayoutText(FontService& fonts, std::string_view text, const TextSetti
     }
     for (LaidLine& l : layout.lines) {
         switch (s.hAlign) {
-        case HAlign::Left: l.x = 0; break;
-        case HAlign::Center: l.x = (box.x - l.width) / 2; break;
-        case HAlign::Right: l.x = box.x - l.width; break;
+        case HAlign::Left:
+            l.x = 0;
+            break;
+        case HAlign::Center:
+            l.x = (box.x - l.width) / 2;
+            break;
+        case HAlign::Right:
+            l.x = box.x - l.width;
+            break;
         }
     }
     float dy = 0;
-    if (s.vAlign == VAlign::Middle) dy = (box.y - layout.height) / 2;
-    else if (s.vAlign == VAlign::Bottom) dy = box.y - layout.height;
-    for (LaidLine& l : layout.lines) l.y += dy;
+    if (s.vAlign == VAlign::Middle)
+        dy = (box.y - layout.height) / 2;
+    else if (s.vAlign == VAlign::Bottom)
+        dy = box.y - layout.height;
+    for (LaidLine& l : layout.lines)
+        l.y += dy;
     return layout;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Text: the font service the backends provide (measuring, glyph coverage, fallbacks) and the layout every label
-// uses (wrapping, alignment, best fit). Fonts are asked for by the game's paths ("Fonts/EN/...", "Arial.ttf").
+// Text: the font service the backends provide (measuring, glyph coverage, fallbacks) and the layout every
+// label uses (wrapping, alignment, best fit). Fonts are asked for by the game's paths ("Fonts/EN/...",
+// "Arial.ttf").
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,12 +29,13 @@ public:
     virtual FontMetrics Metrics(FontId font, int px) = 0;
     virtual float Measure(FontId font, int px, std::string_view utf8) = 0;
     virtual bool HasGlyph(FontId font, char32_t cp) = 0;
-    // A font that has `cp` when `font` lacks it (logged once per font and script); `font` itself when none does.
+    // A font that has `cp` when `font` lacks it (logged once per font and script); `font` itself when none
+    // does.
     virtual FontId FallbackFor(FontId font, char32_t cp) = 0;
 };
 
-// The process's font service: the SDL backend installs the real one; until then an approximation that needs no
-// font files (headless runs and tests) answers.
+// The process's font service: the SDL backend installs the real one; until then an approximation that needs
+// no font files (headless runs and tests) answers.
 FontService& Fonts();
 void SetFontService(FontService* service); // nullptr restores the approximation
 
@@ -74,8 +76,8 @@ struct TextSettings {
 struct LaidRun {
     FontId font;
     std::string text;
-    float x;     // from the line's left edge
-    float dy;    // from the line's top to this run's box top (aligns baselines across fonts)
+    float x;  // from the line's left edge
+    float dy; // from the line's top to this run's box top (aligns baselines across fonts)
     float width;
     float height;
 };

@@ -16,83 +16,166 @@ namespace engine::sdl {
 namespace {
 
 Key MapScancode(SDL_Scancode s) {
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return static_cast<Key>(int(Key::A) + (s - SDL_SCANCODE_A));
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<Key>(int(Key::Digit1) + (s - SDL_SCANCODE_1));
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) return static_cast<Key>(int(Key::F1) + (s - SDL_SCANCODE_F1));
-    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9) return static_cast<Key>(int(Key::Numpad1) + (s - SDL_SCANCODE_KP_1));
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+        return static_cast<Key>(int(Key::A) + (s - SDL_SCANCODE_A));
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+        return static_cast<Key>(int(Key::Digit1) + (s - SDL_SCANCODE_1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
+        return static_cast<Key>(int(Key::F1) + (s - SDL_SCANCODE_F1));
+    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9)
+        return static_cast<Key>(int(Key::Numpad1) + (s - SDL_SCANCODE_KP_1));
     switch (s) {
-    case SDL_SCANCODE_0: return Key::Digit0;
-    case SDL_SCANCODE_KP_0: return Key::Numpad0;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Enter;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
-    case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    case SDL_SCANCODE_UP: return Key::UpArrow;
-    case SDL_SCANCODE_DOWN: return Key::DownArrow;
-    case SDL_SCANCODE_LEFT: return Key::LeftArrow;
-    case SDL_SCANCODE_RIGHT: return Key::RightArrow;
-    case SDL_SCANCODE_INSERT: return Key::Insert;
-    case SDL_SCANCODE_DELETE: return Key::Delete;
-    case SDL_SCANCODE_HOME: return Key::Home;
-    case SDL_SCANCODE_END: return Key::End;
-    case SDL_SCANCODE_PAGEUP: return Key::PageUp;
-    case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
-    case SDL_SCANCODE_MINUS: return Key::Minus;
-    case SDL_SCANCODE_EQUALS: return Key::Equals;
-    case SDL_SCANCODE_LEFTBRACKET: return Key::LeftBracket;
-    case SDL_SCANCODE_RIGHTBRACKET: return Key::RightBracket;
-    case SDL_SCANCODE_SEMICOLON: return Key::Semicolon;
-    case SDL_SCANCODE_APOSTROPHE: return Key::Quote;
-    case SDL_SCANCODE_COMMA: return Key::Comma;
-    case SDL_SCANCODE_PERIOD: return Key::Period;
-    case SDL_SCANCODE_SLASH: return Key::Slash;
-    case SDL_SCANCODE_BACKSLASH: return Key::Backslash;
-    case SDL_SCANCODE_GRAVE: return Key::Backquote;
-    case SDL_SCANCODE_KP_ENTER: return Key::NumpadEnter;
-    case SDL_SCANCODE_KP_PLUS: return Key::NumpadPlus;
-    case SDL_SCANCODE_KP_MINUS: return Key::NumpadMinus;
-    case SDL_SCANCODE_KP_MULTIPLY: return Key::NumpadMultiply;
-    case SDL_SCANCODE_KP_DIVIDE: return Key::NumpadDivide;
-    case SDL_SCANCODE_KP_PERIOD: return Key::NumpadPeriod;
-    default: return Key::None;
+    case SDL_SCANCODE_0:
+        return Key::Digit0;
+    case SDL_SCANCODE_KP_0:
+        return Key::Numpad0;
+    case SDL_SCANCODE_SPACE:
+        return Key::Space;
+    case SDL_SCANCODE_RETURN:
+        return Key::Enter;
+    case SDL_SCANCODE_ESCAPE:
+        return Key::Escape;
+    case SDL_SCANCODE_BACKSPACE:
+        return Key::Backspace;
+    case SDL_SCANCODE_TAB:
+        return Key::Tab;
+    case SDL_SCANCODE_LSHIFT:
+        return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+        return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+        return Key::LeftCtrl;
+    case SDL_SCANCODE_RCTRL:
+        return Key::RightCtrl;
+    case SDL_SCANCODE_LALT:
+        return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+        return Key::RightAlt;
+    case SDL_SCANCODE_UP:
+        return Key::UpArrow;
+    case SDL_SCANCODE_DOWN:
+        return Key::DownArrow;
+    case SDL_SCANCODE_LEFT:
+        return Key::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+        return Key::RightArrow;
+    case SDL_SCANCODE_INSERT:
+        return Key::Insert;
+    case SDL_SCANCODE_DELETE:
+        return Key::Delete;
+    case SDL_SCANCODE_HOME:
+        return Key::Home;
+    case SDL_SCANCODE_END:
+        return Key::End;
+    case SDL_SCANCODE_PAGEUP:
+        return Key::PageUp;
+    case SDL_SCANCODE_PAGEDOWN:
+        return Key::PageDown;
+    case SDL_SCANCODE_MINUS:
+        return Key::Minus;
+    case SDL_SCANCODE_EQUALS:
+        return Key::Equals;
+    case SDL_SCANCODE_LEFTBRACKET:
+        return Key::LeftBracket;
+    case SDL_SCANCODE_RIGHTBRACKET:
+        return Key::RightBracket;
+    case SDL_SCANCODE_SEMICOLON:
+        return Key::Semicolon;
+    case SDL_SCANCODE_APOSTROPHE:
+        return Key::Quote;
+    case SDL_SCANCODE_COMMA:
+        return Key::Comma;
+    case SDL_SCANCODE_PERIOD:
+        return Key::Period;
+    case SDL_SCANCODE_SLASH:
+        return Key::Slash;
+    case SDL_SCANCODE_BACKSLASH:
+        return Key::Backslash;
+    case SDL_SCANCODE_GRAVE:
+        return Key::Backquote;
+    case SDL_SCANCODE_KP_ENTER:
+        return Key::NumpadEnter;
+    case SDL_SCANCODE_KP_PLUS:
+        return Key::NumpadPlus;
+    case SDL_SCANCODE_KP_MINUS:
+        return Key::NumpadMinus;
+    case SDL_SCANCODE_KP_MULTIPLY:
+        return Key::NumpadMultiply;
+    case SDL_SCANCODE_KP_DIVIDE:
+        return Key::NumpadDivide;
+    case SDL_SCANCODE_KP_PERIOD:
+        return Key::NumpadPeriod;
+    default:
+        return Key::None;
     }
 }
 
 bool MapPadButton(Uint8 b, GamepadButton& out) {
     switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::South; return true;
-    case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::East; return true;
-    case SDL_CONTROLLER_BUTTON_X: out = GamepadButton::West; return true;
-    case SDL_CONTROLLER_BUTTON_Y: out = GamepadButton::North; return true;
-    case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::Start; return true;
-    case SDL_CONTROLLER_BUTTON_BACK: out = GamepadButton::Select; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = GamepadButton::LeftShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = GamepadButton::RightShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: out = GamepadButton::LeftStickPress; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: out = GamepadButton::RightStickPress; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = GamepadButton::DpadUp; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = GamepadButton::DpadDown; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = GamepadButton::DpadLeft; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = GamepadButton::DpadRight; return true;
-    default: return false;
+    case SDL_CONTROLLER_BUTTON_A:
+        out = GamepadButton::South;
+        return true;
+    case SDL_CONTROLLER_BUTTON_B:
+        out = GamepadButton::East;
+        return true;
+    case SDL_CONTROLLER_BUTTON_X:
+        out = GamepadButton::West;
+        return true;
+    case SDL_CONTROLLER_BUTTON_Y:
+        out = GamepadButton::North;
+        return true;
+    case SDL_CONTROLLER_BUTTON_START:
+        out = GamepadButton::Start;
+        return true;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        out = GamepadButton::Select;
+        return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        out = GamepadButton::LeftShoulder;
+        return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        out = GamepadButton::RightShoulder;
+        return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        out = GamepadButton::LeftStickPress;
+        return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        out = GamepadButton::RightStickPress;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        out = GamepadButton::DpadUp;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        out = GamepadButton::DpadDown;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        out = GamepadButton::DpadLeft;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        out = GamepadButton::DpadRight;
+        return true;
+    default:
+        return false;
     }
 }
 
 // Editing keys the keyboard repeats while held; the first press comes through the keyboard device.
 bool RepeatEditKey(SDL_Scancode s, ui::EditKey& out) {
     switch (s) {
-    case SDL_SCANCODE_BACKSPACE: out = ui::EditKey::Backspace; return true;
-    case SDL_SCANCODE_DELETE: out = ui::EditKey::Delete; return true;
-    case SDL_SCANCODE_LEFT: out = ui::EditKey::Left; return true;
-    case SDL_SCANCODE_RIGHT: out = ui::EditKey::Right; return true;
-    default: return false;
+    case SDL_SCANCODE_BACKSPACE:
+        out = ui::EditKey::Backspace;
+        return true;
+    case SDL_SCANCODE_DELETE:
+        out = ui::EditKey::Delete;
+        return true;
+    case SDL_SCANCODE_LEFT:
+        out = ui::EditKey::Left;
+        return true;
+    case SDL_SCANCODE_RIGHT:
+        out = ui::EditKey::Right;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -121,7 +204,8 @@ Backend::~Backend() {
     frame_.reset();
     if (fonts_ && &Fonts() == fonts_.get()) SetFontService(nullptr);
     fonts_.reset();
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.second));
+    for (auto& [id, pad] : pads_)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.second));
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) StopSdl();
@@ -138,7 +222,8 @@ bool Backend::Open(const WindowOptions& o) {
     sdlStarted_ = true;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                               o.height, flags);
     if (!window_) {
         log::Error("no window: ", SDL_GetError());
         return false;
@@ -147,7 +232,8 @@ bool Backend::Open(const WindowOptions& o) {
     Uint32 rflags = o.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (o.vsync && !o.software) rflags |= SDL_RENDERER_PRESENTVSYNC;
     renderer_ = SDL_CreateRenderer(window_, -1, rflags | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
         log::Error("no renderer: ", SDL_GetError());
         return false;
@@ -157,8 +243,8 @@ bool Backend::Open(const WindowOptions& o) {
     log::Info("window: ", o.width, "x", o.height, ", renderer ", info.name ? info.name : "?");
     fonts_ = std::make_unique<SdlFonts>();
     if (fonts_->Ok()) SetFontService(fonts_.get());
-    frame_ = std::make_unique<SdlRenderer>(renderer_, fonts_->Ok() ? fonts_.get() : nullptr, Screen::kReferenceWidth,
-                                           Screen::kReferenceHeight);
+    frame_ = std::make_unique<SdlRenderer>(renderer_, fonts_->Ok() ? fonts_.get() : nullptr,
+                                           Screen::kReferenceWidth, Screen::kReferenceHeight);
     if (!frame_->Ok()) return false;
     Screen::SetSize(Screen::kReferenceWidth, Screen::kReferenceHeight);
     // desktop SDL starts with text input on; it stays off until an input field takes focus
@@ -176,8 +262,9 @@ bool Backend::Open(const WindowOptions& o) {
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
         const float k = ow > 0 ? float(ww) / float(ow) : 1.0f;
         const float sx = float(b.w) / float(Screen::Width()), sy = float(b.h) / float(Screen::Height());
-        SDL_Rect rr{int((float(b.x) + r.x * sx) * k), int((float(b.y) + (float(Screen::Height()) - r.YMax()) * sy) * k),
-                    int(r.w * sx * k), int(r.h * sy * k)};
+        SDL_Rect rr{int((float(b.x) + r.x * sx) * k),
+                    int((float(b.y) + (float(Screen::Height()) - r.YMax()) * sy) * k), int(r.w * sx * k),
+                    int(r.h * sy * k)};
         SDL_SetTextInputRect(&rr);
         SDL_StartTextInput();
     });
@@ -239,7 +326,8 @@ int Backend::TouchSlot(std::int64_t finger, bool create) {
     if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
     if (!create) return -1;
     int id = 0;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; }))
+        ++id;
     fingers_[finger] = id;
     return id;
 }
@@ -247,27 +335,39 @@ int Backend::TouchSlot(std::int64_t finger, bool create) {
 bool Backend::Handle(const SDL_Event& e, World& world) {
     InputSystem& in = InputSystem::Of(world);
     switch (e.type) {
-    case SDL_QUIT: quit_ = true; return false;
+    case SDL_QUIT:
+        quit_ = true;
+        return false;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: world.SetFocus(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: world.SetFocus(false); break;
-        case SDL_WINDOWEVENT_CLOSE: quit_ = true; return false;
-        default: break; // resizes need nothing: the frame box is recomputed when presenting
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            world.SetFocus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            world.SetFocus(false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            quit_ = true;
+            return false;
+        default:
+            break; // resizes need nothing: the frame box is recomputed when presenting
         }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         if (e.key.repeat) {
             ui::EditKey k;
-            if (e.type == SDL_KEYDOWN && RepeatEditKey(e.key.keysym.scancode, k)) ui::DeviceUiInput::QueueEditKey(k);
+            if (e.type == SDL_KEYDOWN && RepeatEditKey(e.key.keysym.scancode, k))
+                ui::DeviceUiInput::QueueEditKey(k);
             break;
         }
         const Key k = MapScancode(e.key.keysym.scancode);
         if (k != Key::None) in.QueueKey(k, e.type == SDL_KEYDOWN);
         break;
     }
-    case SDL_TEXTINPUT: ui::DeviceUiInput::QueueText(e.text.text); break;
+    case SDL_TEXTINPUT:
+        ui::DeviceUiInput::QueueText(e.text.text);
+        break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break; // made up from a touch
         in.QueueMousePosition(WindowToFrame(float(e.motion.x), float(e.motion.y)));
@@ -277,10 +377,14 @@ bool Backend::Handle(const SDL_Event& e, World& world) {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
         in.QueueMousePosition(WindowToFrame(float(e.button.x), float(e.button.y)));
         MouseButton b;
-        if (e.button.button == SDL_BUTTON_LEFT) b = MouseButton::Left;
-        else if (e.button.button == SDL_BUTTON_RIGHT) b = MouseButton::Right;
-        else if (e.button.button == SDL_BUTTON_MIDDLE) b = MouseButton::Middle;
-        else break;
+        if (e.button.button == SDL_BUTTON_LEFT)
+            b = MouseButton::Left;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+            b = MouseButton::Right;
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+            b = MouseButton::Middle;
+        else
+            break;
         in.QueueMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
     }
@@ -304,7 +408,9 @@ bool Backend::Handle(const SDL_Event& e, World& world) {
         if (e.type == SDL_FINGERUP) fingers_.erase(e.tfinger.fingerId);
         break;
     }
-    case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which, world); break;
+    case SDL_CONTROLLERDEVICEADDED:
+        OpenController(e.cdevice.which, world);
+        break;
     case SDL_CONTROLLERDEVICEREMOVED: {
         auto it = pads_.find(e.cdevice.which);
         if (it == pads_.end()) break;
@@ -318,7 +424,8 @@ bool Backend::Handle(const SDL_Event& e, World& world) {
     case SDL_CONTROLLERBUTTONUP: {
         const int slot = PadSlot(e.cbutton.which);
         GamepadButton b;
-        if (slot >= 0 && MapPadButton(e.cbutton.button, b)) in.QueueGamepadButton(slot, b, e.type == SDL_CONTROLLERBUTTONDOWN);
+        if (slot >= 0 && MapPadButton(e.cbutton.button, b))
+            in.QueueGamepadButton(slot, b, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     }
     case SDL_CONTROLLERAXISMOTION: {
@@ -326,24 +433,39 @@ bool Backend::Handle(const SDL_Event& e, World& world) {
         if (slot < 0) break;
         const float v = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
         switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: in.QueueGamepadAxis(slot, GamepadAxis::LeftX, v); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: in.QueueGamepadAxis(slot, GamepadAxis::LeftY, -v); break; // SDL's y is down
-        case SDL_CONTROLLER_AXIS_RIGHTX: in.QueueGamepadAxis(slot, GamepadAxis::RightX, v); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: in.QueueGamepadAxis(slot, GamepadAxis::RightY, -v); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: in.QueueGamepadAxis(slot, GamepadAxis::LeftTrigger, v); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: in.QueueGamepadAxis(slot, GamepadAxis::RightTrigger, v); break;
-        default: break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            in.QueueGamepadAxis(slot, GamepadAxis::LeftX, v);
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            in.QueueGamepadAxis(slot, GamepadAxis::LeftY, -v);
+            break; // SDL's y is down
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            in.QueueGamepadAxis(slot, GamepadAxis::RightX, v);
+            break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            in.QueueGamepadAxis(slot, GamepadAxis::RightY, -v);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            in.QueueGamepadAxis(slot, GamepadAxis::LeftTrigger, v);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            in.QueueGamepadAxis(slot, GamepadAxis::RightTrigger, v);
+            break;
+        default:
+            break;
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return true;
 }
 
 bool Backend::PumpEvents(World& world) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e, world);
+    while (SDL_PollEvent(&e))
+        Handle(e, world);
     return !quit_;
 }
 
@@ -351,7 +473,9 @@ void Backend::Present() {
     if (frame_) frame_->Present();
 }
 
-bool Backend::Screenshot(const std::string& path) const { return frame_ && frame_->SavePng(path); }
+bool Backend::Screenshot(const std::string& path) const {
+    return frame_ && frame_->SavePng(path);
+}
 
 double Backend::FrameDelta() {
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -391,8 +515,8 @@ bool Offscreen::Open() {
     }
     fonts_ = std::make_unique<SdlFonts>();
     if (fonts_->Ok()) SetFontService(fonts_.get());
-    frame_ = std::make_unique<SdlRenderer>(renderer_, fonts_->Ok() ? fonts_.get() : nullptr, Screen::kReferenceWidth,
-                                           Screen::kReferenceHeight);
+    frame_ = std::make_unique<SdlRenderer>(renderer_, fonts_->Ok() ? fonts_.get() : nullptr,
+                                           Screen::kReferenceWidth, Screen::kReferenceHeight);
     return frame_->Ok();
 }
 

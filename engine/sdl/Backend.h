@@ -1,7 +1,7 @@
 #pragma once
 // The real window: an SDL2 window and renderer drawing the 1080 x 1920 portrait frame letter-boxed, and the
-// event pump that feeds the input devices (touch, mouse, keyboard, game pads), window focus, resizes and quit.
-// An offscreen variant renders the same frame without a window (headless screenshots).
+// event pump that feeds the input devices (touch, mouse, keyboard, game pads), window focus, resizes and
+// quit. An offscreen variant renders the same frame without a window (headless screenshots).
 #include <cstdint>
 #include <map>
 #include <memory>

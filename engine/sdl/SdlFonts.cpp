@@ -19,12 +19,14 @@ constexpr std::size_t kMaxOpen = 48;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 std::string StripExtension(std::string_view s) {
     for (std::string_view ext : {".ttf", ".otf", ".ttc", ".asset"})
-        if (s.size() > ext.size() && Lower(s.substr(s.size() - ext.size())) == ext) return std::string(s.substr(0, s.size() - ext.size()));
+        if (s.size() > ext.size() && Lower(s.substr(s.size() - ext.size())) == ext)
+            return std::string(s.substr(0, s.size() - ext.size()));
     return std::string(s);
 }
 bool Exists(const std::string& f) {
@@ -40,10 +42,13 @@ std::optional<FontFile> MapFontPath(std::string_view gamePath) {
         return FontFile{"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 0, false};
     // the display fonts of the English table, by their look
     static const std::pair<const char*, FontFile> display[] = {
-        {"fonts/en/audiowide-regular", {"/usr/share/fonts/opentype/ferrite-core/FerriteCoreDX-Regular.otf", 0, true}},
+        {"fonts/en/audiowide-regular",
+         {"/usr/share/fonts/opentype/ferrite-core/FerriteCoreDX-Regular.otf", 0, true}},
         {"fonts/en/bungeeinline-regular", {"/usr/share/fonts/truetype/train/TrainOne-Regular.ttf", 0, true}},
-        {"fonts/en/bungeeoutline-regular", {"/usr/share/fonts/truetype/rampart/RampartOne-Regular.ttf", 0, true}},
-        {"fonts/en/monoton-regular", {"/usr/share/fonts/opentype/ferrite-core/FerriteCoreDX-Display.otf", 0, true}},
+        {"fonts/en/bungeeoutline-regular",
+         {"/usr/share/fonts/truetype/rampart/RampartOne-Regular.ttf", 0, true}},
+        {"fonts/en/monoton-regular",
+         {"/usr/share/fonts/opentype/ferrite-core/FerriteCoreDX-Display.otf", 0, true}},
     };
     const std::string key = Lower(StripExtension(gamePath));
     for (const auto& [k, f] : display)
@@ -53,7 +58,8 @@ std::optional<FontFile> MapFontPath(std::string_view gamePath) {
     if (auto slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
     const std::string base = StripExtension(name);
     if (Lower(base).rfind("noto", 0) == 0) {
-        const bool heavy = Lower(base).find("black") != std::string::npos || Lower(base).find("bold") != std::string::npos;
+        const bool heavy =
+            Lower(base).find("black") != std::string::npos || Lower(base).find("bold") != std::string::npos;
         return FontFile{std::string(kNoto) + base + ".ttf", 0, heavy};
     }
     return std::nullopt;
@@ -69,7 +75,8 @@ SdlFonts::SdlFonts() {
 }
 
 SdlFonts::~SdlFonts() {
-    for (Open& o : open_) TTF_CloseFont(o.ttf);
+    for (Open& o : open_)
+        TTF_CloseFont(o.ttf);
     open_.clear();
     if (ok_) TTF_Quit();
 }
@@ -78,7 +85,8 @@ FontId SdlFonts::AddFace(std::string name, FontFile file, std::string script) {
     Face f{std::move(name), std::move(file), false, std::move(script)};
     if (!Exists(f.file.file)) {
         f.missing = true;
-        log::Warn("text: font file ", f.file.file, " for '", f.name, "' is missing (install the font packages with "
+        log::Warn("text: font file ", f.file.file, " for '", f.name,
+                  "' is missing (install the font packages with "
                   "scripts/setup); another font stands in");
     }
     faces_.push_back(std::move(f));
@@ -169,12 +177,18 @@ FontId SdlFonts::FallbackFor(FontId font, char32_t cp) {
     const bool heavy = font >= 1 && font <= faces_.size() && faces_[font - 1].file.heavy;
     const char* cjk = heavy ? kCjkBold : kCjkRegular;
     std::vector<std::pair<std::string, std::pair<FontFile, std::string>>> chain;
-    const bool hangul = (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) || (cp >= 0xAC00 && cp <= 0xD7AF);
+    const bool hangul =
+        (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) || (cp >= 0xAC00 && cp <= 0xD7AF);
     const bool kana = cp >= 0x3040 && cp <= 0x30FF;
-    if (hangul) chain.push_back({std::string("kr") + (heavy ? "b" : ""), {{cjk, 1, heavy}, "Hang"}});
-    else if (kana) chain.push_back({std::string("jp") + (heavy ? "b" : ""), {{cjk, 0, heavy}, "Kana"}});
-    else if (IsWideScript(cp)) chain.push_back({std::string("sc") + (heavy ? "b" : ""), {{cjk, 2, heavy}, "Hani"}});
-    chain.push_back({heavy ? "latinb" : "latin", {{std::string(kNoto) + (heavy ? "NotoSans-Black.ttf" : "NotoSans-Regular.ttf"), 0, heavy}, ""}});
+    if (hangul)
+        chain.push_back({std::string("kr") + (heavy ? "b" : ""), {{cjk, 1, heavy}, "Hang"}});
+    else if (kana)
+        chain.push_back({std::string("jp") + (heavy ? "b" : ""), {{cjk, 0, heavy}, "Kana"}});
+    else if (IsWideScript(cp))
+        chain.push_back({std::string("sc") + (heavy ? "b" : ""), {{cjk, 2, heavy}, "Hani"}});
+    chain.push_back(
+        {heavy ? "latinb" : "latin",
+         {{std::string(kNoto) + (heavy ? "NotoSans-Black.ttf" : "NotoSans-Regular.ttf"), 0, heavy}, ""}});
     chain.push_back({"sym", {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, false}, ""}});
     chain.push_back({"cjk-any", {{cjk, 2, heavy}, ""}});
     for (const auto& [key, entry] : chain) {
@@ -193,7 +207,8 @@ FontId SdlFonts::FallbackFor(FontId font, char32_t cp) {
     const std::string logKey = NameOf(font) + "|none";
     if (!logged_[logKey]) {
         logged_[logKey] = true;
-        log::Warn("text: no installed font has the glyph U+", static_cast<unsigned>(cp), " used with '", NameOf(font), "'");
+        log::Warn("text: no installed font has the glyph U+", static_cast<unsigned>(cp), " used with '",
+                  NameOf(font), "'");
     }
     return font;
 }

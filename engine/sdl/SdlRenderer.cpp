@@ -21,8 +21,12 @@ SDL_Color ToSdl(const Color& c) {
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlFonts* fonts, int width, int height)
-    : renderer_(renderer), fonts_(fonts), width_(width), height_(height) {
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    : renderer_(renderer)
+    , fonts_(fonts)
+    , width_(width)
+    , height_(height) {
+    target_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
     if (!target_) {
         log::Error("render: cannot make the ", width_, "x", height_, " frame texture: ", SDL_GetError());
         return;
@@ -72,8 +76,8 @@ const SdlRenderer::AtlasEntry* SdlRenderer::TextEntry(const TextRun& run) {
     if (!font) return nullptr;
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgba(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0),
-                                                             SDL_FreeSurface);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgba(
+        SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0), SDL_FreeSurface);
     SDL_FreeSurface(s);
     if (!rgba) return nullptr;
     const int w = rgba->w, h = rgba->h;
@@ -138,7 +142,8 @@ void SdlRenderer::Render(const DrawList& frame) {
     const auto& I = frame.Indices();
     // shapes keep their vertex numbers; text quads are added after them
     verts_.resize(V.size());
-    for (std::size_t i = 0; i < V.size(); ++i) verts_[i] = {{V[i].pos.x, V[i].pos.y}, ToSdl(V[i].color), white};
+    for (std::size_t i = 0; i < V.size(); ++i)
+        verts_[i] = {{V[i].pos.x, V[i].pos.y}, ToSdl(V[i].color), white};
     indices_.clear();
     int blend = -1;
     for (const DrawCommand& cmd : frame.Commands()) {
@@ -148,7 +153,8 @@ void SdlRenderer::Render(const DrawList& frame) {
             blend = b;
         }
         if (cmd.kind == DrawCommand::Kind::Triangles) {
-            for (std::uint32_t k = cmd.first; k < cmd.first + cmd.count; ++k) indices_.push_back(static_cast<int>(I[k]));
+            for (std::uint32_t k = cmd.first; k < cmd.first + cmd.count; ++k)
+                indices_.push_back(static_cast<int>(I[k]));
             continue;
         }
         for (std::uint32_t t = cmd.first; t < cmd.first + cmd.count; ++t) {
@@ -196,7 +202,8 @@ SdlRenderer::Box SdlRenderer::FrameBox() const {
     if (ow <= 0 || oh <= 0) return {0, 0, width_, height_};
     // largest box of the frame's aspect that fits: bars on the sides or above and below
     const double scale = std::min(double(ow) / width_, double(oh) / height_);
-    const int w = std::max(1, int(std::lround(width_ * scale))), h = std::max(1, int(std::lround(height_ * scale)));
+    const int w = std::max(1, int(std::lround(width_ * scale))),
+              h = std::max(1, int(std::lround(height_ * scale)));
     return {(ow - w) / 2, (oh - h) / 2, w, h};
 }
 
@@ -215,7 +222,8 @@ bool SdlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba) const {
     if (!target_) return false;
     rgba.assign(std::size_t(width_) * height_ * 4, 0);
     SDL_SetRenderTarget(renderer_, target_);
-    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width_ * 4);
+    const int rc =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), width_ * 4);
     SDL_SetRenderTarget(renderer_, nullptr);
     if (rc != 0) {
         log::Error("render: cannot read the frame back: ", SDL_GetError());
@@ -245,10 +253,11 @@ bool WritePng(const std::string& path, const std::uint8_t* rgba, int width, int 
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, const_cast<png_bytep>(rgba + std::size_t(y) * width * 4));
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_bytep>(rgba + std::size_t(y) * width * 4));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     const bool ok = std::fclose(f) == 0;

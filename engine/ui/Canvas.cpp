@@ -168,7 +168,8 @@ void Canvas::DrawElement(Actor& actor, UiDrawContext& ctx, float alpha) {
             Vec2 c[4];
             rt->CanvasCorners(c);
             std::vector<Vec2> poly;
-            for (Vec2 p : c) poly.push_back(ctx.toRender(p));
+            for (Vec2 p : c)
+                poly.push_back(ctx.toRender(p));
             ctx.list.PushClip(poly);
             masked = true;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // Canvases: the roots of UI hierarchies. Screen-space canvases cover their camera's viewport (or the whole
-// screen when they are overlays or have lost their camera); world-space canvases live in the scene (a HUD that
-// follows the ship). The scaler fits the reference resolution to the screen, matching width or height.
+// screen when they are overlays or have lost their camera); world-space canvases live in the scene (a HUD
+// that follows the ship). The scaler fits the reference resolution to the screen, matching width or height.
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,8 +21,8 @@ enum class RenderMode : std::uint8_t { ScreenSpaceOverlay, ScreenSpaceCamera, Wo
 struct UiDrawContext {
     DrawList& list;
     const Canvas& canvas;
-    float alpha = 1;      // canvas groups multiplied down the hierarchy
-    float pixelScale = 1; // render pixels per canvas unit
+    float alpha = 1;                    // canvas groups multiplied down the hierarchy
+    float pixelScale = 1;               // render pixels per canvas unit
     std::function<Vec2(Vec2)> toRender; // canvas point -> render space
     bool recording = false;
 };
@@ -32,7 +32,7 @@ public:
     RenderMode renderMode = RenderMode::ScreenSpaceCamera;
     Ref<Camera> worldCamera; // the camera it is bound to (screen space) or that picks on it (world space)
     float planeDistance = 100;
-    float scaleFactor = 1;   // canvas units to screen pixels; the scaler sets it
+    float scaleFactor = 1; // canvas units to screen pixels; the scaler sets it
 
     bool IsOverlay() const override;
     const Camera* BoundCamera() const override;
@@ -116,6 +116,7 @@ protected:
 // A new UI element (actor with a RectTransform) under `parent` (a canvas or another element).
 Actor* CreateElement(World& world, std::string name, Actor* parent);
 // A screen-space canvas with a scaler matching the reference resolution.
-Canvas* CreateCanvas(World& world, std::string name, Camera* camera, int sortingOrder = 0, float match = 0.5f);
+Canvas* CreateCanvas(World& world, std::string name, Camera* camera, int sortingOrder = 0,
+                     float match = 0.5f);
 
 } // namespace engine::ui

@@ -19,8 +19,12 @@ std::vector<EditKey>& PendingKeys() {
 }
 } // namespace
 
-void DeviceUiInput::QueueText(const std::string& utf8) { PendingText() += utf8; }
-void DeviceUiInput::QueueEditKey(EditKey key) { PendingKeys().push_back(key); }
+void DeviceUiInput::QueueText(const std::string& utf8) {
+    PendingText() += utf8;
+}
+void DeviceUiInput::QueueEditKey(EditKey key) {
+    PendingKeys().push_back(key);
+}
 
 void DeviceUiInput::Poll(UiInputFrame& f) {
     InputSystem& in = InputSystem::Of(world_);
@@ -35,7 +39,8 @@ void DeviceUiInput::Poll(UiInputFrame& f) {
         mouseUpPending_ = true;
     }
     f.pointers.push_back({-1, Screen::FromRender(in.MousePosition()), mouseDown});
-    for (const PointerInput& up : touchUps_) f.pointers.push_back(up);
+    for (const PointerInput& up : touchUps_)
+        f.pointers.push_back(up);
     touchUps_.clear();
     for (int i = 0; i < in.TouchCount(); ++i) {
         const TouchState& t = in.GetTouch(i);
@@ -81,14 +86,16 @@ void DeviceUiInput::Poll(UiInputFrame& f) {
     f.text = std::move(PendingText());
     PendingText().clear();
     f.editKeys.clear();
-    const std::pair<Key, EditKey> keys[] = {{Key::Backspace, EditKey::Backspace}, {Key::Delete, EditKey::Delete},
-                                            {Key::LeftArrow, EditKey::Left},      {Key::RightArrow, EditKey::Right},
-                                            {Key::Home, EditKey::Home},           {Key::End, EditKey::End},
-                                            {Key::Enter, EditKey::Enter},         {Key::NumpadEnter, EditKey::Enter},
-                                            {Key::Escape, EditKey::Escape}};
+    const std::pair<Key, EditKey> keys[] = {
+        {Key::Backspace, EditKey::Backspace}, {Key::Delete, EditKey::Delete},
+        {Key::LeftArrow, EditKey::Left},      {Key::RightArrow, EditKey::Right},
+        {Key::Home, EditKey::Home},           {Key::End, EditKey::End},
+        {Key::Enter, EditKey::Enter},         {Key::NumpadEnter, EditKey::Enter},
+        {Key::Escape, EditKey::Escape}};
     for (const auto& [k, e] : keys)
         if (in.KeyPressedThisFrame(k)) f.editKeys.push_back(e);
-    for (EditKey e : PendingKeys()) f.editKeys.push_back(e);
+    for (EditKey e : PendingKeys())
+        f.editKeys.push_back(e);
     PendingKeys().clear();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The UI's view of the input devices: mouse and touches as pointers, arrows / d-pad / left stick as navigation,
-// Enter, Space or the pad's south button as submit, Escape or the east button as cancel, plus typed text.
+// The UI's view of the input devices: mouse and touches as pointers, arrows / d-pad / left stick as
+// navigation, Enter, Space or the pad's south button as submit, Escape or the east button as cancel, plus
+// typed text.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -13,7 +14,8 @@ namespace engine::ui {
 
 class DeviceUiInput final : public UiInputSource {
 public:
-    explicit DeviceUiInput(World& world) : world_(world) {}
+    explicit DeviceUiInput(World& world)
+        : world_(world) {}
     void Poll(UiInputFrame& frame) override;
 
     // Text typed and editing keys repeated by the keyboard, handed over by the window (main thread).
@@ -25,8 +27,8 @@ private:
     std::array<bool, 2> padPrev_{}; // south, east held last frame on any pad
     // A press and release inside one frame are shown to the UI as down this frame and up the next.
     bool mouseUpPending_ = false;
-    std::vector<int> touchesDown_;         // touches the UI has seen down
-    std::vector<PointerInput> touchUps_;   // quick taps to release next frame
+    std::vector<int> touchesDown_;       // touches the UI has seen down
+    std::vector<PointerInput> touchUps_; // quick taps to release next frame
 };
 
 } // namespace engine::ui

@@ -11,7 +11,9 @@ namespace engine::ui {
 
 // ---------------------------------------------------------------- injected input
 
-void InjectedUiInput::SetPointer(int id, Vec2 position, bool down) { pointers_[id] = {id, position, down}; }
+void InjectedUiInput::SetPointer(int id, Vec2 position, bool down) {
+    pointers_[id] = {id, position, down};
+}
 
 void InjectedUiInput::RemovePointer(int id) {
     auto it = pointers_.find(id);
@@ -21,7 +23,8 @@ void InjectedUiInput::RemovePointer(int id) {
 
 void InjectedUiInput::Poll(UiInputFrame& f) {
     f.pointers.clear();
-    for (const auto& [id, p] : pointers_) f.pointers.push_back(p);
+    for (const auto& [id, p] : pointers_)
+        f.pointers.push_back(p);
     f.navigation = nav_;
     f.scroll = scroll_;
     f.submit = submit_;
@@ -46,7 +49,9 @@ UiInputSource* g_source = nullptr;
 Ref<EventSystem> g_current;
 } // namespace
 
-void TextInput::SetHandler(Handler h) { TextHandler() = std::move(h); }
+void TextInput::SetHandler(Handler h) {
+    TextHandler() = std::move(h);
+}
 void TextInput::Start(Rect r) {
     g_textActive = true;
     if (TextHandler()) TextHandler()(true, r);
@@ -56,12 +61,18 @@ void TextInput::Stop() {
     g_textActive = false;
     if (TextHandler()) TextHandler()(false, {});
 }
-bool TextInput::Active() { return g_textActive; }
+bool TextInput::Active() {
+    return g_textActive;
+}
 
 // ---------------------------------------------------------------- event system
 
-EventSystem* EventSystem::Current() { return g_current.Get(); }
-void EventSystem::SetInputSource(UiInputSource* source) { g_source = source; }
+EventSystem* EventSystem::Current() {
+    return g_current.Get();
+}
+void EventSystem::SetInputSource(UiInputSource* source) {
+    g_source = source;
+}
 InjectedUiInput& EventSystem::Injected() {
     static InjectedUiInput s;
     return s;
@@ -115,7 +126,8 @@ void CollectHits(Actor& a, Vec2 p, bool blocked, std::vector<Actor*>& out) {
             }
         }
     }
-    for (Transform* t : a.GetTransform().Children()) CollectHits(t->GetActor(), p, blocked, out);
+    for (Transform* t : a.GetTransform().Children())
+        CollectHits(t->GetActor(), p, blocked, out);
 }
 } // namespace
 
@@ -127,8 +139,10 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<Actor*>& out) const {
         if (const Transform* p = c.GetTransform().Parent(); p && Canvas::Of(p->GetActor())) return;
         const Camera* cam = c.renderMode == RenderMode::WorldSpace ? c.EventCamera() : c.BoundCamera();
         float dist = c.renderMode == RenderMode::ScreenSpaceCamera ? c.planeDistance : 0;
-        if (c.renderMode == RenderMode::WorldSpace && cam) dist = cam->WorldToViewportPoint(c.GetTransform().Position()).z;
-        canvases.push_back({&c, c.IsOverlay() ? 1 : 0, cam ? cam->depth : 0, c.sortingLayer, c.sortingOrder, dist});
+        if (c.renderMode == RenderMode::WorldSpace && cam)
+            dist = cam->WorldToViewportPoint(c.GetTransform().Position()).z;
+        canvases.push_back(
+            {&c, c.IsOverlay() ? 1 : 0, cam ? cam->depth : 0, c.sortingLayer, c.sortingOrder, dist});
     });
     std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasOrder& a, const CanvasOrder& b) {
         if (a.overlay != b.overlay) return a.overlay > b.overlay;
@@ -173,10 +187,13 @@ void EventSystem::Update() {
 
 void EventSystem::Process(const UiInputFrame& frame, float dt) {
     if (g_current.Get() != this) {
-        if (!g_current.Get()) g_current = this;
-        else return; // a second event system stays idle
+        if (!g_current.Get())
+            g_current = this;
+        else
+            return; // a second event system stays idle
     }
-    for (auto& [id, s] : pointers_) s.seen = false;
+    for (auto& [id, s] : pointers_)
+        s.seen = false;
     for (const PointerInput& in : frame.pointers) {
         PointerState& s = pointers_[in.id];
         s.seen = true;
@@ -203,7 +220,8 @@ void EventSystem::Process(const UiInputFrame& frame, float dt) {
     TextEditHandler* editor = sel ? FindHandler<TextEditHandler>(sel) : nullptr;
     if (editor) {
         if (!frame.text.empty()) editor->OnTextInput(frame.text);
-        for (EditKey k : frame.editKeys) editor->OnEditKey(k);
+        for (EditKey k : frame.editKeys)
+            editor->OnEditKey(k);
     }
     if (sendNavigationEvents && !(editor && editor->IsEditing())) ProcessNavigation(frame, dt);
 }
@@ -284,8 +302,10 @@ void EventSystem::ProcessNavigation(const UiInputFrame& frame, float dt) {
     MoveDir dir = MoveDir::None;
     const Vec2 n = frame.navigation;
     if (std::abs(n.x) >= 0.5f || std::abs(n.y) >= 0.5f) {
-        if (std::abs(n.x) > std::abs(n.y)) dir = n.x > 0 ? MoveDir::Right : MoveDir::Left;
-        else dir = n.y > 0 ? MoveDir::Up : MoveDir::Down;
+        if (std::abs(n.x) > std::abs(n.y))
+            dir = n.x > 0 ? MoveDir::Right : MoveDir::Left;
+        else
+            dir = n.y > 0 ? MoveDir::Up : MoveDir::Down;
     }
     bool fire = false;
     if (dir != heldDir_) {
@@ -299,7 +319,8 @@ void EventSystem::ProcessNavigation(const UiInputFrame& frame, float dt) {
             fire = true;
         }
     }
-    if ((fire || frame.submit) && !selected_.Get() && firstSelected.Get() && firstSelected->ActiveInHierarchy()) {
+    if ((fire || frame.submit) && !selected_.Get() && firstSelected.Get() &&
+        firstSelected->ActiveInHierarchy()) {
         // the first key press picks the starting control without acting on it
         SetSelected(firstSelected.Get());
         return;

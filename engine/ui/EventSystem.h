@@ -22,11 +22,12 @@ struct PointerInput {
 
 // What the UI reads from the input devices each frame.
 struct UiInputFrame {
-    std::vector<PointerInput> pointers; // pointers present this frame (a touch absent from the list was lifted)
+    std::vector<PointerInput>
+        pointers; // pointers present this frame (a touch absent from the list was lifted)
     Vec2 scroll;
-    Vec2 navigation;  // held direction, -1..1 per axis, y up (arrows, d-pad, left stick)
+    Vec2 navigation;                     // held direction, -1..1 per axis, y up (arrows, d-pad, left stick)
     bool submit = false, cancel = false; // pressed this frame
-    std::string text; // typed since the last frame
+    std::string text;                    // typed since the last frame
     std::vector<EditKey> editKeys;
 };
 
@@ -57,7 +58,8 @@ private:
     std::vector<EditKey> keys_;
 };
 
-// Platform text entry (the on-screen keyboard on phones, the IME on desktops): off unless an input field edits.
+// Platform text entry (the on-screen keyboard on phones, the IME on desktops): off unless an input field
+// edits.
 class TextInput {
 public:
     using Handler = std::function<void(bool on, Rect screenRect)>;
@@ -70,7 +72,7 @@ public:
 class EventSystem final : public Component {
 public:
     static constexpr int kExecutionOrder = -1000; // input is handled before other frame updates
-    float dragThreshold = 10; // screen points
+    float dragThreshold = 10;                     // screen points
     float repeatDelay = 0.5f, repeatRate = 0.1f;
     bool sendNavigationEvents = true;
     Ref<Actor> firstSelected;

@@ -10,8 +10,8 @@ namespace engine::ui {
 
 namespace {
 // Clip region (render space) revealing `amount` of the rect for horizontal and vertical fills.
-std::vector<Vec2> LinearFill(const UiDrawContext& ctx, const Affine2& m, const Rect& r, bool horizontal, int origin,
-                             float amount) {
+std::vector<Vec2> LinearFill(const UiDrawContext& ctx, const Affine2& m, const Rect& r, bool horizontal,
+                             int origin, float amount) {
     Rect f = r;
     if (horizontal) {
         f.w = r.w * amount;
@@ -40,9 +40,13 @@ void Image::DrawBody(UiDrawContext& ctx, const engine::Rect& r, const Affine2& m
             off += Vec2{(r.w - b.w * s) / 2, (r.h - b.h * s) / 2};
             sx = sy = s;
         }
-        EmitShape(list, *sprite, [&](Vec2 p) {
-            return ctx.toRender(m.Apply({off.x + (p.x - b.x) * sx, off.y + (p.y - b.y) * sy}));
-        }, nullptr, scale * std::min(sx, sy), c, Color::Clear(), additive ? BlendMode::Additive : BlendMode::Alpha);
+        EmitShape(
+            list, *sprite,
+            [&](Vec2 p) {
+                return ctx.toRender(m.Apply({off.x + (p.x - b.x) * sx, off.y + (p.y - b.y) * sy}));
+            },
+            nullptr, scale * std::min(sx, sy), c, Color::Clear(),
+            additive ? BlendMode::Additive : BlendMode::Alpha);
         return;
     }
     // a panel: bevelled rectangle with an optional gradient and edge line
@@ -68,7 +72,8 @@ void Image::DrawBody(UiDrawContext& ctx, const engine::Rect& r, const Affine2& m
         std::vector<Vec2> inner = bevel > 0 ? Shape::Beveled(r.w - outlineWidth, r.h - outlineWidth,
                                                              std::max(0.0f, bevel - outlineWidth * 0.3f))
                                             : Shape::Box(r.w - outlineWidth, r.h - outlineWidth);
-        for (auto& p : inner) p = ctx.toRender(m.Apply(centre + p));
+        for (auto& p : inner)
+            p = ctx.toRender(m.Apply(centre + p));
         list.AddStroke(inner, outlineWidth * scale, oc, true);
     }
 }
@@ -84,7 +89,8 @@ void Image::Populate(UiDrawContext& ctx) {
     }
     if (fillAmount <= 0) return;
     if (fillMethod != FillMethod::Radial360) {
-        ctx.list.PushClip(LinearFill(ctx, m, r, fillMethod == FillMethod::Horizontal, fillOrigin, fillAmount));
+        ctx.list.PushClip(
+            LinearFill(ctx, m, r, fillMethod == FillMethod::Horizontal, fillOrigin, fillAmount));
         DrawBody(ctx, r, m);
         ctx.list.PopClip();
         return;
@@ -122,7 +128,8 @@ bool Text::SetColorHex(std::string_view hex) {
 
 const TextLayout& Text::Layout(float pixelScale) {
     RectTransform* rt = GetRect();
-    const Vec2 box = rt ? Vec2{rt->LocalRect().w * pixelScale, rt->LocalRect().h * pixelScale} : Vec2{1e6f, 1e6f};
+    const Vec2 box =
+        rt ? Vec2{rt->LocalRect().w * pixelScale, rt->LocalRect().h * pixelScale} : Vec2{1e6f, 1e6f};
     FontService& fonts = Fonts();
     TextSettings s;
     s.font = fonts.Resolve(font);

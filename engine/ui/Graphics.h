@@ -13,11 +13,12 @@ public:
     enum class Type : std::uint8_t { Simple, Filled };
     enum class FillMethod : std::uint8_t { Horizontal, Vertical, Radial360 };
 
-    ShapeRef sprite;       // drawn stretched over the rect (or fitted with preserveAspect); none: a panel
+    ShapeRef sprite; // drawn stretched over the rect (or fitted with preserveAspect); none: a panel
     bool preserveAspect = false;
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0;    // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
+    int fillOrigin =
+        0; // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
     float fillAmount = 1;
     // Panel look (no sprite): cut corners, an edge line and a vertical gradient to color2.

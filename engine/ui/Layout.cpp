@@ -23,7 +23,8 @@ void Collect(const Actor& a, LayoutGroup::Axis axis, std::vector<Child>& out) {
         Vec2 size = rt->sizeDelta;
         if (le && le->preferredWidth >= 0) size.x = le->preferredWidth;
         if (le && le->preferredHeight >= 0) size.y = le->preferredHeight;
-        const float flex = le ? (axis == LayoutGroup::Axis::Vertical ? le->flexibleHeight : le->flexibleWidth) : 0;
+        const float flex =
+            le ? (axis == LayoutGroup::Axis::Vertical ? le->flexibleHeight : le->flexibleWidth) : 0;
         out.push_back({rt, size, flex});
     }
 }
@@ -34,15 +35,18 @@ float LayoutGroup::PreferredMainSize() const {
     Collect(GetActor(), axis, kids);
     const bool v = axis == Axis::Vertical;
     float total = v ? paddingTop + paddingBottom : paddingLeft + paddingRight;
-    for (std::size_t i = 0; i < kids.size(); ++i) total += (v ? kids[i].size.y : kids[i].size.x) + (i ? spacing : 0);
+    for (std::size_t i = 0; i < kids.size(); ++i)
+        total += (v ? kids[i].size.y : kids[i].size.x) + (i ? spacing : 0);
     return total;
 }
 
 void LayoutGroup::FitSize() {
     if (!fitContent) return;
     if (auto* self = GetComponent<RectTransform>()) {
-        if (axis == Axis::Vertical) self->SetHeight(PreferredMainSize());
-        else self->SetWidth(PreferredMainSize());
+        if (axis == Axis::Vertical)
+            self->SetHeight(PreferredMainSize());
+        else
+            self->SetWidth(PreferredMainSize());
     }
 }
 
@@ -60,8 +64,10 @@ void LayoutGroup::Arrange(const Rect& rect) {
     const float spare = std::max(0.0f, (v ? innerH : innerW) - used);
     float cursor = 0;
     if (!(expandChildren && flexTotal > 0)) {
-        if (childAlignment == Align::Center) cursor = spare / 2;
-        else if (childAlignment == Align::End) cursor = spare;
+        if (childAlignment == Align::Center)
+            cursor = spare / 2;
+        else if (childAlignment == Align::End)
+            cursor = spare;
     }
     for (Child& k : kids) {
         Vec2 size = k.size;
@@ -73,12 +79,16 @@ void LayoutGroup::Arrange(const Rect& rect) {
         if (v) {
             oy = paddingTop + cursor;
             const float room = innerW - size.x;
-            ox = paddingLeft + (childAlignment == Align::Center ? room / 2 : childAlignment == Align::End ? room : 0);
+            ox = paddingLeft + (childAlignment == Align::Center ? room / 2
+                                : childAlignment == Align::End  ? room
+                                                                : 0);
             cursor += size.y + spacing;
         } else {
             ox = paddingLeft + cursor;
             const float room = innerH - size.y;
-            oy = paddingTop + (childAlignment == Align::Center ? room / 2 : childAlignment == Align::End ? room : 0);
+            oy = paddingTop + (childAlignment == Align::Center ? room / 2
+                               : childAlignment == Align::End  ? room
+                                                               : 0);
             cursor += size.x + spacing;
         }
         RectTransform* c = k.rt;

@@ -18,7 +18,11 @@ public:
 class LayoutGroup final : public Component {
 public:
     enum class Axis : std::uint8_t { Vertical, Horizontal };
-    enum class Align : std::uint8_t { Start, Center, End }; // along the cross axis (and the main axis if spare)
+    enum class Align : std::uint8_t {
+        Start,
+        Center,
+        End
+    }; // along the cross axis (and the main axis if spare)
     Axis axis = Axis::Vertical;
     float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
     float spacing = 0;

@@ -15,7 +15,9 @@ Affine2 Affine2::Inverse() const {
     return r;
 }
 
-float Affine2::Scale() const { return std::sqrt(std::abs(a * d - b * c)); }
+float Affine2::Scale() const {
+    return std::sqrt(std::abs(a * d - b * c));
+}
 
 void RectTransform::Place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivotAt) {
     anchorMin = anchorMax = anchor;
@@ -68,8 +70,12 @@ void RectTransform::CanvasCorners(Vec2 out[4]) const {
     out[3] = toCanvas_.Apply({rect_.x, rect_.YMax()});
 }
 
-Vec2 RectTransform::CanvasCenter() const { return toCanvas_.Apply(rect_.Center()); }
+Vec2 RectTransform::CanvasCenter() const {
+    return toCanvas_.Apply(rect_.Center());
+}
 
-bool RectTransform::ContainsCanvasPoint(Vec2 p) const { return rect_.Contains(toCanvas_.Inverse().Apply(p)); }
+bool RectTransform::ContainsCanvasPoint(Vec2 p) const {
+    return rect_.Contains(toCanvas_.Inverse().Apply(p));
+}
 
 } // namespace engine::ui

@@ -30,7 +30,7 @@ public:
     void Place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivotAt = {0.5f, 0.5f});
     // Stretched over the parent with margins (left, bottom, right, top).
     void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
-    void SetWidth(float w);  // keeps the anchors
+    void SetWidth(float w); // keeps the anchors
     void SetHeight(float h);
     float Width() const { return rect_.w; }
     float Height() const { return rect_.h; }

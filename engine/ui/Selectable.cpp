@@ -39,14 +39,21 @@ Vec2 ScreenCenter(const Selectable& s, Vec2* halfSize = nullptr) {
 }
 Vec2 DirVector(MoveDir d) {
     switch (d) {
-    case MoveDir::Left: return {-1, 0};
-    case MoveDir::Right: return {1, 0};
-    case MoveDir::Up: return {0, 1};
-    case MoveDir::Down: return {0, -1};
-    default: return {};
+    case MoveDir::Left:
+        return {-1, 0};
+    case MoveDir::Right:
+        return {1, 0};
+    case MoveDir::Up:
+        return {0, 1};
+    case MoveDir::Down:
+        return {0, -1};
+    default:
+        return {};
     }
 }
-float UnscaledDt(const Component& c) { return static_cast<float>(c.GetWorld().Time().UnscaledDeltaTime); }
+float UnscaledDt(const Component& c) {
+    return static_cast<float>(c.GetWorld().Time().UnscaledDeltaTime);
+}
 
 std::vector<std::string> CodePoints(const std::string& s) {
     std::vector<std::string> out;
@@ -57,14 +64,17 @@ std::vector<std::string> CodePoints(const std::string& s) {
     }
     return out;
 }
-std::string Join(const std::vector<std::string>& cps, std::size_t from = 0, std::size_t to = std::string::npos) {
+std::string Join(const std::vector<std::string>& cps, std::size_t from = 0,
+                 std::size_t to = std::string::npos) {
     std::string s;
-    for (std::size_t i = from; i < cps.size() && i < to; ++i) s += cps[i];
+    for (std::size_t i = from; i < cps.size() && i < to; ++i)
+        s += cps[i];
     return s;
 }
 std::string EncodeUtf8(char32_t cp) {
     std::string s;
-    if (cp < 0x80) s.push_back(char(cp));
+    if (cp < 0x80)
+        s.push_back(char(cp));
     else if (cp < 0x800) {
         s.push_back(char(0xC0 | (cp >> 6)));
         s.push_back(char(0x80 | (cp & 0x3F)));
@@ -86,7 +96,8 @@ std::string EncodeUtf8(char32_t cp) {
 
 void Selectable::All(World& world, std::vector<Selectable*>& out) {
     out.clear();
-    for (auto c : detail::Collectors()) c(world, out);
+    for (auto c : detail::Collectors())
+        c(world, out);
 }
 
 bool Selectable::IsSelected() const {
@@ -153,10 +164,14 @@ void Selectable::Update() {
     Graphic* g = targetGraphic.Get();
     if (!g) return;
     Color want = colors.normal;
-    if (!interactable_) want = colors.disabled;
-    else if (pressed_) want = colors.pressed;
-    else if (IsSelected()) want = colors.selected;
-    else if (hovered_) want = colors.highlighted;
+    if (!interactable_)
+        want = colors.disabled;
+    else if (pressed_)
+        want = colors.pressed;
+    else if (IsSelected())
+        want = colors.selected;
+    else if (hovered_)
+        want = colors.highlighted;
     if (!hasColor_ || colors.fadeDuration <= 0) {
         current_ = want;
         hasColor_ = true;
@@ -178,7 +193,8 @@ void ClickEvent::Invoke() {
     for (const Call& c : calls) {
         Component* t = c.target.Get();
         if (!t) continue;
-        if (!Ops::Call(*t, c.op, c.arg)) log::Warn("button action '", c.op, "' has no handler on '", t->GetActor().Name(), "'");
+        if (!Ops::Call(*t, c.op, c.arg))
+            log::Warn("button action '", c.op, "' has no handler on '", t->GetActor().Name(), "'");
     }
     runtime_();
 }
@@ -296,7 +312,8 @@ std::string InputField::DisplayText() const {
     if (contentType != ContentType::Password) return text_;
     const std::string mask = EncodeUtf8(asteriskChar);
     std::string s;
-    for (std::size_t i = 0, n = CodePoints(text_).size(); i < n; ++i) s += mask;
+    for (std::size_t i = 0, n = CodePoints(text_).size(); i < n; ++i)
+        s += mask;
     return s;
 }
 
@@ -349,9 +366,12 @@ void InputField::OnDeselect() {
 bool InputField::Accepts(char32_t cp) const {
     if (cp < 0x20 || cp == 0x7F) return false;
     switch (contentType) {
-    case ContentType::IntegerNumber: return (cp >= '0' && cp <= '9') || cp == '-';
-    case ContentType::Email: return cp != ' ';
-    default: return true;
+    case ContentType::IntegerNumber:
+        return (cp >= '0' && cp <= '9') || cp == '-';
+    case ContentType::Email:
+        return cp != ' ';
+    default:
+        return true;
     }
 }
 
@@ -395,11 +415,21 @@ void InputField::OnEditKey(EditKey key) {
             changed = true;
         }
         break;
-    case EditKey::Left: caret_ = std::max(0, caret_ - 1); break;
-    case EditKey::Right: caret_ = std::min(n, caret_ + 1); break;
-    case EditKey::Home: caret_ = 0; break;
-    case EditKey::End: caret_ = n; break;
-    case EditKey::Enter: OnSubmit(); return;
+    case EditKey::Left:
+        caret_ = std::max(0, caret_ - 1);
+        break;
+    case EditKey::Right:
+        caret_ = std::min(n, caret_ + 1);
+        break;
+    case EditKey::Home:
+        caret_ = 0;
+        break;
+    case EditKey::End:
+        caret_ = n;
+        break;
+    case EditKey::Enter:
+        OnSubmit();
+        return;
     case EditKey::Escape:
         // escape gives back the text the edit started with
         if (text_ != original_) {
@@ -445,7 +475,8 @@ void InputCaret::Populate(UiDrawContext& ctx) {
     const auto cps = CodePoints(f->DisplayText());
     const std::string before = Join(cps, 0, static_cast<std::size_t>(f->CaretPosition()));
     FontService& fonts = Fonts();
-    const float x = (l.lines.empty() ? 0 : l.lines[0].x) + MeasureText(fonts, fonts.Resolve(label->font), l.size, before);
+    const float x =
+        (l.lines.empty() ? 0 : l.lines[0].x) + MeasureText(fonts, fonts.Resolve(label->font), l.size, before);
     const FontMetrics fm = fonts.Metrics(fonts.Resolve(label->font), l.size);
     const float y = l.lines.empty() ? 0 : l.lines[0].y;
     const Vec2 tl = ctx.toRender(m.Apply({r.x, r.YMax()}));
@@ -511,10 +542,14 @@ void ScrollRect::MoveBy(Vec2 d) {
     if (!Bounds(view, cont)) return;
     Vec2 target{cont.x + d.x, cont.y + d.y};
     // keep the content covering the view: no empty space at the ends
-    if (cont.w > view.w) target.x = std::clamp(target.x, view.XMax() - cont.w, view.x);
-    else target.x = view.x;
-    if (cont.h > view.h) target.y = std::clamp(target.y, view.YMax() - cont.h, view.y);
-    else target.y = view.YMax() - cont.h;
+    if (cont.w > view.w)
+        target.x = std::clamp(target.x, view.XMax() - cont.w, view.x);
+    else
+        target.x = view.x;
+    if (cont.h > view.h)
+        target.y = std::clamp(target.y, view.YMax() - cont.h, view.y);
+    else
+        target.y = view.YMax() - cont.h;
     const Vec2 applied{horizontal ? target.x - cont.x : 0, vertical ? target.y - cont.y : 0};
     if (applied.x == 0 && applied.y == 0) return;
     if (applied.x != d.x) velocity_.x = 0;
@@ -536,7 +571,9 @@ void ScrollRect::OnDrag(PointerEventData& e) {
     MoveBy(d);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     Vec2 d = e.scrollDelta * scrollSensitivity;

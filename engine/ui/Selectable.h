@@ -1,6 +1,6 @@
 #pragma once
-// Controls: buttons, toggles, sliders, input fields, plus scroll views. Selectables colour their target graphic
-// by state and navigate to each other explicitly or by direction.
+// Controls: buttons, toggles, sliders, input fields, plus scroll views. Selectables colour their target
+// graphic by state and navigate to each other explicitly or by direction.
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,11 +77,13 @@ using SelectableCollector = void (*)(World&, std::vector<Selectable*>&);
 bool AddSelectableCollector(SelectableCollector c);
 } // namespace detail
 
-template <class T>
-class SelectableKind : public Selectable {
+template <class T> class SelectableKind : public Selectable {
 public:
     SelectableKind() { Register(); }
-    SelectableKind(const SelectableKind& o) : Selectable(o) { Register(); }
+    SelectableKind(const SelectableKind& o)
+        : Selectable(o) {
+        Register();
+    }
 
 private:
     static void Register() {
@@ -168,8 +170,12 @@ public:
 
 private:
     void SetFromPointer(const PointerEventData& e);
-    bool Horizontal() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft; }
-    bool Reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+    bool Horizontal() const {
+        return direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    }
+    bool Reversed() const {
+        return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    }
     float value_ = 0;
 };
 
@@ -179,10 +185,10 @@ class InputField final : public SelectableKind<InputField>,
                          public TextEditHandler {
 public:
     enum class ContentType : std::uint8_t { Standard, Password, IntegerNumber, Email };
-    Ref<Text> textComponent;  // shows the text (masked for passwords)
-    Ref<Text> placeholder;    // shown while empty
+    Ref<Text> textComponent; // shows the text (masked for passwords)
+    Ref<Text> placeholder;   // shown while empty
     ContentType contentType = ContentType::Standard;
-    int characterLimit = 0;   // code points; 0 = none
+    int characterLimit = 0; // code points; 0 = none
     char32_t asteriskChar = U'•';
     float caretBlinkRate = 0.85f;
     Color caretColor = Color::White();

@@ -40,7 +40,8 @@ struct HeadlessGallery : ::testing::Test {
         Frames(5);
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.Step(1.0 / 60);
+        for (int i = 0; i < n; ++i)
+            world.Step(1.0 / 60);
     }
     // A press and release at a screen point (y up), through the input devices as the window feeds them.
     void Click(Vec2 screen) {
@@ -54,9 +55,11 @@ struct HeadlessGallery : ::testing::Test {
 };
 
 TEST_F(HeadlessGallery, ShowsEveryKindOfThing) {
-    for (const char* kind : {"shape", "layer", "line", "trail", "glow", "particles", "image", "text", "canvas"})
+    for (const char* kind :
+         {"shape", "layer", "line", "trail", "glow", "particles", "image", "text", "canvas"})
         EXPECT_GT(recording.Count(kind), 0u) << kind;
-    for (const char* text : {"SKYREND", "LAUNCH", "HANGAR", "MUSIC", "English", "Ελληνικά", "한국어", "简体中文"})
+    for (const char* text :
+         {"SKYREND", "LAUNCH", "HANGAR", "MUSIC", "English", "Ελληνικά", "한국어", "简体中文"})
         EXPECT_TRUE(recording.ShowsText(text)) << text;
     // the background is behind the ship, the ship behind the interface
     EXPECT_LT(recording.DrawIndex("Nebula"), recording.DrawIndex("Interceptor"));
@@ -98,8 +101,8 @@ TEST_F(HeadlessGallery, TheWholeScreenIsAHandfulOfGeometryCalls) {
     Frames(2); // laid out again with the real fonts
     off.Backend()->Render(render->Frame());
     const int calls = off.Renderer()->LastDrawCalls();
-    std::printf("gallery frame: %zu triangles, %zu text runs, %d geometry calls\n", render->Frame().TriangleCount(),
-                render->Frame().Texts().size(), calls);
+    std::printf("gallery frame: %zu triangles, %zu text runs, %d geometry calls\n",
+                render->Frame().TriangleCount(), render->Frame().Texts().size(), calls);
     EXPECT_GT(calls, 0);
     EXPECT_LE(calls, 24) << "batches split only where the blend mode changes";
     SetFontService(nullptr);
@@ -107,9 +110,13 @@ TEST_F(HeadlessGallery, TheWholeScreenIsAHandfulOfGeometryCalls) {
 
 // ---------------------------------------------------------------- the real binary under Xvfb
 
-std::string Binary() { return std::string(SKYREND_BINARY_DIR) + "/app/skyrend"; }
+std::string Binary() {
+    return std::string(SKYREND_BINARY_DIR) + "/app/skyrend";
+}
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool Have(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 struct Png {
     int w = 0, h = 0;
@@ -158,9 +165,10 @@ struct Xvfb : ::testing::Test {
     }
     int Run(const std::string& script) {
         const fs::path file = dir / "run.sh";
-        // the display stack (D-Bus, the GL driver) keeps allocations to the end of the process; leak checks of
-        // our own code run in the in-process tests
-        std::ofstream(file) << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n" << script;
+        // the display stack (D-Bus, the GL driver) keeps allocations to the end of the process; leak checks
+        // of our own code run in the in-process tests
+        std::ofstream(file) << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
+                            << script;
         const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' bash " + file.string() + " > " +
                                 (dir / "out.log").string() + " 2>&1";
         return std::system(cmd.c_str());
@@ -185,11 +193,14 @@ TEST_F(Xvfb, WindowScreenshotShowsTheWidgets) {
     // the hangar button is dark with a cyan edge
     const auto hangarFace = png.At({gallery::kHangarButton.x - 170, gallery::kHangarButton.y});
     EXPECT_LT(bright(hangarFace), 200);
-    const auto hangarEdge = png.At({gallery::kHangarButton.x, gallery::kHangarButton.y + gallery::kButtonSize.y / 2 - 3});
+    const auto hangarEdge =
+        png.At({gallery::kHangarButton.x, gallery::kHangarButton.y + gallery::kButtonSize.y / 2 - 3});
     EXPECT_GT(hangarEdge[2], 150);
     // the slider's fill on the left of its track, its empty part on the right
-    const auto fill = png.At({gallery::kVolumeSlider.x - gallery::kVolumeSize.x / 2 + 40, gallery::kVolumeSlider.y});
-    const auto empty = png.At({gallery::kVolumeSlider.x + gallery::kVolumeSize.x / 2 - 40, gallery::kVolumeSlider.y});
+    const auto fill =
+        png.At({gallery::kVolumeSlider.x - gallery::kVolumeSize.x / 2 + 40, gallery::kVolumeSlider.y});
+    const auto empty =
+        png.At({gallery::kVolumeSlider.x + gallery::kVolumeSize.x / 2 - 40, gallery::kVolumeSlider.y});
     EXPECT_GT(bright(fill), bright(empty) + 150);
     // the energy ring is green at its top, where it starts filling
     const auto ring = png.At({gallery::kEnergyGauge.x + 6, gallery::kEnergyGauge.y + 60});
@@ -217,9 +228,11 @@ TEST_F(Xvfb, RealMouseClickRunsTheButtonHandler) {
       << "[ -n \"$wid\" ] || { kill $pid; echo 'no window'; exit 3; }\n"
       << "sleep 1\n"
       << "eval $(xdotool getwindowgeometry --shell $wid)\n"
-      << "x=$(awk -v w=$WIDTH -v h=$HEIGHT 'BEGIN{s=(w/1080<h/1920)?w/1080:h/1920; ox=(w-1080*s)/2; printf \"%d\", ox+"
+      << "x=$(awk -v w=$WIDTH -v h=$HEIGHT 'BEGIN{s=(w/1080<h/1920)?w/1080:h/1920; ox=(w-1080*s)/2; printf "
+         "\"%d\", ox+"
       << f.x << "*1080*s}')\n"
-      << "y=$(awk -v w=$WIDTH -v h=$HEIGHT 'BEGIN{s=(w/1080<h/1920)?w/1080:h/1920; oy=(h-1920*s)/2; printf \"%d\", oy+"
+      << "y=$(awk -v w=$WIDTH -v h=$HEIGHT 'BEGIN{s=(w/1080<h/1920)?w/1080:h/1920; oy=(h-1920*s)/2; printf "
+         "\"%d\", oy+"
       << f.y << "*1920*s}')\n"
       << "xdotool mousemove --window $wid $x $y click 1\n"
       << "for i in $(seq 1 100); do grep -q 'LAUNCH pressed (1)' " << (dir / "game.log").string()

@@ -25,7 +25,9 @@ namespace {
 
 constexpr const char* kBody = "Fonts/NotoSansDisplay-CondensedBlack";
 constexpr const char* kDisplay = "Fonts/EN/Audiowide-Regular";
-Color C(std::uint32_t rgb, float a = 1) { return Color::Rgb(rgb, a); }
+Color C(std::uint32_t rgb, float a = 1) {
+    return Color::Rgb(rgb, a);
+}
 const Color kCyan = C(0x35E0FF);
 const Color kInk = C(0x04101F);
 const Color kMuted = C(0x8FA3CC);
@@ -55,7 +57,8 @@ public:
     float radius = 2.2f, speed = 1.6f, angle = 0;
     void Update() override {
         angle += speed * static_cast<float>(GetWorld().Time().DeltaTime);
-        GetTransform().SetPosition(centre + Vec3{std::cos(angle) * radius, std::sin(angle) * radius * 0.45f, -0.1f});
+        GetTransform().SetPosition(centre +
+                                   Vec3{std::cos(angle) * radius, std::sin(angle) * radius * 0.45f, -0.1f});
         GetTransform().SetLocalEulerAngles({0, 0, angle * kRad2Deg});
     }
 };
@@ -128,7 +131,8 @@ public:
             float f = e->fillAmount + 0.04f * static_cast<float>(GetWorld().Time().DeltaTime);
             if (f > 1) f = 0.35f;
             e->SetFillAmount(f);
-            if (auto* l = energyLabel.Get()) l->text = std::to_string(static_cast<int>(std::lround(f * 100))) + "%";
+            if (auto* l = energyLabel.Get())
+                l->text = std::to_string(static_cast<int>(std::lround(f * 100))) + "%";
         }
     }
 };
@@ -209,7 +213,8 @@ struct Builder {
         b->colors.pressed = C(0x9AB8D8);
         b->colors.selected = Color::White();
         b->colors.disabled = C(0x6A7190, 0.7f);
-        auto* t = Label("Text", text, {size.x / 2, size.y / 2}, size, 58, primary ? kInk : kCyan, HAlign::Center, kBody, a);
+        auto* t = Label("Text", text, {size.x / 2, size.y / 2}, size, 58, primary ? kInk : kCyan,
+                        HAlign::Center, kBody, a);
         t->GetComponent<RectTransform>()->Stretch();
         return b;
     }
@@ -244,13 +249,15 @@ struct Builder {
         f->targetGraphic = bg;
         f->colors.selected = C(0xBFF4FF);
         f->caretColor = kCyan;
-        Actor* textA = El("Text", {kFieldSize.x / 2, kFieldSize.y / 2}, {kFieldSize.x - 50, kFieldSize.y - 20}, a);
+        Actor* textA =
+            El("Text", {kFieldSize.x / 2, kFieldSize.y / 2}, {kFieldSize.x - 50, kFieldSize.y - 20}, a);
         auto* t = textA->AddComponent<Text>();
         t->font = kBody;
         t->fontSize = 42;
         t->vAlign = VAlign::Middle;
         t->wrap = false;
-        Actor* phA = El("Placeholder", {kFieldSize.x / 2, kFieldSize.y / 2}, {kFieldSize.x - 50, kFieldSize.y - 20}, a);
+        Actor* phA = El("Placeholder", {kFieldSize.x / 2, kFieldSize.y / 2},
+                        {kFieldSize.x - 50, kFieldSize.y - 20}, a);
         auto* ph = phA->AddComponent<Text>();
         ph->text = placeholder;
         ph->font = kBody;
@@ -326,7 +333,8 @@ void BuildShowcase(World& w, GalleryController& ctl) {
         ps->angle = 6;
         ps->radius = 0.04f;
         ps->sizeOverLifetime = Curve{{0.0f, 1.0f}, {1.0f, 0.15f}};
-        ps->colorOverLifetime = Gradient({{0, C(0xFFFFFF)}, {0.3f, C(0x7FEFFF)}, {1, C(0x2050FF)}}, {{0, 1}, {0.6f, 0.7f}, {1, 0}});
+        ps->colorOverLifetime = Gradient({{0, C(0xFFFFFF)}, {0.3f, C(0x7FEFFF)}, {1, C(0x2050FF)}},
+                                         {{0, 1}, {0.6f, 0.7f}, {1, 0}});
         ps->startColor = C(0xCFF8FF);
         ps->sortingOrder = 9;
         auto* g = e->AddComponent<Glow>();
@@ -392,7 +400,8 @@ void BuildShowcase(World& w, GalleryController& ctl) {
         void LateUpdate() override {
             if (!from.Get() || !to.Get()) return;
             to->SetPositionCount(from->PositionCount());
-            for (int i = 0; i < from->PositionCount(); ++i) to->SetPosition(i, from->GetPosition(i));
+            for (int i = 0; i < from->PositionCount(); ++i)
+                to->SetPosition(i, from->GetPosition(i));
         }
     };
     auto* follow = barrierB->AddComponent<Follow>();
@@ -468,7 +477,8 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     b.Label("EnergyValue", "80 / 100", {845, 1862}, {330, 34}, 26, kInk, HAlign::Center);
 
     // title
-    auto* title = b.Label("Title", "SKYREND", kTitle, {1000, 170}, 150, C(0xE8FBFF), HAlign::Center, kDisplay);
+    auto* title =
+        b.Label("Title", "SKYREND", kTitle, {1000, 170}, 150, C(0xE8FBFF), HAlign::Center, kDisplay);
     title->shadowOffset = {0, -6};
     title->shadowColor = C(0x1268D0, 0.85f);
     title->outlineWidth = 2;
@@ -481,7 +491,8 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     launch->onClick.AddCall(&ctl, "Launch");
     auto* hangar = b.MakeButton("HangarButton", "HANGAR", kHangarButton, kButtonSize, false);
     hangar->onClick.AddCall(&ctl, "Hangar");
-    ctl.status = b.Label("Status", "ALL SYSTEMS NOMINAL", kStatusLine, {1000, 50}, 34, kMuted, HAlign::Center);
+    ctl.status =
+        b.Label("Status", "ALL SYSTEMS NOMINAL", kStatusLine, {1000, 50}, 34, kMuted, HAlign::Center);
 
     // settings
     b.Section("AUDIO", 641, 828, false);
@@ -544,7 +555,8 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     ring->fillOrigin = 2;
     ring->fillAmount = 0.72f;
     ctl.energy = ring;
-    ctl.energyLabel = b.Label("EnergyPercent", "72%", kEnergyGauge, {150, 60}, 38, Color::White(), HAlign::Center);
+    ctl.energyLabel =
+        b.Label("EnergyPercent", "72%", kEnergyGauge, {150, 60}, 38, Color::White(), HAlign::Center);
     const char* names[] = {"SHIELD", "HULL", "WEAPON"};
     const float amounts[] = {0.85f, 0.6f, 0.4f};
     const Color colors[] = {kCyan, C(0xFFC542), C(0xFF3D9A)};
@@ -593,8 +605,9 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
         const char* code;
         const char* native;
         const char* english;
-    } langs[] = {{"EN", "English", "ENGLISH"}, {"EL", "Ελληνικά", "GREEK"},  {"KR", "한국어", "KOREAN"},
-                 {"CNSIMPLIFIED", "简体中文", "CHINESE"}, {"JP", "日本語", "JAPANESE"}, {"RU", "Русский", "RUSSIAN"},
+    } langs[] = {{"EN", "English", "ENGLISH"}, {"EL", "Ελληνικά", "GREEK"},
+                 {"KR", "한국어", "KOREAN"},   {"CNSIMPLIFIED", "简体中文", "CHINESE"},
+                 {"JP", "日本語", "JAPANESE"}, {"RU", "Русский", "RUSSIAN"},
                  {"DE", "Deutsch", "GERMAN"}};
     for (const Lang& l : langs) {
         Actor* card = CreateElement(w, std::string("Lang") + l.code, content);
@@ -615,11 +628,13 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
                 if (auto* s = g->status.Get()) s->text = "LANGUAGE: " + code;
             }
         });
-        auto* nat = b.Label("Native", l.native, {116, 78}, {210, 56}, 40, Color::White(), HAlign::Center, kBody, card);
+        auto* nat = b.Label("Native", l.native, {116, 78}, {210, 56}, 40, Color::White(), HAlign::Center,
+                            kBody, card);
         nat->bestFit = true;
         nat->maxSize = 40;
         nat->minSize = 20;
-        b.Label("English", l.english, {116, 32}, {210, 34}, 22, current ? C(0x9FF6FF) : kMuted, HAlign::Center, kBody, card);
+        b.Label("English", l.english, {116, 32}, {210, 34}, 22, current ? C(0x9FF6FF) : kMuted,
+                HAlign::Center, kBody, card);
     }
 
     Actor* es = w.CreateActor("EventSystem");

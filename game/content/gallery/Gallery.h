@@ -1,6 +1,6 @@
 #pragma once
-// The "Gallery" scene: every kind of widget, vector shapes, particles, lines, a trail, glows and text in several
-// scripts, laid out as one of the game's own screens.
+// The "Gallery" scene: every kind of widget, vector shapes, particles, lines, a trail, glows and text in
+// several scripts, laid out as one of the game's own screens.
 #include "engine/core/World.h"
 
 namespace gallery {

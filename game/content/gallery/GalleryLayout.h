@@ -24,6 +24,8 @@ constexpr engine::Vec2 kTitle{540, 1735};
 struct Vec2Fraction {
     float x, y;
 };
-constexpr Vec2Fraction ToWindowFraction(engine::Vec2 p) { return {p.x / 1080.0f, 1.0f - p.y / 1920.0f}; }
+constexpr Vec2Fraction ToWindowFraction(engine::Vec2 p) {
+    return {p.x / 1080.0f, 1.0f - p.y / 1920.0f};
+}
 
 } // namespace gallery

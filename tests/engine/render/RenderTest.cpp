@@ -7,8 +7,8 @@
 #include "engine/render/Color.h"
 #include "engine/render/Drawables.h"
 #include "engine/render/Particles.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 
 using namespace engine;
@@ -49,8 +49,13 @@ TEST(ColorTest, GradientBlendsColourAndAlphaKeysSeparately) {
         float t;
         Color want;
     } cases[] = {
-        {-1, {1, 0, 0, 1}}, {0, {1, 0, 0, 1}}, {0.25f, {0.5f, 0.5f, 0, 0.75f}}, {0.5f, {0, 1, 0, 0.5f}},
-        {0.75f, {0, 0.5f, 0.5f, 0.25f}}, {1, {0, 0, 1, 0}}, {2, {0, 0, 1, 0}},
+        {-1, {1, 0, 0, 1}},
+        {0, {1, 0, 0, 1}},
+        {0.25f, {0.5f, 0.5f, 0, 0.75f}},
+        {0.5f, {0, 1, 0, 0.5f}},
+        {0.75f, {0, 0.5f, 0.5f, 0.25f}},
+        {1, {0, 0, 1, 0}},
+        {2, {0, 0, 1, 0}},
     };
     for (const auto& c : cases) {
         const Color got = g.Evaluate(c.t);
@@ -79,9 +84,9 @@ TEST_F(CameraFixture, OrthographicMappingAndRoundTrip) {
         Vec3 world;
         Vec2 screen;
     } cases[] = {
-        {{0, 20, 0}, {540, 960}},      // centre
-        {{0, 45, 0}, {540, 1920}},     // top edge: size above the centre
-        {{0, -5, 0}, {540, 0}},        // bottom edge
+        {{0, 20, 0}, {540, 960}},       // centre
+        {{0, 45, 0}, {540, 1920}},      // top edge: size above the centre
+        {{0, -5, 0}, {540, 0}},         // bottom edge
         {{-14.0625f, 20, 0}, {0, 960}}, // left edge: size * aspect
     };
     for (const auto& c : cases) {
@@ -160,7 +165,8 @@ TEST_F(CameraFixture, FrameOrderFollowsSortingOrderThenDistance) {
     DrawList list;
     RenderSystem::BuildFrame(world, list);
     std::vector<std::string> names;
-    for (const auto& r : list.Records()) names.push_back(r.actor);
+    for (const auto& r : list.Records())
+        names.push_back(r.actor);
     EXPECT_EQ(names, (std::vector<std::string>{"Main Camera", "early", "far", "near", "late"}));
     // a 1-unit square at 38.4 px per unit
     const auto& early = list.Records()[1];
@@ -213,7 +219,8 @@ TEST(DrawListTest, ClipCutsGeometryAndDropsHiddenText) {
 TEST_F(CameraFixture, ScrollingLayerMovesDownAndWraps) {
     auto dot = std::make_shared<Shape>("dot");
     auto pts = Shape::Box(0.05f, 0.05f);
-    for (auto& p : pts) p += Vec2{0.5f, 0.5f};
+    for (auto& p : pts)
+        p += Vec2{0.5f, 0.5f};
     dot->Add(Shape::Part(pts, Color::White()));
     Actor* a = world.CreateActor("Layer");
     a->GetTransform().SetPosition({0, 20, 5});
@@ -244,10 +251,12 @@ TEST(ParticleTest, RateBurstsLifetimeAndStop) {
     ps->duration = 5;
     ps->bursts = {{0.5f, 15}};
     ASSERT_TRUE(ps->IsPlaying()) << "plays on awake";
-    for (int i = 0; i < 10; ++i) ps->Simulate(0.05f); // 0.5 s: 10 from the rate, 15 from the burst
+    for (int i = 0; i < 10; ++i)
+        ps->Simulate(0.05f); // 0.5 s: 10 from the rate, 15 from the burst
     EXPECT_EQ(ps->ParticleCount(), 25u);
     ps->SetEmissionEnabled(false);
-    for (int i = 0; i < 11; ++i) ps->Simulate(0.1f);
+    for (int i = 0; i < 11; ++i)
+        ps->Simulate(0.1f);
     EXPECT_EQ(ps->ParticleCount(), 0u) << "all lived out their second";
     ps->SetEmissionEnabled(true);
     ps->maxParticles = 8;
@@ -270,7 +279,8 @@ TEST(ParticleTest, OneShotBurstEndsPlaying) {
     ps->bursts = {{0, 30}};
     ps->Simulate(0.01f);
     EXPECT_EQ(ps->ParticleCount(), 30u);
-    for (int i = 0; i < 40; ++i) ps->Simulate(0.02f);
+    for (int i = 0; i < 40; ++i)
+        ps->Simulate(0.02f);
     EXPECT_EQ(ps->ParticleCount(), 0u);
     EXPECT_FALSE(ps->IsPlaying());
     ps->Play();

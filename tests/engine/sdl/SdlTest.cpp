@@ -36,7 +36,8 @@ TEST(FontTableTest, GamePathsMapToInstalledFiles) {
         ASSERT_EQ(f.has_value(), c.fileEnd != nullptr) << c.path;
         if (!f) continue;
         EXPECT_TRUE(f->file.ends_with(c.fileEnd)) << c.path << " -> " << f->file;
-        EXPECT_TRUE(std::filesystem::exists(f->file)) << f->file << " (scripts/setup installs the font packages)";
+        EXPECT_TRUE(std::filesystem::exists(f->file))
+            << f->file << " (scripts/setup installs the font packages)";
     }
 }
 
@@ -79,14 +80,22 @@ struct OffscreenFixture : ::testing::Test {
 TEST_F(OffscreenFixture, DrawsShapesTextAndBlendsInFewCalls) {
     DrawList list;
     list.AddQuad({100, 100, 200, 200}, Color(1, 0, 0));
-    list.AddText({Fonts().Resolve("Fonts/NotoSansDisplay-CondensedBlack"), 80, "HI", {400, 100}, {100, 100}, Color(0, 1, 0), 1, {}});
+    list.AddText({Fonts().Resolve("Fonts/NotoSansDisplay-CondensedBlack"),
+                  80,
+                  "HI",
+                  {400, 100},
+                  {100, 100},
+                  Color(0, 1, 0),
+                  1,
+                  {}});
     list.AddQuad({100, 400, 200, 200}, Color(0, 0, 1, 0.5f));
     list.SetBlend(BlendMode::Additive);
     list.AddQuad({150, 450, 100, 100}, Color(1, 0, 0));
     list.SetBlend(BlendMode::Alpha);
     list.AddQuad({600, 600, 50, 50}, Color::White());
     off.Backend()->Render(list);
-    EXPECT_EQ(off.Renderer()->LastDrawCalls(), 3) << "shapes and text share one texture; only blend changes split";
+    EXPECT_EQ(off.Renderer()->LastDrawCalls(), 3)
+        << "shapes and text share one texture; only blend changes split";
     ASSERT_TRUE(off.Renderer()->ReadPixels(px));
     EXPECT_EQ(At(200, 200), (std::array<int, 4>{255, 0, 0, 255}));
     const auto half = At(120, 420); // half-transparent blue over black
@@ -96,7 +105,8 @@ TEST_F(OffscreenFixture, DrawsShapesTextAndBlendsInFewCalls) {
     EXPECT_NEAR(added[2], 128, 2);
     int green = 0;
     for (int y = 100; y < 200; ++y)
-        for (int x = 400; x < 500; ++x) green += At(x, y)[1] > 200;
+        for (int x = 400; x < 500; ++x)
+            green += At(x, y)[1] > 200;
     EXPECT_GT(green, 300) << "the text was drawn";
     const auto path = std::filesystem::temp_directory_path() / "skyrend_offscreen_test.png";
     EXPECT_TRUE(off.Screenshot(path.string()));
@@ -177,9 +187,9 @@ TEST(FrameBoxTest, PortraitFrameFitsAnyWindowWithBars) {
         int w, h;
         SdlRenderer::Box want;
     } cases[] = {
-        {540, 960, {0, 0, 540, 960}},        // same shape: no bars
-        {1000, 600, {331, 0, 338, 600}},     // landscape: bars left and right
-        {600, 1600, {0, 266, 600, 1067}},    // taller than 9:16: bars above and below
+        {540, 960, {0, 0, 540, 960}},     // same shape: no bars
+        {1000, 600, {331, 0, 338, 600}},  // landscape: bars left and right
+        {600, 1600, {0, 266, 600, 1067}}, // taller than 9:16: bars above and below
         {1080, 1920, {0, 0, 1080, 1920}},
     };
     for (const auto& c : cases) {

@@ -23,9 +23,11 @@ TEST(CanvasScalerTest, MatchesWidthHeightOrBetween) {
         float match;
         float want;
     } cases[] = {
-        {{1080, 1920}, 0, 1},      {{1080, 1920}, 1, 1},     {{540, 960}, 0.5f, 0.5f},
-        {{1080, 2340}, 0, 1},      // a tall phone matching width keeps the width
-        {{1080, 2340}, 1, 2340.0f / 1920}, // matching height scales up
+        {{1080, 1920}, 0, 1},
+        {{1080, 1920}, 1, 1},
+        {{540, 960}, 0.5f, 0.5f},
+        {{1080, 2340}, 0, 1},                  // a tall phone matching width keeps the width
+        {{1080, 2340}, 1, 2340.0f / 1920},     // matching height scales up
         {{2160, 1920}, 0.5f, std::sqrt(2.0f)}, // halfway in log space: sqrt(2 * 1)
         {{720, 1280}, 0.25f, 720.0f / 1080},
     };
@@ -59,14 +61,14 @@ struct UiFixture : ::testing::Test {
     }
 
     // An element of `size` whose centre sits at `centre` (canvas units from the bottom-left).
-    template <class T>
-    T* Add(const char* name, Vec2 centre, Vec2 size, Actor* parent = nullptr) {
+    template <class T> T* Add(const char* name, Vec2 centre, Vec2 size, Actor* parent = nullptr) {
         Actor* a = CreateElement(world, name, parent ? parent : &canvas->GetActor());
         a->GetComponent<RectTransform>()->Place({0, 0}, centre, size);
         auto* img = a->AddComponent<Image>();
         img->color = Color::Rgb(0x203050);
         T* t = nullptr;
-        if constexpr (std::is_same_v<T, Image>) t = img;
+        if constexpr (std::is_same_v<T, Image>)
+            t = img;
         else {
             t = a->AddComponent<T>();
             t->targetGraphic = img;
@@ -89,10 +91,10 @@ TEST_F(UiFixture, ClicksReachTheTopmostButtonOnly) {
     under->onClick.AddListener([&] { ++underClicks; });
     over->onClick.AddListener([&] { ++overClicks; });
     Frame();
-    Tap({540, 960});        // both cover it; the later sibling is on top
-    Tap({540 + 150, 960});  // only the lower one
+    Tap({540, 960});       // both cover it; the later sibling is on top
+    Tap({540 + 150, 960}); // only the lower one
     EXPECT_EQ(events->CurrentSelectedName(), "Under");
-    Tap({100, 100});        // nothing, and pressing nothing clears the selection
+    Tap({100, 100}); // nothing, and pressing nothing clears the selection
     EXPECT_EQ(overClicks, 1);
     EXPECT_EQ(underClicks, 1);
     EXPECT_EQ(events->CurrentSelected(), nullptr);
@@ -178,8 +180,7 @@ TEST_F(UiFixture, NavigationExplicitAutomaticAndSubmit) {
         const char* want;
     } steps[] = {
         {{0, -1}, "TL"}, // first press only picks the first control
-        {{1, 0}, "TR"},  {{0, -1}, "BR"}, {{-1, 0}, "BL"}, {{0, 1}, "TL"},
-        {{0, 1}, "TL"},  // nothing above
+        {{1, 0}, "TR"},  {{0, -1}, "BR"}, {{-1, 0}, "BL"}, {{0, 1}, "TL"}, {{0, 1}, "TL"}, // nothing above
     };
     for (const auto& s : steps) {
         input.SetNavigation(s.nav);
@@ -206,9 +207,11 @@ TEST_F(UiFixture, NavigationExplicitAutomaticAndSubmit) {
     Frame();
     EXPECT_EQ(events->CurrentSelectedName(), "TR");
     events->SetSelected(&tl->GetActor());
-    for (int i = 0; i < 20; ++i) Frame(); // 1/3 s: not yet
+    for (int i = 0; i < 20; ++i)
+        Frame(); // 1/3 s: not yet
     EXPECT_EQ(events->CurrentSelectedName(), "TL");
-    for (int i = 0; i < 12; ++i) Frame();
+    for (int i = 0; i < 12; ++i)
+        Frame();
     EXPECT_EQ(events->CurrentSelectedName(), "TR");
 }
 
@@ -271,7 +274,9 @@ TEST_F(UiFixture, BestFitShrinksBetweenItsLimits) {
         const char* text;
         int want;
     } cases[] = {
-        {1.0f, 1000, "PLAY", 40},  {0.9f, 1000, "PLAY", 36},  {0.7f, 1000, "PLAY", 28},
+        {1.0f, 1000, "PLAY", 40},
+        {0.9f, 1000, "PLAY", 36},
+        {0.7f, 1000, "PLAY", 28},
         // 20 characters at half an em: 400 wide fits 40, 200 wide needs 20
         {1.0f, 400, "ABCDEFGHIJKLMNOPQRST", 40},
         {1.0f, 200, "ABCDEFGHIJKLMNOPQRST", 20},
@@ -358,7 +363,8 @@ TEST_F(UiFixture, FillAmountRevealsPartOfTheImage) {
             if (std::abs(cen.x - 540) > 200 || std::abs(cen.y - 960) > 200) continue;
             area += std::abs(Cross(b.pos - a.pos, d.pos - a.pos)) / 2;
         }
-        EXPECT_NEAR(area / (400 * 400), c.wantArea, 0.01) << int(c.method) << " " << c.origin << " " << c.amount;
+        EXPECT_NEAR(area / (400 * 400), c.wantArea, 0.01)
+            << int(c.method) << " " << c.origin << " " << c.amount;
     }
 }
 
