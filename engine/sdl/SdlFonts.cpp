@@ -66,7 +66,8 @@ std::optional<FontFile> MapFontPath(std::string_view gamePath) {
 }
 
 SdlFonts::SdlFonts() {
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    // SDL_ttf counts its users; each service holds one
+    if (TTF_Init() != 0) {
         log::Error("text: SDL_ttf could not start (", TTF_GetError(), "); labels fall back to estimates");
         return;
     }
