@@ -193,6 +193,17 @@ ShapeRef Planet() {
     return s;
 }
 
+ShapeRef Halo() {
+    static ShapeRef s = [] {
+        // a soft oval of light, for glows behind interface elements
+        Shape sh("Halo");
+        sh.Add(Shape::Part(Shape::Ellipse(0.5f, 0.5f, 48), Color::White()))
+            .Radial(Color::White(), Color::White().WithAlpha(0));
+        return Share(std::move(sh));
+    }();
+    return s;
+}
+
 ShapeRef NebulaTile() {
     static ShapeRef s = [] {
         // large soft clouds at low alpha; the tile is authored in [0, 1] and wraps vertically

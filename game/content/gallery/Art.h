@@ -15,6 +15,7 @@ engine::ShapeRef Lock();
 engine::ShapeRef Check();
 engine::ShapeRef Ring(float width);
 engine::ShapeRef Planet();
+engine::ShapeRef Halo();
 engine::ShapeRef NebulaTile();
 engine::ShapeRef StarTile(unsigned seed, int count, float maxSize);
 

@@ -476,7 +476,12 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     energyFill->fillAmount = 0.8f;
     b.Label("EnergyValue", "80 / 100", {845, 1862}, {330, 34}, 26, kInk, HAlign::Center);
 
-    // title
+    // title, on a soft glow
+    auto* titleGlow = b.Icon("TitleGlow", art::Halo(), kTitle, 1000);
+    titleGlow->GetComponent<RectTransform>()->sizeDelta = {1100, 330};
+    titleGlow->preserveAspect = false;
+    titleGlow->color = C(0x1E7BFF, 0.45f);
+    titleGlow->additive = true;
     auto* title =
         b.Label("Title", "SKYREND", kTitle, {1000, 170}, 150, C(0xE8FBFF), HAlign::Center, kDisplay);
     title->shadowOffset = {0, -6};
@@ -487,6 +492,11 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
 
     // actions
     b.Section("FLIGHT", 841, 1150);
+    auto* launchGlow = b.Icon("LaunchGlow", art::Halo(), kLaunchButton, 600);
+    launchGlow->GetComponent<RectTransform>()->sizeDelta = {620, 300};
+    launchGlow->preserveAspect = false;
+    launchGlow->color = C(0x35E0FF, 0.35f);
+    launchGlow->additive = true;
     auto* launch = b.MakeButton("LaunchButton", "LAUNCH", kLaunchButton, kButtonSize, true);
     launch->onClick.AddCall(&ctl, "Launch");
     auto* hangar = b.MakeButton("HangarButton", "HANGAR", kHangarButton, kButtonSize, false);
