@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -169,7 +170,10 @@ struct Xvfb : ::testing::Test {
         // of our own code run in the in-process tests
         std::ofstream(file) << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
                             << script;
-        const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' bash " + file.string() + " > " +
+        // tests run side by side: each starts looking for a free display at its own number
+        const int display = 100 + static_cast<int>(::getpid() % 800);
+        const std::string cmd = "xvfb-run -a -n " + std::to_string(display) +
+                                " -s '-screen 0 1280x1024x24' bash " + file.string() + " > " +
                                 (dir / "out.log").string() + " 2>&1";
         return std::system(cmd.c_str());
     }
