@@ -85,10 +85,30 @@ SdlFonts::~SdlFonts() {
 FontId SdlFonts::AddFace(std::string name, FontFile file, std::string script) {
     Face f{std::move(name), std::move(file), false, std::move(script)};
     if (!Exists(f.file.file)) {
+        static const char* standIns[] = {
+            "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
+            "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+            "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+        };
+        const std::string wanted = f.file.file;
         f.missing = true;
-        log::Warn("text: font file ", f.file.file, " for '", f.name,
-                  "' is missing (install the font packages with "
-                  "scripts/setup); another font stands in");
+        for (const char* s : standIns)
+            if (Exists(s)) {
+                f.file = {s, 0, f.file.heavy};
+                f.missing = false;
+                break;
+            }
+        if (f.missing)
+            log::Error("text: font file ", wanted, " for '", f.name,
+                       "' is missing and no stand-in font is installed "
+                       "(scripts/setup installs the font packages); text is not drawn");
+        else
+            log::Warn("text: font file ", wanted, " for '", f.name,
+                      "' is missing (scripts/setup installs the font "
+                      "packages); ",
+                      f.file.file, " stands in");
     }
     faces_.push_back(std::move(f));
     return static_cast<FontId>(faces_.size());

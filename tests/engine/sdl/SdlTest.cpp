@@ -62,6 +62,11 @@ TEST(SdlFontsTest, FallsBackPerScriptAndLogsOnce) {
     // an unknown font path logs and gives the default; mixed text measures across fonts
     EXPECT_EQ(fonts.Resolve("Fonts/Missing-Font"), fonts.Default());
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Fonts/Missing-Font"));
+    // a known family whose file is not installed: another font stands in and still draws Latin
+    const FontId absent = fonts.Resolve("Fonts/NotoSansImaginary-Black");
+    EXPECT_TRUE(fonts.HasGlyph(absent, U'A'));
+    EXPECT_NE(fonts.Get(absent, 30), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "stands in"));
     const float mixed = MeasureText(fonts, main, 40, "Pilot 조종사");
     EXPECT_GT(mixed, MeasureText(fonts, main, 40, "Pilot ") + 40);
 }
