@@ -102,7 +102,7 @@ namespace {
 // inside); colours are interpolated when `colors` are given.
 template <class V, class PosOf, class Mix>
 void ClipConvex(std::vector<V>& in, const std::vector<Vec2>& clip, PosOf pos, Mix mix) {
-    std::vector<V> out;
+    thread_local std::vector<V> out;
     for (std::size_t e = 0; e < clip.size() && !in.empty(); ++e) {
         const Vec2 a = clip[e], b = clip[(e + 1) % clip.size()];
         auto dist = [&](const V& v) { return Cross(b - a, pos(v) - a); };
@@ -213,6 +213,29 @@ void DrawList::OpenTriangles() {
 }
 
 void DrawList::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    // most triangles are wholly inside or wholly outside one edge: no cutting needed
+    const std::vector<Vec2>& clip = clipStack_.back();
+    const Vec2 pa = vertices_[a].pos, pb = vertices_[b].pos, pc = vertices_[c].pos;
+    bool inside = true;
+    for (std::size_t e = 0; e < clip.size(); ++e) {
+        const Vec2 e0 = clip[e], d = clip[(e + 1) % clip.size()] - e0;
+        const float da = Cross(d, pa - e0), db = Cross(d, pb - e0), dc = Cross(d, pc - e0);
+        if (da < 0 && db < 0 && dc < 0) return;
+        if (da < 0 || db < 0 || dc < 0) inside = false;
+    }
+    if (inside) {
+        if (openTri_ == kNone) OpenTriangles();
+        commands_[openTri_].count += 3;
+        indices_.push_back(a);
+        indices_.push_back(b);
+        indices_.push_back(c);
+        if (recording_) {
+            Extend(pa);
+            Extend(pb);
+            Extend(pc);
+        }
+        return;
+    }
     thread_local std::vector<DrawVertex> poly;
     poly.assign({vertices_[a], vertices_[b], vertices_[c]});
     if (SignedArea(std::vector<Vec2>{poly[0].pos, poly[1].pos, poly[2].pos}.data(), 3) < 0)
