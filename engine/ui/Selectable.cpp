@@ -551,9 +551,10 @@ void ScrollRect::MoveBy(Vec2 d) {
     else
         target.y = view.YMax() - cont.h;
     const Vec2 applied{horizontal ? target.x - cont.x : 0, vertical ? target.y - cont.y : 0};
+    // stopped by an end: no more coasting that way
+    if (std::abs(applied.x - d.x) > 0.01f) velocity_.x = 0;
+    if (std::abs(applied.y - d.y) > 0.01f) velocity_.y = 0;
     if (applied.x == 0 && applied.y == 0) return;
-    if (applied.x != d.x) velocity_.x = 0;
-    if (applied.y != d.y) velocity_.y = 0;
     ct->anchoredPosition += applied;
     if (Canvas* c = Canvas::Of(GetActor())) c->UpdateLayout();
     onValueChanged(NormalizedPosition());

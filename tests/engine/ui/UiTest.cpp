@@ -427,3 +427,50 @@ TEST_F(UiFixture, WorldSpaceCanvasFollowsItsActor) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UiFixture, FlungListsCoastToAStop) {
+    Actor* view = CreateElement(world, "View", &canvas->GetActor());
+    view->GetComponent<RectTransform>()->Place({0, 0}, {540, 960}, {800, 300});
+    view->AddComponent<Image>();
+    auto* sr = view->AddComponent<ScrollRect>();
+    sr->horizontal = true;
+    sr->vertical = false;
+    Actor* content = CreateElement(world, "Content", view);
+    auto* crt = content->GetComponent<RectTransform>();
+    crt->anchorMin = {0, 0};
+    crt->anchorMax = {0, 1};
+    crt->pivot = {0, 0.5f};
+    crt->sizeDelta = {4000, 0};
+    sr->content = crt;
+    sr->viewport = view->GetComponent<RectTransform>();
+    Frame();
+    EXPECT_NEAR(sr->HorizontalNormalizedPosition(), 0, 1e-4);
+    // a quick swipe to the left
+    Vec2 p{900, 960};
+    input.SetPointer(0, p, true);
+    Frame();
+    for (int i = 0; i < 6; ++i) {
+        p.x -= 40;
+        input.SetPointer(0, p, true);
+        Frame();
+    }
+    input.RemovePointer(0);
+    Frame();
+    const float released = sr->HorizontalNormalizedPosition();
+    EXPECT_GT(released, 0);
+    EXPECT_LT(sr->Velocity().x, -100) << "moving left in canvas units per second";
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    const float coasting = sr->HorizontalNormalizedPosition();
+    EXPECT_GT(coasting, released) << "it keeps going after the finger lifts";
+    for (int i = 0; i < 600; ++i)
+        Frame();
+    const float rest = sr->HorizontalNormalizedPosition();
+    Frame();
+    EXPECT_EQ(sr->HorizontalNormalizedPosition(), rest) << "and comes to rest";
+    EXPECT_LE(rest, 1.0f);
+}
+
+} // namespace
