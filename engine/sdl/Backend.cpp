@@ -179,21 +179,16 @@ bool RepeatEditKey(SDL_Scancode s, ui::EditKey& out) {
     }
 }
 
-int g_sdlUsers = 0;
+// SDL counts the starts of each subsystem, so the window and the sound device can come and go apart.
 bool StartSdl(Uint32 flags) {
-    if (SDL_WasInit(flags) == flags) {
-        ++g_sdlUsers;
-        return true;
-    }
     if (SDL_InitSubSystem(flags) != 0) {
         log::Error("SDL could not start: ", SDL_GetError());
         return false;
     }
-    ++g_sdlUsers;
     return true;
 }
-void StopSdl() {
-    if (--g_sdlUsers == 0) SDL_Quit();
+void StopSdl(Uint32 flags) {
+    SDL_QuitSubSystem(flags);
 }
 
 } // namespace
@@ -208,7 +203,7 @@ Backend::~Backend() {
         SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.second));
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (sdlStarted_) StopSdl();
+    if (sdlStarted_) StopSdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
 bool Backend::Open(const WindowOptions& o) {

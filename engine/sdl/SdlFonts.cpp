@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Resources.h"
 
 namespace engine::sdl {
 
@@ -40,6 +41,14 @@ std::optional<FontFile> MapFontPath(std::string_view gamePath) {
     // any path naming Arial stands for the platform's built-in Arial: its metric twin
     if (lower.find("arial") != std::string::npos)
         return FontFile{"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", 0, false};
+    // a font shipped in the game's resources wins over the system's
+    for (const char* ext : {".ttf", ".otf", ".ttc"}) {
+        const std::string withExt = StripExtension(gamePath) + ext;
+        if (auto f = Resources::Find(withExt); f && Lower(f->extension().string()) == ext)
+            return FontFile{f->string(), 0,
+                            lower.find("black") != std::string::npos ||
+                                lower.find("bold") != std::string::npos};
+    }
     // the display fonts of the English table, by their look
     static const std::pair<const char*, FontFile> display[] = {
         {"fonts/en/audiowide-regular",
