@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Text.h"
 
 using namespace engine;
 
@@ -354,6 +355,51 @@ TEST_F(CameraFixture, AmbientTintsLitSpritesAndTheSkyClearsCameras) {
     for (const auto& v : list.Vertices())
         if (v.color.r > 0.99f && v.color.g > 0.99f && v.color.a > 0.1f) glowUntinted = true;
     EXPECT_TRUE(glowUntinted) << "glows are not dimmed by the ambient";
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextLayoutTest, WrapsAlignsAndBreaksWideScripts) {
+    ApproxFontService fonts; // half an em for Latin, a full em for Hangul and Han, a quarter for spaces
+    TextSettings s;
+    s.font = fonts.Resolve("Fonts/NotoSansDisplay-CondensedBlack");
+    s.size = 20;
+    struct Case {
+        const char* text;
+        float width;
+        HAlign align;
+        std::vector<std::string> lines;
+        std::vector<float> xs;
+    } cases[] = {
+        {"ALPHA BETA GAMMA", 200, HAlign::Left, {"ALPHA BETA GAMMA"}, {0}},
+        {"ALPHA BETA GAMMA", 120, HAlign::Left, {"ALPHA BETA", "GAMMA"}, {0, 0}},
+        {"ALPHA BETA GAMMA", 60, HAlign::Right, {"ALPHA", "BETA", "GAMMA"}, {10, 20, 10}},
+        {"ONE\nTWO", 200, HAlign::Center, {"ONE", "TWO"}, {85, 85}},
+        {"조종사님 안녕하세요", 80, HAlign::Left, {"조종사님", "안녕하세", "요"}, {0, 0, 0}},
+        {"TOOLONGWORD", 40, HAlign::Left, {"TOOLONGWORD"}, {0}}, // a word longer than the line stays whole
+    };
+    for (const auto& c : cases) {
+        s.hAlign = c.align;
+        const TextLayout l = LayoutText(fonts, c.text, s, {c.width, 500});
+        ASSERT_EQ(l.lines.size(), c.lines.size()) << c.text << " in " << c.width;
+        for (std::size_t i = 0; i < l.lines.size(); ++i) {
+            std::string joined;
+            for (const auto& r : l.lines[i].runs)
+                joined += r.text;
+            EXPECT_EQ(joined, c.lines[i]) << c.text;
+            EXPECT_NEAR(l.lines[i].x, c.xs[i], 1e-3) << c.text << " line " << i;
+        }
+    }
+    // vertical alignment places the block in the box
+    s.hAlign = HAlign::Left;
+    s.vAlign = VAlign::Bottom;
+    const TextLayout bottom = LayoutText(fonts, "A", s, {100, 100});
+    EXPECT_NEAR(bottom.lines[0].y + bottom.height, 100, 1e-3);
+    s.vAlign = VAlign::Middle;
+    const TextLayout middle = LayoutText(fonts, "A", s, {100, 100});
+    EXPECT_NEAR(middle.lines[0].y, (100 - middle.height) / 2, 1e-3);
 }
 
 } // namespace
