@@ -214,3 +214,46 @@ TEST(FrameBoxTest, PortraitFrameFitsAnyWindowWithBars) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EventPumpTest, GamePadsPlugInPressAndUnplug) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    World world;
+    Backend backend;
+    InputSystem& in = InputSystem::Of(world);
+    auto pump = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            backend.Handle(e, world);
+        world.Step(1.0 / 60);
+    };
+    pump();
+    ASSERT_FALSE(in.GamepadConnected(0));
+    // a virtual pad with the standard layout arrives as SDL's own hot-plug event
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test Pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    pump();
+    ASSERT_TRUE(in.GamepadConnected(0));
+    SDL_Joystick* joy = SDL_JoystickOpen(index);
+    ASSERT_NE(joy, nullptr);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, -32767); // stick pushed up (SDL's y is down)
+    SDL_JoystickUpdate();
+    pump();
+    EXPECT_TRUE(in.PadButton(0, GamepadButton::South));
+    EXPECT_GT(in.PadStick(0, false).y, 0.9f);
+    SDL_JoystickClose(joy);
+    SDL_JoystickDetachVirtual(index);
+    pump();
+    EXPECT_FALSE(in.GamepadConnected(0));
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+} // namespace
