@@ -141,6 +141,19 @@ namespace {
 
 // ---------------------------------------------------------------- builders
 
+// Controls rest a little dimmed so the focused one (pad and keyboard players follow it) stands out at full
+// light.
+ColorBlock Focus() {
+    ColorBlock c;
+    c.normal = Color(0.8f, 0.84f, 0.9f);
+    c.highlighted = Color(0.93f, 0.96f, 1.0f);
+    c.selected = Color::White();
+    c.pressed = Color(0.62f, 0.68f, 0.78f);
+    c.disabled = Color(0.42f, 0.45f, 0.55f, 0.7f);
+    c.fadeDuration = 0.08f;
+    return c;
+}
+
 struct Builder {
     World& w;
     Actor* canvas;
@@ -209,10 +222,7 @@ struct Builder {
         }
         auto* b = a->AddComponent<Button>();
         b->targetGraphic = bg;
-        b->colors.highlighted = C(0xE8FBFF);
-        b->colors.pressed = C(0x9AB8D8);
-        b->colors.selected = Color::White();
-        b->colors.disabled = C(0x6A7190, 0.7f);
+        b->colors = Focus();
         auto* t = Label("Text", text, {size.x / 2, size.y / 2}, size, 58, primary ? kInk : kCyan,
                         HAlign::Center, kBody, a);
         t->GetComponent<RectTransform>()->Stretch();
@@ -227,6 +237,7 @@ struct Builder {
         box->outlineColor = kCyan;
         auto* tg = a->AddComponent<Toggle>();
         tg->targetGraphic = box;
+        tg->colors = Focus();
         Actor* fill = El("Fill", {52, 52}, {74, 74}, a);
         auto* f = fill->AddComponent<Image>();
         f->color = kCyan;
@@ -247,7 +258,7 @@ struct Builder {
         bg->outlineColor = C(0x4A6BB0);
         auto* f = a->AddComponent<InputField>();
         f->targetGraphic = bg;
-        f->colors.selected = C(0xBFF4FF);
+        f->colors = Focus();
         f->caretColor = kCyan;
         Actor* textA =
             El("Text", {kFieldSize.x / 2, kFieldSize.y / 2}, {kFieldSize.x - 50, kFieldSize.y - 20}, a);
@@ -521,6 +532,7 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     trackImg->outlineColor = C(0x4A6BB0);
     auto* slider = track->AddComponent<Slider>();
     slider->targetGraphic = trackImg;
+    slider->colors = Focus();
     Actor* fill = CreateElement(w, "Fill", track);
     auto* fillImg = fill->AddComponent<Image>();
     fillImg->color = kCyan;
@@ -632,6 +644,7 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
         img->outlineColor = current ? kCyan : C(0x2A3E70);
         auto* btn = card->AddComponent<Button>();
         btn->targetGraphic = img;
+        btn->colors = Focus();
         btn->onClick.AddListener([c = Ref<GalleryController>(&ctl), code = std::string(l.code)] {
             if (auto* g = c.Get()) {
                 g->Play("Click");
