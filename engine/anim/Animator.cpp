@@ -22,49 +22,18 @@ float ClipTime(const AnimationClip& clip, float norm) {
     return n * clip.length;
 }
 
-// Owns a world's animation pass: a component on a hidden persistent template, so it goes with its world.
-class AnimationHost final : public Component {
-public:
-    AnimationHost() = default;
-    AnimationHost(const AnimationHost&) = delete;
-    ~AnimationHost() override {
-        if (world) world->RemoveSystem(&system);
-    }
-    World* world = nullptr;
-    AnimationSystem system;
-};
-
-struct HostEntry {
-    World* world;
-    Ref<AnimationHost> host;
-};
-std::vector<HostEntry>& Hosts() {
-    static std::vector<HostEntry> hosts;
-    return hosts;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- system
 
-AnimationSystem& AnimationSystem::Of(World& world) {
-    auto& hosts = Hosts();
-    for (auto it = hosts.begin(); it != hosts.end();) {
-        if (!it->host.Get()) {
-            it = hosts.erase(it);
-        } else if (it->world == &world) {
-            return it->host->system;
-        } else {
-            ++it;
-        }
-    }
-    Actor* actor = world.CreateTemplate("[Animation]", true);
-    auto* host = actor->AddComponent<AnimationHost>();
-    host->world = &world;
-    world.AddSystem(Phase::Animation, &host->system);
-    hosts.push_back({&world, host});
-    return host->system;
+AnimationSystem& AnimationSystem::Of(World& world) { return world.Service<AnimationSystem>(); }
+
+AnimationSystem::AnimationSystem(World& world)
+    : world_(world) {
+    world_.AddSystem(Phase::Animation, this);
 }
+
+AnimationSystem::~AnimationSystem() { world_.RemoveSystem(this); }
 
 void AnimationSystem::Run(Phase phase, World& world) {
     if (phase != Phase::Animation) return;

@@ -130,10 +130,15 @@ private:
 // Advances every live animator of a world once a frame in the animation phase.
 class AnimationSystem final : public System {
 public:
+    explicit AnimationSystem(World& world);
+    ~AnimationSystem() override;
+    AnimationSystem(const AnimationSystem&) = delete;
+    AnimationSystem& operator=(const AnimationSystem&) = delete;
     static AnimationSystem& Of(World& world);
     void Run(Phase phase, World& world) override;
 
 private:
+    World& world_;
     std::vector<Animator*> batch_;
 };
 

@@ -25,22 +25,6 @@ private:
     World& world_;
 };
 
-// Holds a world's pump: a component on a hidden persistent template, so it goes when its world goes.
-class AudioHost final : public Component {
-public:
-    std::unique_ptr<AudioPump> pump;
-};
-
-struct HostEntry {
-    World* world;
-    Ref<AudioHost> host;
-};
-
-std::vector<HostEntry>& Hosts() {
-    static std::vector<HostEntry> hosts;
-    return hosts;
-}
-
 } // namespace
 
 Audio& Audio::Get() {
@@ -83,22 +67,7 @@ void Audio::Pump(double realDelta) {
     voices_.Poll();
 }
 
-void Audio::Attach(World& world) {
-    auto& hosts = Hosts();
-    for (auto it = hosts.begin(); it != hosts.end();) {
-        if (!it->host.Get()) {
-            it = hosts.erase(it); // its world is gone
-        } else if (it->world == &world) {
-            return;
-        } else {
-            ++it;
-        }
-    }
-    Actor* actor = world.CreateTemplate("[Audio]", true);
-    auto* host = actor->AddComponent<AudioHost>();
-    host->pump = std::make_unique<AudioPump>(world);
-    hosts.push_back({&world, host});
-}
+void Audio::Attach(World& world) { world.Service<AudioPump>(); }
 
 void Audio::Reset() {
     voices_.StopAll();

@@ -29,7 +29,9 @@ World::World() {
 }
 
 World::~World() {
-    // Tear-down runs no hooks: the process is ending, not a scene.
+    // Tear-down runs no hooks: the process is ending, not a scene. Services go first so they can let go of the
+    // components they track while those still exist.
+    while (!services_.empty()) services_.pop_back();
     for (auto& s : routines_)
         if (s.top) s.top.destroy();
     routines_.clear();

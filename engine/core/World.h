@@ -255,6 +255,13 @@ public:
     template <class T>
     void SetExecutionOrder(int order);
 
+    // One T per world (collision, input, animation, sound), made on first use as T(World&) and destroyed with
+    // the world, before its actors. Engine modules plug their systems in this way.
+    template <class T>
+    T& Service();
+    template <class T>
+    T* FindService() const;
+
     // Hash of every live actor: names, active flags, transforms and what components contribute.
     std::uint64_t Digest() const;
 
@@ -351,6 +358,11 @@ private:
     std::vector<ObjectId> cloneIds_; // new ids in enumeration order
 
     std::vector<std::pair<Phase, System*>> systems_;
+    struct ServiceSlot {
+        KindId kind;
+        std::shared_ptr<void> object; // type-erased owner; destroyed in reverse order of creation
+    };
+    std::vector<ServiceSlot> services_;
 
     std::unordered_map<std::string, SceneDef> scenes_;
     std::string activeScene_;
@@ -385,6 +397,23 @@ void World::SetExecutionOrder(int order) {
         std::erase(updateOrder_, &s);
         newStores_.push_back(&s);
     }
+}
+
+template <class T>
+T& World::Service() {
+    if (T* s = FindService<T>()) return *s;
+    std::shared_ptr<T> made(new T(*this));
+    T& ref = *made;
+    services_.push_back({KindOf<T>(), std::move(made)});
+    return ref;
+}
+
+template <class T>
+T* World::FindService() const {
+    const KindId k = KindOf<T>();
+    for (const auto& s : services_)
+        if (s.kind == k) return static_cast<T*>(s.object.get());
+    return nullptr;
 }
 
 template <class T, class... P>

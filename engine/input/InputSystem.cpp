@@ -8,45 +8,17 @@
 namespace engine {
 namespace {
 
-// Owns a world's input: a component on a hidden persistent template, so it goes with its world.
-class InputHost final : public Component {
-public:
-    std::unique_ptr<InputSystem> input;
-};
-
-struct HostEntry {
-    World* world;
-    Ref<InputHost> host;
-};
-std::vector<HostEntry>& Hosts() {
-    static std::vector<HostEntry> hosts;
-    return hosts;
-}
-
 float Clamp(float v, float lo, float hi) {
     return std::min(std::max(v, lo), hi);
 }
 
 } // namespace
 
-InputSystem& InputSystem::Of(World& world) {
-    auto& hosts = Hosts();
-    for (auto it = hosts.begin(); it != hosts.end();) {
-        if (!it->host.Get()) {
-            it = hosts.erase(it);
-        } else if (it->world == &world) {
-            return *it->host->input;
-        } else {
-            ++it;
-        }
-    }
-    Actor* actor = world.CreateTemplate("[Input]", true);
-    auto* host = actor->AddComponent<InputHost>();
-    host->input = std::make_unique<InputSystem>();
-    host->input->world_ = &world;
-    world.AddSystem(Phase::Input, host->input.get());
-    hosts.push_back({&world, host});
-    return *host->input;
+InputSystem& InputSystem::Of(World& world) { return world.Service<InputSystem>(); }
+
+InputSystem::InputSystem(World& world)
+    : world_(&world) {
+    world.AddSystem(Phase::Input, this);
 }
 
 InputSystem::~InputSystem() {

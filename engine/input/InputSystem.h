@@ -33,6 +33,8 @@ public:
     static InputSystem& Of(World& world);
 
     InputSystem() = default;
+    // Runs in the world's input phase; World::Service makes one per world.
+    explicit InputSystem(World& world);
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
     ~InputSystem() override;

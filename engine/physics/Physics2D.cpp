@@ -8,21 +8,6 @@
 namespace engine {
 namespace {
 
-// Owns a world's collision: a component on a hidden persistent template, so it goes with its world.
-class Physics2DHost final : public Component {
-public:
-    std::unique_ptr<Physics2D> physics;
-};
-
-struct HostEntry {
-    World* world;
-    Ref<Physics2DHost> host;
-};
-std::vector<HostEntry>& Hosts() {
-    static std::vector<HostEntry> hosts;
-    return hosts;
-}
-
 ObjectId Unpack(std::uint64_t v) {
     return {static_cast<std::uint32_t>(v), static_cast<std::uint32_t>(v >> 32)};
 }
@@ -117,23 +102,7 @@ void Rigidbody2D::Disabled() {
 
 // ---------------------------------------------------------------- the world's collision
 
-Physics2D& Physics2D::Of(World& world) {
-    auto& hosts = Hosts();
-    for (auto it = hosts.begin(); it != hosts.end();) {
-        if (!it->host.Get()) {
-            it = hosts.erase(it); // its world is gone
-        } else if (it->world == &world) {
-            return *it->host->physics;
-        } else {
-            ++it;
-        }
-    }
-    Actor* actor = world.CreateTemplate("[Physics2D]", true);
-    auto* host = actor->AddComponent<Physics2DHost>();
-    host->physics.reset(new Physics2D(world));
-    hosts.push_back({&world, host});
-    return *host->physics;
-}
+Physics2D& Physics2D::Of(World& world) { return world.Service<Physics2D>(); }
 
 Physics2D::Physics2D(World& world)
     : world_(world) {

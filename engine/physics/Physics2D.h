@@ -52,6 +52,7 @@ public:
     void Run(Phase phase, World& world) override;
 
 private:
+    friend class World; // made once per world by World::Service
     friend class Collider2D;
     friend class Rigidbody2D;
     explicit Physics2D(World& world);

@@ -499,3 +499,38 @@ TEST_F(WorldTest, DigestFollowsState) {
 }
 
 } // namespace
+
+namespace {
+
+struct Tracker : engine::System {
+    explicit Tracker(engine::World& w) : world(w) {
+        ++made;
+        world.AddSystem(engine::Phase::FixedStep, this);
+    }
+    ~Tracker() override {
+        world.RemoveSystem(this);
+        ++gone;
+    }
+    void Run(engine::Phase, engine::World&) override { ++steps; }
+    engine::World& world;
+    int steps = 0;
+    static inline int made = 0, gone = 0;
+};
+
+TEST(WorldServices, OnePerWorldRunInTheirPhaseAndEndWithTheWorld) {
+    Tracker::made = Tracker::gone = 0;
+    {
+        engine::World a, b;
+        Tracker& ta = a.Service<Tracker>();
+        EXPECT_EQ(&a.Service<Tracker>(), &ta);
+        EXPECT_EQ(b.FindService<Tracker>(), nullptr);
+        b.Service<Tracker>();
+        EXPECT_EQ(Tracker::made, 2);
+        for (int i = 0; i < 5; ++i) a.Step(0.02);
+        EXPECT_EQ(ta.steps, 5);
+        EXPECT_EQ(a.Digest(), engine::World().Digest()) << "services are not actors";
+    }
+    EXPECT_EQ(Tracker::gone, 2);
+}
+
+} // namespace
