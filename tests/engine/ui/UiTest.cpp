@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
+#include "engine/anim/AnimProperty.h"
 #include "engine/core/World.h"
+#include "engine/render/Drawables.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/AnimBindings.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
@@ -471,6 +475,54 @@ TEST_F(UiFixture, FlungListsCoastToAStop) {
     Frame();
     EXPECT_EQ(sr->HorizontalNormalizedPosition(), rest) << "and comes to rest";
     EXPECT_LE(rest, 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UiFixture, AnimationReachesDrawablesAndElements) {
+    ui::RegisterAnimProperties();
+    ui::RegisterAnimProperties(); // once is enough; again changes nothing
+    Actor* a = CreateElement(world, "Panel", &canvas->GetActor());
+    auto* img = a->AddComponent<Image>();
+    auto* group = a->AddComponent<CanvasGroup>();
+    auto* glow = a->AddComponent<Glow>();
+    auto* rt = a->GetComponent<RectTransform>();
+    struct Case {
+        const char* kind;
+        const char* name;
+        std::vector<float> value;
+        std::function<bool()> check;
+        float readBack; // first channel read back
+    } cases[] = {
+        {"Image", "fillAmount", {0.25f}, [&] { return img->fillAmount == 0.25f; }, 0.25f},
+        {"Image", "fillAmount", {3.0f}, [&] { return img->fillAmount == 1.0f; }, 1.0f}, // clamped
+        {"Image", "color", {1, 0, 0, 0.5f}, [&] { return img->color == Color(1, 0, 0, 0.5f); }, 1.0f},
+        {"Image", "enabled", {0.2f}, [&] { return !img->IsEnabled(); }, 0.0f},
+        {"CanvasGroup", "alpha", {0.4f}, [&] { return group->alpha == 0.4f; }, 0.4f},
+        {"Glow", "intensity", {2.5f}, [&] { return glow->intensity == 2.5f; }, 2.5f},
+        {"Glow", "emission", {1, 1, 1, 1}, [&] { return glow->emission == Color::White(); }, 1.0f},
+        {"RectTransform",
+         "anchoredPosition",
+         {12, -7},
+         [&] {
+             return rt->anchoredPosition == Vec2{12, -7};
+         },
+         12.0f},
+    };
+    for (const auto& c : cases) {
+        const AnimPropertyEntry* e = AnimProperties::Find(c.kind, c.name);
+        ASSERT_NE(e, nullptr) << c.kind << "." << c.name;
+        Object* target = e->find(*a);
+        ASSERT_NE(target, nullptr) << c.kind;
+        e->set(*target, c.value.data());
+        EXPECT_TRUE(c.check()) << c.kind << "." << c.name;
+        float back[4] = {};
+        e->get(*target, back);
+        EXPECT_EQ(back[0], c.readBack) << c.kind << "." << c.name;
+    }
+    EXPECT_EQ(AnimProperties::Find("Image", "noSuchThing"), nullptr);
 }
 
 } // namespace
