@@ -141,7 +141,7 @@ const TextLayout& Text::Layout(float pixelScale) {
     s.bestFit = bestFit;
     s.minSize = std::max(1, static_cast<int>(std::lround(float(minSize) * pixelScale)));
     s.maxSize = std::max(1, static_cast<int>(std::lround(float(maxSize) * pixelScale)));
-    const bool same = cached_ && cacheText_ == text && cacheFont_ == font && cacheBox_ == box &&
+    const bool same = cached_ && cacheService_ == &fonts && cacheText_ == text && cacheFont_ == font && cacheBox_ == box &&
                       cacheSettings_.font == s.font && cacheSettings_.size == s.size &&
                       cacheSettings_.lineSpacing == s.lineSpacing && cacheSettings_.hAlign == s.hAlign &&
                       cacheSettings_.vAlign == s.vAlign && cacheSettings_.wrap == s.wrap &&
@@ -151,6 +151,7 @@ const TextLayout& Text::Layout(float pixelScale) {
         layout_ = LayoutText(fonts, text, s, box);
         cacheText_ = text;
         cacheFont_ = font;
+        cacheService_ = &fonts;
         cacheBox_ = box;
         cacheSettings_ = s;
         cached_ = true;

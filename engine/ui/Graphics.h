@@ -73,6 +73,7 @@ public:
 
 private:
     std::string cacheText_, cacheFont_;
+    const FontService* cacheService_ = nullptr; // a new font service lays everything out again
     TextSettings cacheSettings_{};
     Vec2 cacheBox_{};
     TextLayout layout_;
