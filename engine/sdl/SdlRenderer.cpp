@@ -81,18 +81,23 @@ const SdlRenderer::AtlasEntry* SdlRenderer::TextEntry(const TextRun& run) {
     SDL_FreeSurface(s);
     if (!rgba) return nullptr;
     const int w = rgba->w, h = rgba->h;
-    if (w + 2 > kAtlas || h + 2 > kAtlas) return nullptr;
+    if (w + 2 > kAtlas || h + 2 > kAtlas) {
+        if (!tooLargeLogged_)
+            log::Warn("render: a text of ", w, "x", h, " pixels is larger than the text atlas; not drawn");
+        tooLargeLogged_ = true;
+        return nullptr;
+    }
     if (shelfX_ + w + 2 > kAtlas) {
         shelfX_ = 0;
         shelfY_ += shelfH_ + 2;
         shelfH_ = 0;
     }
     if (shelfY_ + h + 2 > kAtlas) {
-        // full: start again; texts of this frame drawn so far keep their pixels until overwritten next frame
-        if (atlasFullThisFrame_) return nullptr;
+        // full: the atlas starts again with the next frame (this frame's texts already point into it); this
+        // text waits one frame
+        if (!atlasFullThisFrame_) log::Info("render: text atlas full; rebuilding it");
         atlasFullThisFrame_ = true;
-        log::Info("render: text atlas full; rebuilding it");
-        ResetAtlas();
+        return nullptr;
     }
     SDL_Rect dst{shelfX_ + 1, shelfY_ + 1, w, h};
     SDL_UpdateTexture(atlas_, &dst, rgba->pixels, rgba->pitch);
@@ -132,6 +137,7 @@ void SdlRenderer::Flush(int blend) {
 void SdlRenderer::Render(const DrawList& frame) {
     if (!target_) return;
     ++frame_;
+    if (atlasFullThisFrame_) ResetAtlas();
     atlasFullThisFrame_ = false;
     drawCalls_ = 0;
     SDL_SetRenderTarget(renderer_, target_);

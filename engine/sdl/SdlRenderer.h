@@ -59,6 +59,7 @@ private:
     std::unordered_map<std::string, AtlasEntry> entries_;
     std::uint64_t frame_ = 0;
     bool atlasFullThisFrame_ = false;
+    bool tooLargeLogged_ = false;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     int drawCalls_ = 0;

@@ -257,3 +257,29 @@ TEST(EventPumpTest, GamePadsPlugInPressAndUnplug) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OffscreenFixture, AFullTextAtlasStartsAgainOnTheNextFrame) {
+    LogCapture log;
+    const FontId font = Fonts().Resolve("Fonts/NotoSansDisplay-CondensedBlack");
+    // far more distinct large texts than one atlas holds
+    DrawList list;
+    for (int i = 0; i < 400; ++i)
+        list.AddText(
+            {font, 120, "LABEL NUMBER " + std::to_string(i), {0, 0}, {900, 140}, Color::White(), 1, {}});
+    off.Backend()->Render(list);
+    EXPECT_TRUE(log.Contains("text atlas full"));
+    // the next frame, with one text, draws it from a fresh atlas
+    DrawList one;
+    one.AddText({font, 80, "AFTER", {100, 100}, {300, 100}, Color(0, 1, 0), 1, {}});
+    off.Backend()->Render(one);
+    ASSERT_TRUE(off.Renderer()->ReadPixels(px));
+    int green = 0;
+    for (int y = 100; y < 200; ++y)
+        for (int x = 100; x < 400; ++x)
+            green += At(x, y)[1] > 200;
+    EXPECT_GT(green, 300);
+}
+
+} // namespace
