@@ -11,9 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/World.h"
 #include "engine/headless/RecordingBackend.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Resources.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Text.h"
@@ -73,8 +75,13 @@ TEST_F(HeadlessGallery, ShowsEveryKindOfThing) {
 }
 
 TEST_F(HeadlessGallery, ClickAndKeysDriveTheWidgets) {
+    Resources::SetFolder(std::string(SKYREND_SOURCE_DIR) + "/resources");
+    Audio::Get().Reset();
+    Audio::Get().Attach(world);
     Click(gallery::kLaunchButton);
     EXPECT_TRUE(recording.ShowsText("LAUNCH SEQUENCE 1 ENGAGED"));
+    ASSERT_NE(Audio::Get().Null(), nullptr);
+    EXPECT_EQ(Audio::Get().Null()->Count("Shot"), 1u) << "the click is heard";
     Click(gallery::kLaunchButton);
     EXPECT_TRUE(recording.ShowsText("LAUNCH SEQUENCE 2 ENGAGED"));
     // the music toggle, then keyboard navigation back up from it and a submit on the hangar button
