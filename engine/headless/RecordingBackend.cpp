@@ -33,12 +33,12 @@ int RecordingBackend::DrawIndex(std::string_view actor) const {
 }
 
 bool RecordingBackend::ShowsText(std::string_view fragment) const {
-    std::string all;
-    for (const auto& t : last_.texts)
-        all += t;
+    // a label's whole text (its record), else any run drawn (wrapped lines are separate runs)
+    for (const auto& r : last_.records)
+        if (r.kind == "text" && r.label.find(fragment) != std::string::npos) return true;
     for (const auto& t : last_.texts)
         if (t.find(fragment) != std::string::npos) return true;
-    return all.find(fragment) != std::string::npos;
+    return false;
 }
 
 } // namespace engine::headless

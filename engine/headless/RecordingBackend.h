@@ -29,6 +29,7 @@ public:
     const DrawRecord* Find(std::string_view actor, std::string_view kind = {}) const;
     // Position of the actor's first record in draw order, or -1.
     int DrawIndex(std::string_view actor) const;
+    // A label showing `fragment` this frame (its whole text, however it was wrapped), or a drawn text run.
     bool ShowsText(std::string_view fragment) const;
 
 private:
