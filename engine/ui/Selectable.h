@@ -212,6 +212,13 @@ public:
     bool IsEditing() const override { return editing_; }
     void Update() override;
 
+protected:
+    // A field switched off or removed while editing gives the keyboard back.
+    void Disabled() override {
+        Selectable::Disabled();
+        DeactivateInputField();
+    }
+
 private:
     bool Accepts(char32_t cp) const;
     void Refresh();

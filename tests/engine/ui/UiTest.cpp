@@ -263,6 +263,11 @@ TEST_F(UiFixture, SliderToggleAndInputField) {
     EXPECT_FALSE(field->IsFocused());
     EXPECT_FALSE(textOn);
     EXPECT_EQ(ended, "s3cr\xC3\xA9");
+    // a field that goes away while editing turns text input off again
+    Tap({540, 500});
+    EXPECT_TRUE(textOn);
+    field->GetActor().SetActive(false);
+    EXPECT_FALSE(textOn);
     TextInput::SetHandler(nullptr);
 }
 
