@@ -22,8 +22,9 @@ ShapeRef Shot() {
     auto s = std::make_shared<Shape>("Shot");
     s->Add(Shape::Part(Shape::Circle(0.2f, 24), Color::Rgb(0x2A0010)));
     s->Add(Shape::Part(Shape::Circle(0.16f, 24), Color::Rgb(0xFF2F7A)))
-        .Radial(Color::Rgb(0xFF9AC0), Color::Rgb(0xFF1460));
-    s->Add(Shape::Part(Shape::Circle(0.07f, 16), Color::White()));
+        .Radial(Color::Rgb(0xFF9AC0), Color::Rgb(0xFF1460))
+        .Hard();
+    s->Add(Shape::Part(Shape::Circle(0.07f, 16), Color::White())).Hard();
     return s;
 }
 

@@ -37,7 +37,7 @@ void EmitShape(DrawList& list, const Shape& shape, const ToRender& toRender, con
                               (shade && shade->blend == BlendMode::Additive);
         list.SetBlend(additive ? BlendMode::Additive : BlendMode::Alpha);
         if (part.filled && n >= 3)
-            list.AddFill(pts.data(), cols.data(), n, part.indices.data(), part.indices.size(), true,
+            list.AddFill(pts.data(), cols.data(), n, part.indices.data(), part.indices.size(), part.soft,
                          part.contour);
         if (part.outlineWidth > 0) {
             Color oc = shade ? shade->Shade(part.outline) : part.outline;

@@ -23,6 +23,7 @@ struct ShapePart {
     float outlineWidth = 0; // local units; 0 = none
     Color outline = Color::White();
     BlendMode blend = BlendMode::Alpha;
+    bool soft = true; // a one-pixel fade at the edge; inner parts lying on another part can skip it
 
     // Colours the vertices from `a` to `b` along `direction` across the part's extent.
     ShapePart& Gradient(Vec2 direction, Color a, Color b);
@@ -35,6 +36,10 @@ struct ShapePart {
     }
     ShapePart& Additive() {
         blend = BlendMode::Additive;
+        return *this;
+    }
+    ShapePart& Hard() {
+        soft = false;
         return *this;
     }
     ShapePart& NoFill() {

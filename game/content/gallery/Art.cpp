@@ -88,8 +88,8 @@ ShapeRef EnemyBullet() {
         // dark rim, hot body, white core: the brightest thing on screen
         Shape sh("EnemyBullet");
         sh.Add(Shape::Part(Shape::Circle(0.2f, 24), C(0x2A0010)));
-        sh.Add(Shape::Part(Shape::Circle(0.16f, 24), C(0xFF2F7A))).Radial(C(0xFF9AC0), C(0xFF1460));
-        sh.Add(Shape::Part(Shape::Circle(0.07f, 16), C(0xFFFFFF)));
+        sh.Add(Shape::Part(Shape::Circle(0.16f, 24), C(0xFF2F7A))).Radial(C(0xFF9AC0), C(0xFF1460)).Hard();
+        sh.Add(Shape::Part(Shape::Circle(0.07f, 16), C(0xFFFFFF))).Hard();
         return Share(std::move(sh));
     }();
     return s;
