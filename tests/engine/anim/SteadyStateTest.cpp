@@ -1,43 +1,12 @@
 // Running animators must not touch the heap: poses, blends, fades and events reuse their buffers.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-} // namespace
-
-// The sanitizer runtime owns the allocator in sanitizer builds; the count is taken in the normal build.
-#if !defined(__SANITIZE_ADDRESS__)
-#define SKYREND_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return ::operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#endif
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
@@ -53,9 +22,7 @@ public:
 } // namespace
 
 TEST(AnimationSteadyState, RunningAnimatorsDoNotAllocate) {
-#if !defined(SKYREND_COUNT_ALLOCATIONS)
-    GTEST_SKIP() << "allocation counting is off in sanitizer builds";
-#endif
+    if (!testsupport::kCountsAllocations) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
     Ops::Register<Beat>("Pulse", &Beat::Pulse);
     AnimProperties::Field<Beat>("Beat", "glow", &Beat::glow);
     auto side = [](const char* n, float x) {
@@ -96,12 +63,10 @@ TEST(AnimationSteadyState, RunningAnimatorsDoNotAllocate) {
     };
     for (int f = 0; f < 60; ++f)
         frame(f);
-    g_allocations = 0;
-    g_counting = true;
+    testsupport::AllocationCounter counter;
     for (int f = 60; f < 120; ++f)
         frame(f);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(counter.Stop(), 0);
     int total = 0;
     for (Beat* b : beats)
         total += b->beats;

@@ -1,31 +1,10 @@
 // Steady-state frames must not touch the heap: thousands of bullets would otherwise churn the allocator.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/core/World.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-} // namespace
-
-// The sanitizer runtime owns the allocator in sanitizer builds; the count is taken in the normal build.
-#if !defined(__SANITIZE_ADDRESS__)
-#define SKYREND_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
@@ -48,9 +27,7 @@ struct Drifter : Component {
 };
 
 TEST(Allocation, SteadyFramesDoNotAllocate) {
-#if !defined(SKYREND_COUNT_ALLOCATIONS)
-    GTEST_SKIP() << "allocation counting is off in sanitizer builds";
-#endif
+    if (!testsupport::kCountsAllocations) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
     Ops::Register<Drifter>("Pulse", &Drifter::Pulse);
     World world;
     Actor* tpl = world.CreateTemplate("Bullet");
@@ -64,11 +41,9 @@ TEST(Allocation, SteadyFramesDoNotAllocate) {
         }
     }
     for (int i = 0; i < 30; ++i) world.Step(1.0 / 60); // warm up
-    g_allocations = 0;
-    g_counting = true;
+    testsupport::AllocationCounter counter;
     for (int i = 0; i < 120; ++i) world.Step(1.0 / 60);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(counter.Stop(), 0);
     EXPECT_GT(world.FindFirst<Drifter>()->pulses, 0);
 }
 

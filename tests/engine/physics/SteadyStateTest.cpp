@@ -1,43 +1,12 @@
 // A crowded screen must not touch the heap once it is running: contacts, listeners and queries reuse buffers.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-} // namespace
-
-// The sanitizer runtime owns the allocator in sanitizer builds; the count is taken in the normal build.
-#if !defined(__SANITIZE_ADDRESS__)
-#define SKYREND_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    return ::operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#endif
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
@@ -82,9 +51,7 @@ public:
 } // namespace
 
 TEST(PhysicsSteadyState, CrowdedFramesDoNotAllocate) {
-#if !defined(SKYREND_COUNT_ALLOCATIONS)
-    GTEST_SKIP() << "allocation counting is off in sanitizer builds";
-#endif
+    if (!testsupport::kCountsAllocations) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
     World world;
     Physics2D::Of(world).IgnoreLayerCollision(11, 11);
     std::vector<Mover*> movers;
@@ -115,12 +82,10 @@ TEST(PhysicsSteadyState, CrowdedFramesDoNotAllocate) {
     for (int i = 0; i < 60; ++i)
         world.Step(1.0 / 60);
 
-    g_allocations = 0;
-    g_counting = true;
+    testsupport::AllocationCounter counter;
     for (int i = 0; i < 60; ++i)
         world.Step(1.0 / 60);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(counter.Stop(), 0);
     long heard = 0;
     for (Mover* m : movers)
         heard += m->heard;
