@@ -585,12 +585,12 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     for (int i = 0; i < 3; ++i) {
         const float y = 370 - 56.0f * float(i);
         b.Label("GaugeName", names[i], {375, y}, {150, 44}, 30, kMuted);
-        auto* back = b.El("GaugeBack", {760, y}, {560, 30})->AddComponent<Image>();
+        auto* back = b.El("GaugeBack", {700, y}, {440, 30})->AddComponent<Image>();
         back->color = C(0x0A1430);
         back->bevel = 8;
         back->outlineWidth = 2;
         back->outlineColor = C(0x2A3E70);
-        auto* bar = b.El("Gauge", {760, y}, {552, 22})->AddComponent<Image>();
+        auto* bar = b.El("Gauge", {700, y}, {432, 22})->AddComponent<Image>();
         bar->color = colors[i];
         bar->gradient = true;
         bar->color2 = colors[i] * Color(0.55f, 0.55f, 0.7f);
@@ -598,6 +598,21 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
         bar->type = Image::Type::Filled;
         bar->fillAmount = amounts[i];
     }
+    // engine heat: a vertical gauge that fills from the bottom
+    b.Label("HeatName", "HEAT", {990, 383}, {100, 34}, 24, kMuted, HAlign::Center);
+    auto* heatBack = b.El("HeatBack", {990, 300}, {46, 124})->AddComponent<Image>();
+    heatBack->color = C(0x0A1430);
+    heatBack->bevel = 10;
+    heatBack->outlineWidth = 2;
+    heatBack->outlineColor = C(0x2A3E70);
+    auto* heat = b.El("Heat", {990, 300}, {38, 116})->AddComponent<Image>();
+    heat->color = C(0xFF6A3D);
+    heat->gradient = true;
+    heat->color2 = C(0xFFC542);
+    heat->bevel = 8;
+    heat->type = Image::Type::Filled;
+    heat->fillMethod = Image::FillMethod::Vertical;
+    heat->fillAmount = 0.55f;
 
     // languages: a sideways list of cards in their own scripts
     b.Section("LANGUAGE · ΓΛΩΣΣΑ · 언어 · 语言", 14, 215);
