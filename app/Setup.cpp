@@ -21,9 +21,9 @@ struct DefaultSceneEntry {
     int priority = -1000000;
     std::string name;
 };
-DefaultSceneEntry& Default() {
-    static DefaultSceneEntry d;
-    return d;
+DefaultSceneEntry& Default(bool windowed) {
+    static DefaultSceneEntry headless, window;
+    return windowed ? window : headless;
 }
 } // namespace
 
@@ -47,11 +47,15 @@ std::unique_ptr<Frontend> MakeFrontend(bool headless) {
     return Factory() ? Factory()(headless) : nullptr;
 }
 
-bool SetDefaultScene(int priority, const char* name) {
-    if (priority > Default().priority) Default() = {priority, name};
+bool SetDefaultScene(int priority, const char* name, bool windowOnly) {
+    for (bool windowed : {true, false}) {
+        if (windowOnly && !windowed) continue;
+        DefaultSceneEntry& d = Default(windowed);
+        if (priority > d.priority) d = {priority, name};
+    }
     return true;
 }
 
-std::string DefaultScene() { return Default().name; }
+std::string DefaultScene(bool windowed) { return Default(windowed).name; }
 
 } // namespace app

@@ -35,9 +35,9 @@ bool RegisterFrontend(FrontendFactory factory);
 // The registered front end, or nullptr.
 std::unique_ptr<Frontend> MakeFrontend(bool headless);
 
-// Name of the scene a run starts in when --scene is not given.
-bool SetDefaultScene(int priority, const char* name);
-std::string DefaultScene();
+// Name of the scene a run starts in when --scene is not given; a window may start elsewhere than a headless run.
+bool SetDefaultScene(int priority, const char* name, bool windowOnly = false);
+std::string DefaultScene(bool windowed);
 
 } // namespace app
 
@@ -47,3 +47,5 @@ std::string DefaultScene();
 #define SKYREND_FRONTEND(factory) static const bool SKYREND_SETUP_CAT(kFrontend_, __LINE__) = ::app::RegisterFrontend(factory)
 #define SKYREND_DEFAULT_SCENE(priority, name) \
     static const bool SKYREND_SETUP_CAT(kScene_, __LINE__) = ::app::SetDefaultScene(priority, name)
+#define SKYREND_WINDOW_SCENE(priority, name) \
+    static const bool SKYREND_SETUP_CAT(kWScene_, __LINE__) = ::app::SetDefaultScene(priority, name, true)

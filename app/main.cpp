@@ -22,7 +22,7 @@ int RunGame(const app::RunOptions& o) {
     World world;
     app::RunSetups(world, o);
 
-    std::string scene = o.scene.empty() ? app::DefaultScene() : o.scene;
+    std::string scene = o.scene.empty() ? app::DefaultScene(!o.headless) : o.scene;
     if (!world.HasScene(scene)) {
         std::fprintf(stderr, "skyrend: unknown scene '%s'; scenes:", scene.c_str());
         for (const auto& n : world.SceneNames()) std::fprintf(stderr, " %s", n.c_str());
