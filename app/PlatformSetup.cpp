@@ -1,4 +1,6 @@
 // Applies the command line's folders before anything reads a file.
+#include <SDL.h>
+
 #include "app/Setup.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -7,7 +9,13 @@
 namespace {
 
 void ApplyFolders(engine::World&, const app::RunOptions& o) {
-    if (!o.dataDir.empty()) engine::Files::SetDataFolder(o.dataDir);
+    if (!o.dataDir.empty()) {
+        engine::Files::SetDataFolder(o.dataDir);
+    } else if (char* pref = SDL_GetPrefPath("", "Skyrend")) {
+        // the platform's own place for app data (the XDG data folder on Linux, the app sandbox on phones)
+        engine::Files::SetDataFolder(pref);
+        SDL_free(pref);
+    }
     if (!o.resourcesDir.empty()) engine::Resources::SetFolder(o.resourcesDir);
     engine::log::Info("data folder: ", engine::Files::DataFolder().string());
     if (engine::Resources::Folder().empty())
