@@ -86,7 +86,7 @@ bool ParseMusic(const nlohmann::json& j, MusicSpec& out, std::string* error,
 // Every note of the loop in start order; false (with *error) when a track names a missing instrument or
 // pattern.
 bool LayOut(const MusicSpec& spec, std::vector<NoteEvent>& out, std::string* error);
-// The stereo loop, exactly LoopSeconds() long. An empty clip when the spec does not lay out.
+// The stereo loop, exactly LoopSeconds() long. An empty clip when the music cannot be laid out.
 ClipData RenderMusic(const MusicSpec& spec, std::string* error = nullptr);
 
 double NoteHz(int midi);
