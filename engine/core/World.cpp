@@ -272,7 +272,6 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
         log::Error("Instantiate called while copying '", src.Name(), "'; ignored");
         return nullptr;
     }
-    if (src.destroying_ && !ObjectTable::Lookup(src.Id())) return nullptr;
     // 1. the source hierarchy, parents before children, siblings in order
     cloneNodes_.clear();
     cloneMap_.entries.clear();

@@ -434,9 +434,10 @@ T* World::FindFirst(bool includeInactive) {
     StoreBase* s = StoreOf(KindOf<T>());
     if (s) {
         for (Component* c : s->all) {
+            if (c->IsDestroying()) continue;
             Actor& a = c->GetActor();
-            if (c->IsDestroying() || a.IsTemplate()) continue;
-            if (includeInactive || a.ActiveInHierarchy()) return static_cast<T*>(c);
+            // templates are never active, so only the inactive search needs the (longer) template test
+            if (includeInactive ? !a.IsTemplate() : a.ActiveInHierarchy()) return static_cast<T*>(c);
         }
     }
     return nullptr;
@@ -455,9 +456,9 @@ void World::ForEach(F&& fn, bool includeInactive) {
     if (!s) return;
     for (std::size_t i = 0; i < s->all.size(); ++i) {
         Component* c = s->all[i];
+        if (c->IsDestroying()) continue;
         Actor& a = c->GetActor();
-        if (c->IsDestroying() || a.IsTemplate()) continue;
-        if (includeInactive || a.ActiveInHierarchy()) fn(*static_cast<T*>(c));
+        if (includeInactive ? !a.IsTemplate() : a.ActiveInHierarchy()) fn(*static_cast<T*>(c));
     }
 }
 
