@@ -5,6 +5,7 @@
 #include "app/Setup.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 
 namespace {
 
@@ -28,6 +29,24 @@ public:
         if (p.y < -10) GetWorld().Destroy(&GetActor());
     }
     void Digest(Hasher& h) const override { h.Add(speed).Add(phase); }
+};
+
+// The player's marker: arrow keys or the left stick move it, so scripted input shows in the digest.
+class DemoPilot final : public Component {
+public:
+    void Update() override {
+        const InputSystem& in = InputSystem::Of(GetWorld());
+        Vec2 d = in.PadStick(0, false);
+        if (in.KeyHeld(Key::LeftArrow)) d.x -= 1;
+        if (in.KeyHeld(Key::RightArrow)) d.x += 1;
+        if (in.KeyHeld(Key::UpArrow)) d.y += 1;
+        if (in.KeyHeld(Key::DownArrow)) d.y -= 1;
+        const float dt = static_cast<float>(GetWorld().Time().DeltaTime);
+        Vec3 p = GetTransform().Position() + Vec3(d.x, d.y, 0) * (12.0f * dt);
+        p.x = math::Clamp(p.x, -11, 11);
+        p.y = math::Clamp(p.y, -5, 49);
+        GetTransform().SetPosition(p);
+    }
 };
 
 // Spawns drones on a repeating delayed call and changes formation from a routine.
@@ -67,6 +86,7 @@ void BuildDemo(World& world) {
     wing->GetTransform().SetLocalPosition({0.6f, 0, 0});
     Actor* spawner = world.CreateActor("Spawner");
     spawner->AddComponent<DemoSpawner>()->dronePrefab = prefab;
+    world.CreateActor("Pilot")->AddComponent<DemoPilot>();
     Actor* cam = world.CreateActor("Main Camera");
     cam->SetTag("MainCamera");
     cam->GetTransform().SetPosition({0, 22, -10});

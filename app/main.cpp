@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/InputScript.h"
 #include "app/Options.h"
 #include "app/Setup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/Files.h"
 
 namespace {
 
@@ -18,6 +21,20 @@ int RunGame(const app::RunOptions& o) {
     using namespace engine;
     log::SetLevel(o.logLevel);
     GameRandom().Seed(o.seedGiven ? o.seed : 0x5eed);
+
+    app::InputScript script;
+    if (!o.inputScript.empty()) {
+        std::string error;
+        auto text = Files::ReadWhole(o.inputScript, &error);
+        if (!text) {
+            std::fprintf(stderr, "skyrend: --input %s: %s\n", o.inputScript.c_str(), error.c_str());
+            return 2;
+        }
+        if (!script.Parse(*text, &error)) {
+            std::fprintf(stderr, "skyrend: --input %s: %s\n", o.inputScript.c_str(), error.c_str());
+            return 2;
+        }
+    }
 
     World world;
     app::RunSetups(world, o);
@@ -44,6 +61,7 @@ int RunGame(const app::RunOptions& o) {
     world.LoadSceneNow(scene);
     const long frames = o.frames >= 0 ? o.frames : (windowed ? -1 : 600);
     for (long i = 0; frames < 0 || i < frames; ++i) {
+        if (script.Size() > 0) script.Feed(i, InputSystem::Of(world));
         if (front && !front->PumpEvents(world)) break;
         if (engine::App::QuitRequested()) break;
         const double dt = windowed ? front->FrameDelta() : o.dt;

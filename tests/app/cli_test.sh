@@ -13,6 +13,18 @@ c=$("$bin" --headless --frames 600 --seed 8 --digest --data-dir "$data" --log-le
 [ "$a" = "$b" ] || fail "same seed, different digest: $a vs $b"
 [ "$a" != "$c" ] || fail "another seed gave the same digest"
 
+# scripted input is part of the run: same script, same digest; the pilot moves, so the digest changes
+printf '# steer right, then up on the stick\n10 press <Keyboard>/rightArrow\n70 release <Keyboard>/rightArrow\n80 stick 0 left 0 0.8\n' > "$data/script.txt"
+s1=$("$bin" --headless --frames 200 --seed 7 --digest --data-dir "$data" --log-level error --input "$data/script.txt") || fail "scripted run exited $?"
+s2=$("$bin" --headless --frames 200 --seed 7 --digest --data-dir "$data" --log-level error --input "$data/script.txt") || fail "scripted rerun exited $?"
+n=$("$bin" --headless --frames 200 --seed 7 --digest --data-dir "$data" --log-level error) || fail "unscripted run exited $?"
+[ "$s1" = "$s2" ] || fail "same script, different digest"
+[ "$s1" != "$n" ] || fail "the script changed nothing"
+printf '5 press <Keyboard>/space\n6 jump\n' > "$data/bad.txt"
+out=$("$bin" --headless --input "$data/bad.txt" 2>&1); rc=$?
+[ $rc -eq 2 ] || fail "bad script exited $rc"
+echo "$out" | grep -q "line 2" || fail "bad script error names no line: $out"
+
 for bad in "--frames x" "--frames -3" "--dt 0" "--dt abc" "--seed -1" "--log-level loud" "--nope" "--scene"; do
   out=$("$bin" $bad 2>&1); rc=$?
   [ $rc -eq 2 ] || fail "'$bad' exited $rc, wanted 2"
