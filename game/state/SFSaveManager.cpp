@@ -169,13 +169,9 @@ struct Malformed {
 
 // Numbers or numeric strings ("the member's text form"), surrounding spaces allowed.
 template <class T> T TextInt(const json& v, const char* name) {
-    if (v.is_number_integer()) {
-        bool fits = v.is_number_unsigned()
-                        ? v.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<T>::max())
-                        : v.get<std::int64_t>() >= std::numeric_limits<T>::min() &&
-                              v.get<std::int64_t>() <= std::numeric_limits<T>::max();
-        if (fits) return static_cast<T>(v.get<std::int64_t>());
-    } else if (v.is_string()) {
+    T out{};
+    if (IntFromJson(v, out)) return out;
+    if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
         std::size_t b = 0, e = s.size();
         while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
@@ -183,7 +179,6 @@ template <class T> T TextInt(const json& v, const char* name) {
         while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
             --e;
         if (b < e && s[b] == '+') ++b;
-        T out{};
         auto r = std::from_chars(s.data() + b, s.data() + e, out);
         if (b < e && r.ec == std::errc{} && r.ptr == s.data() + e) return out;
     }

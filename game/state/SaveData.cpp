@@ -377,12 +377,9 @@ template <class T> bool GridFromJson(const json& j, int rank, Grid<T>& out, std:
                 cells.push_back(e.get<bool>());
             } else {
                 if (!e.is_number_integer()) return error = "an element is not an integer", false;
-                bool fits = e.is_number_unsigned()
-                                ? e.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<T>::max())
-                                : e.get<std::int64_t>() >= std::numeric_limits<T>::min() &&
-                                      e.get<std::int64_t>() <= std::numeric_limits<T>::max();
-                if (!fits) return error = "an element is out of range", false;
-                cells.push_back(static_cast<T>(e.get<std::int64_t>()));
+                T v{};
+                if (!IntFromJson(e, v)) return error = "an element is out of range", false;
+                cells.push_back(v);
             }
         }
         return true;
@@ -391,18 +388,6 @@ template <class T> bool GridFromJson(const json& j, int rank, Grid<T>& out, std:
         !walk(walk, j, 0))
         return false;
     out = Grid<T>(std::move(lengths), std::move(cells));
-    return true;
-}
-
-template <class T> bool IntFromJson(const json& j, T& out) {
-    if (!j.is_number_integer()) return false;
-    if (j.is_number_unsigned()) {
-        if (j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<T>::max())) return false;
-    } else if (j.get<std::int64_t>() < std::numeric_limits<T>::min() ||
-               j.get<std::int64_t>() > std::numeric_limits<T>::max()) {
-        return false;
-    }
-    out = static_cast<T>(j.get<std::int64_t>());
     return true;
 }
 

@@ -3,6 +3,7 @@
 // Stored as a .NET binary-formatter object graph; the same members also have a JSON form (the save
 // dump, the developer import).
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,19 @@ public:
     // Equal content, quests compared by value.
     bool SameAs(const SaveData& other) const;
 };
+
+// A JSON integer that fits in T; false (out untouched) for anything else.
+template <class T> bool IntFromJson(const nlohmann::json& j, T& out) {
+    if (!j.is_number_integer()) return false;
+    if (j.is_number_unsigned()) {
+        if (j.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<T>::max())) return false;
+    } else if (j.get<std::int64_t>() < std::numeric_limits<T>::min() ||
+               j.get<std::int64_t>() > std::numeric_limits<T>::max()) {
+        return false;
+    }
+    out = static_cast<T>(j.get<std::int64_t>());
+    return true;
+}
 
 // Quest members in declaration order, shared by the file, the dump and the cloud payload.
 nlohmann::ordered_json QuestToJson(const SFQuest& quest);
