@@ -440,8 +440,10 @@ void VoiceMixer::Render(float* out, int frames) {
             if (!t.active) continue;
             const int len = std::min(n, static_cast<int>(t.fade * kTailFrames));
             const float base = t.curGain * g1[t.group] * m1;
-            MixVoice(t, mix, len, base * t.fade, 0.0f, mixing);
-            t.fade -= float(len) / kTailFrames;
+            // A block shorter than the fade ends part way down; the next one carries on from there.
+            const float fadeEnd = std::max(0.0f, t.fade - float(len) / kTailFrames);
+            MixVoice(t, mix, len, base * t.fade, base * fadeEnd, mixing);
+            t.fade = fadeEnd;
             if (t.fade <= 0.0f || len <= 0) t.active = false;
             if (!t.active) t.clip = nullptr;
         }

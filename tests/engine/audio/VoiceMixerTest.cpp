@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -131,20 +132,27 @@ TEST(VoiceMixer, LoopsWrapAndSeeksMoveThePosition) {
 }
 
 TEST(VoiceMixer, StoppingFadesInsteadOfClicking) {
-    VoiceMixer m(32, 48000);
-    auto id = m.Play({Constant(0.5f, 48000)});
-    Render(m, 512);
-    m.Stop(id);
-    EXPECT_FALSE(m.IsPlaying(id));
-    auto out = Render(m, 512);
-    float worst = 0;
-    float prev = 0.5f;
-    for (int i = 0; i < 512; ++i) {
-        worst = std::max(worst, std::fabs(out[2 * i] - prev));
-        prev = out[2 * i];
+    // Devices ask for blocks of any size; the fade must run on smoothly across them.
+    for (int block : {512, 100, 64, 32, 1}) {
+        VoiceMixer m(32, 48000);
+        auto id = m.Play({Constant(0.5f, 48000)});
+        Render(m, 512);
+        m.Stop(id);
+        EXPECT_FALSE(m.IsPlaying(id));
+        std::vector<float> out;
+        for (int done = 0; done < 512; done += block) {
+            auto part = Render(m, std::min(block, 512 - done));
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        float worst = 0;
+        float prev = 0.5f;
+        for (int i = 0; i < 512; ++i) {
+            worst = std::max(worst, std::fabs(out[2 * i] - prev));
+            prev = out[2 * i];
+        }
+        EXPECT_LT(worst, 0.01f) << block;
+        EXPECT_EQ(out[2 * 511], 0.0f) << block;
     }
-    EXPECT_LT(worst, 0.01f);
-    EXPECT_EQ(out[2 * 511], 0.0f);
 }
 
 TEST(VoiceMixer, GainChangesGlide) {
