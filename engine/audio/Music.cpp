@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <thread>
@@ -30,8 +31,12 @@ void SplitTranspose(const std::string& entry, std::string& name, int& semitones)
     if (pos == std::string::npos || pos == 0 || pos + 1 >= entry.size()) return;
     for (std::size_t i = pos + 1; i < entry.size(); ++i)
         if (entry[i] < '0' || entry[i] > '9') return;
-    semitones = std::stoi(entry.substr(pos + 1));
-    if (entry[pos] == '-') semitones = -semitones;
+    // Any shift past the whole note range pins every note to its end; capping it keeps huge numbers harmless.
+    constexpr int kMaxShift = 127;
+    int shift = kMaxShift;
+    const auto r = std::from_chars(entry.data() + pos + 1, entry.data() + entry.size(), shift);
+    if (r.ec != std::errc{} || shift > kMaxShift) shift = kMaxShift;
+    semitones = entry[pos] == '-' ? -shift : shift;
     name = entry.substr(0, pos);
 }
 

@@ -243,6 +243,19 @@ TEST(Music, LaysOutSequencesTransposedTiedAndCycled) {
     bad["tracks"][1]["instrument"] = "drums";
     EXPECT_FALSE(ParseMusic(bad, m, &error));
     EXPECT_NE(error.find("unknown instrument 'drums'"), std::string::npos) << error;
+
+    // Transposing past the note range pins every note to its end, however large the number.
+    for (auto [entry, expected] : {std::pair{"up+60", 127}, {"up+2147483647", 127}, {"up+99999999999", 127},
+                                   {"up-2147483648", 0}, {"up-99999999999", 0}}) {
+        json song = SmallSong();
+        song["tracks"][0]["sequence"] = {entry};
+        ASSERT_TRUE(ParseMusic(song, m, &error)) << entry << ": " << error;
+        ASSERT_TRUE(LayOut(m, notes, &error));
+        for (const auto& n : notes) {
+            if (n.track != 0) continue;
+            EXPECT_EQ(n.note, expected) << entry;
+        }
+    }
 }
 
 TEST(Music, LoopsJoinWithoutASeam) {
