@@ -144,6 +144,10 @@ void DrawList::PushClip(const std::vector<Vec2>& convex) {
         ClipConvex(
             poly, clipStack_.back(), [](Vec2 v) { return v; },
             [](Vec2 p, Vec2 q, float t) { return Lerp(p, q, t); });
+    // an empty region is kept as no points: every edge test would pass on a degenerate one and show all
+    if (poly.size() < 3 || SignedArea(poly.data(), poly.size()) <= 0 ||
+        (!clipStack_.empty() && clipStack_.back().empty()))
+        poly.clear();
     clipStack_.push_back(std::move(poly));
     clip_ = BoundsOf(clipStack_.back());
     clipOn_ = true;
@@ -215,6 +219,7 @@ void DrawList::OpenTriangles() {
 void DrawList::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     // most triangles are wholly inside or wholly outside one edge: no cutting needed
     const std::vector<Vec2>& clip = clipStack_.back();
+    if (clip.empty()) return;
     const Vec2 pa = vertices_[a].pos, pb = vertices_[b].pos, pc = vertices_[c].pos;
     bool inside = true;
     for (std::size_t e = 0; e < clip.size(); ++e) {

@@ -139,7 +139,7 @@ private:
     std::vector<DrawCommand> commands_;
     std::vector<TextRun> texts_;
     std::vector<DrawRecord> records_;
-    std::vector<std::vector<Vec2>> clipStack_; // counter-clockwise in render space
+    std::vector<std::vector<Vec2>> clipStack_; // counter-clockwise in render space; empty: nothing visible
     std::optional<Rect> clip_;
     BlendMode blend_ = BlendMode::Alpha;
     bool recordOn_ = true;

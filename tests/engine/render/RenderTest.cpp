@@ -217,6 +217,23 @@ TEST(DrawListTest, ClipCutsGeometryAndDropsHiddenText) {
     ASSERT_TRUE(list.Texts()[0].clip.has_value());
 }
 
+// A clip that leaves nothing visible hides everything, whether it is empty itself or the nested clips miss.
+TEST(DrawListTest, EmptyClipHidesAllGeometry) {
+    const std::vector<std::vector<Rect>> cases = {
+        {{10, 10, 0, 0}},
+        {{10, 10, 0, 50}},
+        {{0, 0, 40, 40}, {60, 60, 40, 40}},
+    };
+    for (const auto& clips : cases) {
+        DrawList list;
+        for (const Rect& r : clips)
+            list.PushClip(r);
+        list.AddQuad({0, 0, 200, 200}, Color::White());
+        list.AddRadial({20, 20}, 30, Color::White(), Color::Clear());
+        EXPECT_EQ(list.TriangleCount(), 0u) << clips.size() << " clips";
+    }
+}
+
 TEST_F(CameraFixture, ScrollingLayerMovesDownAndWraps) {
     auto dot = std::make_shared<Shape>("dot");
     auto pts = Shape::Box(0.05f, 0.05f);
