@@ -229,22 +229,13 @@ void DrawList::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         if (da < 0 || db < 0 || dc < 0) inside = false;
     }
     if (inside) {
-        if (openTri_ == kNone) OpenTriangles();
-        commands_[openTri_].count += 3;
-        indices_.push_back(a);
-        indices_.push_back(b);
-        indices_.push_back(c);
-        if (recording_) {
-            Extend(pa);
-            Extend(pb);
-            Extend(pc);
-        }
+        AppendTriangle(a, b, c);
         return;
     }
     thread_local std::vector<DrawVertex> poly;
     poly.assign({vertices_[a], vertices_[b], vertices_[c]});
-    if (SignedArea(std::vector<Vec2>{poly[0].pos, poly[1].pos, poly[2].pos}.data(), 3) < 0)
-        std::swap(poly[1], poly[2]);
+    const Vec2 tri[3] = {pa, pb, pc};
+    if (SignedArea(tri, 3) < 0) std::swap(poly[1], poly[2]);
     ClipConvex(
         poly, clipStack_.back(), [](const DrawVertex& v) { return v.pos; },
         [](const DrawVertex& p, const DrawVertex& q, float t) {

@@ -86,20 +86,10 @@ public:
 
     std::uint32_t AddVertex(Vec2 p, Color c);
     void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-        if (clipOn_) {
+        if (clipOn_)
             ClipTriangle(a, b, c);
-            return;
-        }
-        if (openTri_ == kNone) OpenTriangles();
-        commands_[openTri_].count += 3;
-        indices_.push_back(a);
-        indices_.push_back(b);
-        indices_.push_back(c);
-        if (recording_) {
-            Extend(vertices_[a].pos);
-            Extend(vertices_[b].pos);
-            Extend(vertices_[c].pos);
-        }
+        else
+            AppendTriangle(a, b, c);
     }
     // A filled polygon (screen space) with a triangulation of it; the first `contour` points (0: all) are its
     // outline, whose edges get a one-pixel fade so shapes look smooth without multisampling.
@@ -126,6 +116,18 @@ public:
     std::size_t TriangleCount() const { return indices_.size() / 3; }
 
 private:
+    void AppendTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        if (openTri_ == kNone) OpenTriangles();
+        commands_[openTri_].count += 3;
+        indices_.push_back(a);
+        indices_.push_back(b);
+        indices_.push_back(c);
+        if (recording_) {
+            Extend(vertices_[a].pos);
+            Extend(vertices_[b].pos);
+            Extend(vertices_[c].pos);
+        }
+    }
     void Extend(Vec2 p);
     DrawCommand& Current(DrawCommand::Kind kind);
     void OpenTriangles();
