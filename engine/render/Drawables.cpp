@@ -20,8 +20,7 @@ bool ShapeRenderer::SetSprite(std::string_view name) {
 void ShapeRenderer::Draw(RenderContext& ctx) {
     if (!shape) return;
     const Transform& t = GetTransform();
-    const Vec3 origin = t.Position();
-    const float dist = ctx.camera ? ctx.camera->WorldToViewportPoint(origin).z : 0;
+    const float dist = ctx.Project(t.Position()).z;
     const Vec3 ls = t.LossyScale();
     const float scale = ctx.PixelsPerUnit(dist) * std::sqrt(std::abs(ls.x * ls.y));
     Affine2D m;
