@@ -179,13 +179,14 @@ void Physics2D::Refresh(Collider2D& c) {
     const std::uint32_t version = a.GetTransform().Version();
     const int layer = a.Layer();
     const bool moved = version != c.seenVersion_;
-    if (c.proxy_ == kNoProxy) {
+    const bool added = c.proxy_ == kNoProxy; // a new proxy starts without a group
+    if (added) {
         c.proxy_ = scene_.Add(c.WorldShape(), layer, c.trigger_, c.Id().Packed());
     } else {
         if (moved || c.shapeDirty_) scene_.SetShape(c.proxy_, c.WorldShape());
         if (layer != c.seenLayer_) scene_.SetLayer(c.proxy_, layer);
     }
-    if (moved || c.shapeDirty_ || c.seenLayer_ < 0) {
+    if (added || moved || c.shapeDirty_) {
         // a re-parented collider may belong to another body now
         const Rigidbody2D* body = c.AttachedRigidbody();
         c.seenGroup_ = body ? body->Id().index + 1 : 0;

@@ -240,6 +240,31 @@ TEST_F(Physics2DTest, CollidersOfOneBodyNeverTouchEachOther) {
     EXPECT_EQ(Count("Player:trigger-enter Magnet"), 2) << "taken off the body, it is a stranger again";
 }
 
+TEST_F(Physics2DTest, CollidersOfOneBodyStayApartAfterReEnablingOrANewGrid) {
+    Actor* player = world.CreateActor("Player");
+    player->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+    player->AddComponent<Rigidbody2D>();
+    player->AddComponent<Probe>();
+    Actor* magnet = world.CreateActor("Magnet", &player->GetTransform());
+    auto* m = magnet->AddComponent<CircleCollider2D>();
+    m->SetRadius(3);
+    m->SetTrigger(true);
+    Step();
+    m->SetEnabled(false);
+    Step();
+    m->SetEnabled(true);
+    Step();
+    EXPECT_EQ(Count("Player:trigger-enter Magnet"), 0) << "switched off and on, still one body";
+    magnet->SetActive(false);
+    Step();
+    magnet->SetActive(true);
+    Step();
+    EXPECT_EQ(Count("Player:trigger-enter Magnet"), 0) << "hidden and shown, still one body";
+    Physics2D::Of(world).SetGrid(GridSpec{});
+    Step();
+    EXPECT_EQ(Count("Player:trigger-enter Magnet"), 0) << "moved to another grid, still one body";
+}
+
 TEST_F(Physics2DTest, AnotherGridKeepsEveryColliderAndItsContacts) {
     Circle("A", {100, 100}, 1, 0, true);
     Circle("B", {100.5f, 100}, 1, 0, false);
