@@ -71,6 +71,7 @@ struct TextSettings {
     bool wrap = true;
     bool bestFit = false;
     int minSize = 10, maxSize = 40; // best fit range
+    bool operator==(const TextSettings&) const = default;
 };
 
 struct LaidRun {

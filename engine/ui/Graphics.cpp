@@ -141,12 +141,8 @@ const TextLayout& Text::Layout(float pixelScale) {
     s.bestFit = bestFit;
     s.minSize = std::max(1, static_cast<int>(std::lround(float(minSize) * pixelScale)));
     s.maxSize = std::max(1, static_cast<int>(std::lround(float(maxSize) * pixelScale)));
-    const bool same = cached_ && cacheService_ == &fonts && cacheText_ == text && cacheFont_ == font && cacheBox_ == box &&
-                      cacheSettings_.font == s.font && cacheSettings_.size == s.size &&
-                      cacheSettings_.lineSpacing == s.lineSpacing && cacheSettings_.hAlign == s.hAlign &&
-                      cacheSettings_.vAlign == s.vAlign && cacheSettings_.wrap == s.wrap &&
-                      cacheSettings_.bestFit == s.bestFit && cacheSettings_.minSize == s.minSize &&
-                      cacheSettings_.maxSize == s.maxSize;
+    const bool same = cached_ && cacheService_ == &fonts && cacheText_ == text && cacheFont_ == font &&
+                      cacheBox_ == box && cacheSettings_ == s;
     if (!same) {
         layout_ = LayoutText(fonts, text, s, box);
         cacheText_ = text;
