@@ -6,13 +6,6 @@
 #include "engine/input/InputAction.h"
 
 namespace engine {
-namespace {
-
-float Clamp(float v, float lo, float hi) {
-    return std::min(std::max(v, lo), hi);
-}
-
-} // namespace
 
 InputSystem& InputSystem::Of(World& world) { return world.Service<InputSystem>(); }
 
@@ -207,7 +200,7 @@ void InputSystem::Apply(const Event& e) {
         p.connected = true;
         const auto axis = static_cast<GamepadAxis>(e.code);
         const bool trigger = axis == GamepadAxis::LeftTrigger || axis == GamepadAxis::RightTrigger;
-        p.axes[static_cast<std::size_t>(e.code)] = trigger ? Clamp(e.value, 0, 1) : Clamp(e.value, -1, 1);
+        p.axes[static_cast<std::size_t>(e.code)] = trigger ? math::Clamp01(e.value) : math::Clamp(e.value, -1, 1);
         break;
     }
     }
