@@ -1,8 +1,6 @@
 // "skyrend sound ...": list, render to WAV and measure the synthesized sounds.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "engine/audio/Analysis.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/Wav.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Resources.h"
 
 namespace {
@@ -22,14 +21,13 @@ constexpr const char* kUsage =
 // A bank name, or a parameter file given by path.
 std::optional<engine::ClipData> Make(const std::string& what) {
     if (what.size() > 5 && what.ends_with(".json")) {
-        std::ifstream in(what);
-        if (!in) {
-            std::fprintf(stderr, "cannot read %s\n", what.c_str());
+        std::string why;
+        auto text = engine::Files::ReadWhole(what, &why);
+        if (!text) {
+            std::fprintf(stderr, "%s\n", why.c_str());
             return std::nullopt;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+        auto j = nlohmann::json::parse(*text, nullptr, false);
         if (j.is_discarded()) {
             std::fprintf(stderr, "%s is not valid JSON\n", what.c_str());
             return std::nullopt;
@@ -101,11 +99,10 @@ int Run(const std::vector<std::string>& argsIn) {
     if (args[0] == "render" && args.size() == 3) {
         auto clip = Make(args[1]);
         if (!clip) return 1;
-        std::ofstream out(args[2], std::ios::binary);
-        const std::string bytes = engine::EncodeWav(*clip);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", args[2].c_str());
+        std::string why;
+        if (!engine::Files::WriteWhole(args[2], engine::EncodeWav(*clip),
+                                       engine::Files::WriteOptions{.durable = false}, &why)) {
+            std::fprintf(stderr, "cannot write %s: %s\n", args[2].c_str(), why.c_str());
             return 1;
         }
         std::printf("%s: %.3f s, %d channel(s), %d Hz\n", args[2].c_str(), clip->Seconds(), clip->channels,

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -56,15 +55,6 @@ fs::path Search() {
     fs::path cwd = fs::current_path(ec);
     if (!ec && IsDir(cwd / "resources")) return cwd / "resources";
     return {};
-}
-
-std::optional<std::string> ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(ss).str();
 }
 
 bool IsRegularFile(const fs::path& p) {
@@ -129,8 +119,9 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         log::Warn("resource not found: ", path);
         return std::nullopt;
     }
-    auto text = ReadFile(*file);
-    if (!text) log::Error("could not read resource ", file->string());
+    std::string why;
+    auto text = Files::ReadWhole(*file, &why);
+    if (!text) log::Error("could not read resource ", file->string(), ": ", why);
     return text;
 }
 

@@ -1,16 +1,15 @@
 #include "game/combat/SFItemLibrary.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Files.h"
 
 namespace {
 
@@ -27,15 +26,14 @@ struct Reader {
     }
 
     std::optional<json> Load(const std::filesystem::path& path, const char* arrayKey) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        std::string why;
+        auto text = engine::Files::ReadWhole(path, &why);
+        if (!text) {
             ok = false;
-            engine::log::Error("catalogue ", file, ": cannot be read (", path.string(), ")");
+            engine::log::Error("catalogue ", file, ": cannot be read (", why, ")");
             return std::nullopt;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        json doc = json::parse(text.str(), nullptr, false);
+        json doc = json::parse(*text, nullptr, false);
         if (doc.is_discarded()) {
             ok = false;
             engine::log::Error("catalogue ", file, ": is not valid JSON");
