@@ -67,10 +67,7 @@ const SdlRenderer::AtlasEntry* SdlRenderer::TextEntry(const TextRun& run) {
     key.append(std::to_string(run.font)).push_back(':');
     key.append(std::to_string(run.pixelSize)).push_back(':');
     key.append(run.text);
-    if (auto it = entries_.find(key); it != entries_.end()) {
-        it->second.lastFrame = frame_;
-        return &it->second;
-    }
+    if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
     if (!fonts_) return nullptr;
     TTF_Font* font = fonts_->Get(run.font, run.pixelSize);
     if (!font) return nullptr;
@@ -103,7 +100,7 @@ const SdlRenderer::AtlasEntry* SdlRenderer::TextEntry(const TextRun& run) {
     SDL_UpdateTexture(atlas_, &dst, rgba->pixels, rgba->pitch);
     shelfX_ += w + 2;
     shelfH_ = std::max(shelfH_, h);
-    auto [it, ok] = entries_.emplace(std::move(key), AtlasEntry{dst.x, dst.y, w, h, frame_});
+    auto [it, ok] = entries_.emplace(std::move(key), AtlasEntry{dst.x, dst.y, w, h});
     return &it->second;
 }
 
@@ -136,7 +133,6 @@ void SdlRenderer::Flush(int blend) {
 
 void SdlRenderer::Render(const DrawList& frame) {
     if (!target_) return;
-    ++frame_;
     if (atlasFullThisFrame_) ResetAtlas();
     atlasFullThisFrame_ = false;
     drawCalls_ = 0;

@@ -43,7 +43,6 @@ public:
 private:
     struct AtlasEntry {
         int x, y, w, h;
-        std::uint64_t lastFrame;
     };
     const AtlasEntry* TextEntry(const TextRun& run);
     void ResetAtlas();
@@ -57,7 +56,6 @@ private:
     static constexpr int kAtlas = 2048;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     std::unordered_map<std::string, AtlasEntry> entries_;
-    std::uint64_t frame_ = 0;
     bool atlasFullThisFrame_ = false;
     bool tooLargeLogged_ = false;
     std::vector<SDL_Vertex> verts_;
