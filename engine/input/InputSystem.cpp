@@ -98,7 +98,7 @@ void InputSystem::Update(double now) {
     for (InputAction* a : notifyScratch_) {
         if (a->system_ == this && a->pendingInitialCheck_) {
             a->pendingInitialCheck_ = false;
-            a->Evaluate(true);
+            a->Evaluate();
         }
     }
     // callbacks may queue more input; that waits for the next frame
@@ -210,7 +210,7 @@ void InputSystem::Apply(const Event& e) {
 void InputSystem::NotifyActions() {
     notifyScratch_ = actions_;
     for (InputAction* a : notifyScratch_)
-        if (a->system_ == this && !a->pendingInitialCheck_) a->Evaluate(false);
+        if (a->system_ == this && !a->pendingInitialCheck_) a->Evaluate();
 }
 
 void InputSystem::Attach(InputAction& a) {
@@ -223,10 +223,7 @@ void InputSystem::Detach(InputAction& a) {
 // ---- polling
 
 bool InputSystem::PointerDown() const {
-    if (MouseHeld(MouseButton::Left)) return true;
-    for (const TouchState& t : touches_)
-        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return true;
-    return false;
+    return MouseHeld(MouseButton::Left) || PrimaryTouch() != nullptr;
 }
 
 const TouchState* InputSystem::PrimaryTouch() const {
