@@ -219,7 +219,7 @@ void InputAction::Raise(InputActionPhase phase, Vec2 value, std::optional<Contro
     if (phase == InputActionPhase::Canceled && system_) phase_ = InputActionPhase::Waiting;
 }
 
-void InputAction::Evaluate(bool /*initial*/) {
+void InputAction::Evaluate() {
     if (!system_) return;
     float bestMag = 0;
     Vec2 bestValue;

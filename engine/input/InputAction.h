@@ -93,7 +93,7 @@ public:
 private:
     friend class InputSystem;
     void Resolve(InputBinding& b);
-    void Evaluate(bool initial);
+    void Evaluate();
     Vec2 BindingValue(std::size_t index, float& magnitude) const;
     void Raise(InputActionPhase phase, Vec2 value, std::optional<ControlRef> control);
     void Baseline();
