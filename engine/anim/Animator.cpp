@@ -26,14 +26,18 @@ float ClipTime(const AnimationClip& clip, float norm) {
 
 // ---------------------------------------------------------------- system
 
-AnimationSystem& AnimationSystem::Of(World& world) { return world.Service<AnimationSystem>(); }
+AnimationSystem& AnimationSystem::Of(World& world) {
+    return world.Service<AnimationSystem>();
+}
 
 AnimationSystem::AnimationSystem(World& world)
     : world_(world) {
     world_.AddSystem(Phase::Animation, this);
 }
 
-AnimationSystem::~AnimationSystem() { world_.RemoveSystem(this); }
+AnimationSystem::~AnimationSystem() {
+    world_.RemoveSystem(this);
+}
 
 void AnimationSystem::Run(Phase phase, World& world) {
     if (phase != Phase::Animation) return;
@@ -105,58 +109,46 @@ int Animator::ParameterId(std::string_view name) const {
     return controller_ ? controller_->FindParameter(name) : -1;
 }
 
-void Animator::SetTrigger(std::string_view name) {
+int Animator::ParamSlot(std::string_view name) const {
     const int id = ParameterId(name);
-    if (id < 0 || static_cast<std::size_t>(id) >= params_.size()) return Warn("parameter", name);
-    params_[static_cast<std::size_t>(id)] = 1;
+    if (id < 0 || static_cast<std::size_t>(id) >= params_.size()) {
+        Warn("parameter", name);
+        return -1;
+    }
+    return id;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    if (const int id = ParamSlot(name); id >= 0) params_[static_cast<std::size_t>(id)] = 1;
 }
 void Animator::ResetTrigger(std::string_view name) {
-    const int id = ParameterId(name);
-    if (id < 0 || static_cast<std::size_t>(id) >= params_.size()) return Warn("parameter", name);
-    params_[static_cast<std::size_t>(id)] = 0;
+    if (const int id = ParamSlot(name); id >= 0) params_[static_cast<std::size_t>(id)] = 0;
 }
 void Animator::SetBool(std::string_view name, bool value) {
-    const int id = ParameterId(name);
-    if (id < 0 || static_cast<std::size_t>(id) >= params_.size()) return Warn("parameter", name);
-    params_[static_cast<std::size_t>(id)] = value ? 1.0f : 0.0f;
+    if (const int id = ParamSlot(name); id >= 0) params_[static_cast<std::size_t>(id)] = value ? 1.0f : 0.0f;
 }
 bool Animator::GetBool(std::string_view name) const {
-    const int id = ParameterId(name);
-    if (id < 0 || static_cast<std::size_t>(id) >= params_.size()) {
-        Warn("parameter", name);
-        return false;
-    }
-    return params_[static_cast<std::size_t>(id)] != 0;
+    const int id = ParamSlot(name);
+    return id >= 0 && params_[static_cast<std::size_t>(id)] != 0;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    const int id = ParameterId(name);
-    if (id < 0 || static_cast<std::size_t>(id) >= params_.size()) return Warn("parameter", name);
-    params_[static_cast<std::size_t>(id)] = static_cast<float>(value);
+    if (const int id = ParamSlot(name); id >= 0)
+        params_[static_cast<std::size_t>(id)] = static_cast<float>(value);
 }
 int Animator::GetInteger(std::string_view name) const {
-    const int id = ParameterId(name);
-    if (id < 0 || static_cast<std::size_t>(id) >= params_.size()) {
-        Warn("parameter", name);
-        return 0;
-    }
-    return static_cast<int>(std::lround(params_[static_cast<std::size_t>(id)]));
+    const int id = ParamSlot(name);
+    return id >= 0 ? static_cast<int>(std::lround(params_[static_cast<std::size_t>(id)])) : 0;
 }
 void Animator::SetFloat(std::string_view name, float value) {
-    const int id = ParameterId(name);
-    if (id < 0) return Warn("parameter", name);
-    SetFloat(id, value);
+    if (const int id = ParamSlot(name); id >= 0) SetFloat(id, value);
 }
 void Animator::SetFloat(int id, float value) {
     if (id < 0 || static_cast<std::size_t>(id) >= params_.size()) return;
     params_[static_cast<std::size_t>(id)] = std::isfinite(value) ? value : 0.0f;
 }
 float Animator::GetFloat(std::string_view name) const {
-    const int id = ParameterId(name);
-    if (id < 0 || static_cast<std::size_t>(id) >= params_.size()) {
-        Warn("parameter", name);
-        return 0;
-    }
-    return params_[static_cast<std::size_t>(id)];
+    const int id = ParamSlot(name);
+    return id >= 0 ? params_[static_cast<std::size_t>(id)] : 0.0f;
 }
 
 // ---- states

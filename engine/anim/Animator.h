@@ -92,6 +92,8 @@ private:
     };
 
     void Reset();
+    // The slot of a named parameter, or -1 (reported once) when the controller lacks it.
+    int ParamSlot(std::string_view name) const;
     void Bind();
     const AnimState* StateOf(int layer, int state) const;
     float StateLength(const AnimState& s) const;
