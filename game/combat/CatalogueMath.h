@@ -36,6 +36,12 @@ inline double Min(double a, double b) {
     return a < b ? a : b;
 }
 
+// Reads a cached value, computing it on first use; a cached -1 counts as not computed.
+template <class T, class F> T Cached(T& slot, F compute) {
+    if (slot == T(-1)) slot = compute();
+    return slot;
+}
+
 // Where a base value sits on an upgrade curve: the first k in 1..lastK whose curve value equals the base
 // gives k, the first that exceeds it gives k - 1, and none gives 0.
 template <class Curve, class Value> std::int32_t FindMinUpgrade(Curve curve, Value base, std::int32_t lastK) {
@@ -45,6 +51,16 @@ template <class Curve, class Value> std::int32_t FindMinUpgrade(Curve curve, Val
         if (c > base) return k - 1;
     }
     return 0;
+}
+
+// FindMinUpgrade, cached; the cache holds 0 while searching, so a failed search leaves 0.
+template <class Curve, class Value>
+std::int32_t CachedMinUpgrade(std::int32_t& slot, Curve curve, Value base, std::int32_t lastK) {
+    if (slot == -1) {
+        slot = 0;
+        slot = FindMinUpgrade(curve, base, lastK);
+    }
+    return slot;
 }
 
 } // namespace catalogue_math

@@ -6,16 +6,6 @@
 
 using namespace catalogue_math;
 
-namespace {
-
-// Reads a cached value, computing it on first use; a cached -1 counts as not computed.
-template <class F> std::int32_t Cached(std::int32_t& slot, F compute) {
-    if (slot == -1) slot = compute();
-    return slot;
-}
-
-} // namespace
-
 std::int32_t SFPlayerShip::Base_Type_Id() const {
     return Cached(base_type_id, [&] { return Type_Id / 100 * 100; });
 }
@@ -100,39 +90,25 @@ std::int32_t SFPlayerShip::GetTotalUpgradePowerUp(std::int32_t u) const {
 // ---- where the base sits on each curve; the cache holds 0 while searching, so a failed search leaves 0
 
 std::int32_t SFPlayerShip::MinHPUpgrade() const {
-    if (minHPUpgrade == -1) {
-        minHPUpgrade = 0;
-        minHPUpgrade =
-            FindMinUpgrade([&](std::int32_t k) { return GetTotalUpgradeHP(k); }, HP(), kHPSearchLimit);
-    }
-    return minHPUpgrade;
+    return CachedMinUpgrade(
+        minHPUpgrade, [&](std::int32_t k) { return GetTotalUpgradeHP(k); }, HP(), kHPSearchLimit);
 }
 
 std::int32_t SFPlayerShip::MinSpeedUpgrade() const {
-    if (minSpeedUpgrade == -1) {
-        minSpeedUpgrade = 0;
-        minSpeedUpgrade = FindMinUpgrade([&](std::int32_t k) { return GetTotalUpgradeSpeed(k); }, Speed(),
-                                         kSpeedSearchLimit);
-    }
-    return minSpeedUpgrade;
+    return CachedMinUpgrade(
+        minSpeedUpgrade, [&](std::int32_t k) { return GetTotalUpgradeSpeed(k); }, Speed(), kSpeedSearchLimit);
 }
 
 std::int32_t SFPlayerShip::MinMagnetUpgrade() const {
-    if (minMagnetUpgrade == -1) {
-        minMagnetUpgrade = 0;
-        minMagnetUpgrade = FindMinUpgrade([&](std::int32_t k) { return GetTotalUpgradeMagnet(k); },
-                                          MagnetRadius(), kMagnetSearchLimit);
-    }
-    return minMagnetUpgrade;
+    return CachedMinUpgrade(
+        minMagnetUpgrade, [&](std::int32_t k) { return GetTotalUpgradeMagnet(k); }, MagnetRadius(),
+        kMagnetSearchLimit);
 }
 
 std::int32_t SFPlayerShip::MinPowerUpUpgrade() const {
-    if (minPowerUpUpgrade == -1) {
-        minPowerUpUpgrade = 0;
-        minPowerUpUpgrade = FindMinUpgrade([&](std::int32_t k) { return GetTotalUpgradePowerUp(k); },
-                                           WeaponUpgradeLimit(), kPowerUpSearchLimit);
-    }
-    return minPowerUpUpgrade;
+    return CachedMinUpgrade(
+        minPowerUpUpgrade, [&](std::int32_t k) { return GetTotalUpgradePowerUp(k); }, WeaponUpgradeLimit(),
+        kPowerUpSearchLimit);
 }
 
 // ---- caps

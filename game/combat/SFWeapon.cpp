@@ -6,16 +6,6 @@
 
 using namespace catalogue_math;
 
-namespace {
-
-// Reads a cached value, computing it on first use; a cached -1 counts as not computed.
-template <class T, class F> T Cached(T& slot, F compute) {
-    if (slot == T(-1)) slot = compute();
-    return slot;
-}
-
-} // namespace
-
 std::int32_t SFWeapon::Base_Type_Id() const {
     return Cached(base_type_id, [&] { return Type_Id / 100 * 100; });
 }
@@ -104,30 +94,21 @@ float SFWeapon::GetTotalUpgradeCoins(std::int32_t u) const {
 // Attack speed and coins compare the float values exactly.
 
 std::int32_t SFWeapon::MinDamageUpgrade() const {
-    if (minDamageUpgrade == -1) {
-        minDamageUpgrade = 0;
-        minDamageUpgrade = FindMinUpgrade([&](std::int32_t k) { return GetTotalUpgradeDamage(k); }, Damage(),
-                                          kDamageSearchLimit);
-    }
-    return minDamageUpgrade;
+    return CachedMinUpgrade(
+        minDamageUpgrade, [&](std::int32_t k) { return GetTotalUpgradeDamage(k); }, Damage(),
+        kDamageSearchLimit);
 }
 
 std::int32_t SFWeapon::MinAttackSpeedUpgrade() const {
-    if (minAttackSpeedUpgrade == -1) {
-        minAttackSpeedUpgrade = 0;
-        minAttackSpeedUpgrade = FindMinUpgrade([&](std::int32_t k) { return GetTotalUpgradeAttackSpeed(k); },
-                                               AttackSpeed(), kAttackSpeedSearchLimit);
-    }
-    return minAttackSpeedUpgrade;
+    return CachedMinUpgrade(
+        minAttackSpeedUpgrade, [&](std::int32_t k) { return GetTotalUpgradeAttackSpeed(k); }, AttackSpeed(),
+        kAttackSpeedSearchLimit);
 }
 
 std::int32_t SFWeapon::MinCoinMultiplierUpgrade() const {
-    if (minCoinMultiplierUpgrade == -1) {
-        minCoinMultiplierUpgrade = 0;
-        minCoinMultiplierUpgrade = FindMinUpgrade([&](std::int32_t k) { return GetTotalUpgradeCoins(k); },
-                                                  CoinMultiplier(), kCoinSearchLimit);
-    }
-    return minCoinMultiplierUpgrade;
+    return CachedMinUpgrade(
+        minCoinMultiplierUpgrade, [&](std::int32_t k) { return GetTotalUpgradeCoins(k); }, CoinMultiplier(),
+        kCoinSearchLimit);
 }
 
 // ---- caps
