@@ -198,8 +198,7 @@ struct Builder {
         Panel("Section", {540, (bottom + top) / 2}, {1040, top - bottom});
         auto* t = Label("Caption", caption, {40 + 450, top - 34}, {900, 40}, 28, kCyan);
         if (!rule) return;
-        const float textW = t->PreferredWidth() * 28.0f / float(t->fontSize);
-        const float x0 = 40 + textW + 24, x1 = 1030;
+        const float x0 = 40 + t->PreferredWidth() + 24, x1 = 1030;
         auto* r = El("Rule", {(x0 + x1) / 2, top - 34}, {x1 - x0, 3})->AddComponent<Image>();
         r->color = C(0x2FD8FF, 0.3f);
         r->raycastTarget = false;
