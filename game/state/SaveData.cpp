@@ -391,6 +391,14 @@ template <class T> bool GridFromJson(const json& j, int rank, Grid<T>& out, std:
     return true;
 }
 
+void WarnMissing(const char* what, const std::vector<std::string>& missing) {
+    if (missing.empty()) return;
+    std::string names;
+    for (const auto& n : missing)
+        names += (names.empty() ? "" : ", ") + n;
+    engine::log::Warn(what, " lacks ", names, "; those start from their defaults");
+}
+
 } // namespace
 
 // ---- SaveData ------------------------------------------------------------------------------------------
@@ -538,12 +546,7 @@ bool SaveData::FromNrbf(std::string_view bytes, SaveData& out, std::string& erro
         error = "an array is too large";
         return false;
     }
-    if (!r.missing.empty()) {
-        std::string names;
-        for (auto& n : r.missing)
-            names += (names.empty() ? "" : ", ") + n;
-        engine::log::Warn("Save file lacks ", names, "; those start from their defaults");
-    }
+    WarnMissing("Save file", r.missing);
     out = std::move(s);
     return true;
 }
@@ -677,12 +680,7 @@ bool SaveData::FromJson(const json& j, SaveData& out, std::string& error) {
         }
     }
     if (!number("LastDailyQuestsTimestamp", s.LastDailyQuestsTimestamp)) return false;
-    if (!missing.empty()) {
-        std::string names;
-        for (auto& n : missing)
-            names += (names.empty() ? "" : ", ") + n;
-        engine::log::Warn("Save data lacks ", names, "; those start from their defaults");
-    }
+    WarnMissing("Save data", missing);
     out = std::move(s);
     return true;
 }
