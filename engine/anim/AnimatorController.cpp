@@ -96,7 +96,9 @@ ControllerBuilder& ControllerBuilder::State(std::string name, std::shared_ptr<co
 ControllerBuilder&
 ControllerBuilder::Blend(std::string name, std::string param,
                          std::vector<std::pair<float, std::shared_ptr<const AnimationClip>>> children) {
+    const std::size_t before = Current().layer.states.size();
     State(std::move(name), nullptr);
+    if (Current().layer.states.size() == before) return *this; // refused: leave the last state alone
     AnimState& s = Current().layer.states.back();
     for (auto& [threshold, clip] : children)
         s.children.push_back({threshold, std::move(clip)});

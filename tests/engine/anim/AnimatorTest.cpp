@@ -353,6 +353,23 @@ TEST(ControllerBuilder, ReportsMistakesAndKeepsWhatIsSound) {
     EXPECT_EQ(c->layers[0].transitions.size(), 2u);
 }
 
+TEST(ControllerBuilder, ARefusedBlendStateLeavesTheOtherStatesAlone) {
+    LogCapture log;
+    auto clip = ClipBuilder("c", 1).Build();
+    ControllerBuilder b("Twice");
+    b.Float("Speed").Float("Tilt");
+    b.State("Idle", clip).State("Fly", clip);
+    b.Blend("Idle", "Tilt", {{-1, clip}, {1, clip}});
+    auto c = b.Build();
+    EXPECT_EQ(b.Errors().size(), 1u);
+    ASSERT_EQ(c->layers.size(), 1u);
+    ASSERT_EQ(c->layers[0].states.size(), 2u);
+    for (const AnimState& s : c->layers[0].states) {
+        EXPECT_TRUE(s.children.empty()) << s.name;
+        EXPECT_EQ(s.blendParam, -1) << s.name;
+    }
+}
+
 TEST(AnimatorController, JsonDescribesTheSameMachine) {
     const char* text = R"({
       "name": "Diver",
