@@ -83,7 +83,9 @@ void EventSystem::Created() {
 }
 
 void EventSystem::Destroyed() {
-    if (g_current.Get() == this) g_current = nullptr;
+    // only the system in use owns the keyboard; an idle one going away leaves the edit alone
+    if (g_current.Get() != this) return;
+    g_current = nullptr;
     TextInput::Stop();
 }
 

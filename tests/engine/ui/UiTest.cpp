@@ -271,6 +271,27 @@ TEST_F(UiFixture, SliderToggleAndInputField) {
     TextInput::SetHandler(nullptr);
 }
 
+TEST_F(UiFixture, RemovingAnIdleEventSystemKeepsTheEditGoing) {
+    auto* field = Add<InputField>("Name", {540, 500}, {600, 100});
+    bool textOn = false;
+    TextInput::SetHandler([&](bool on, Rect) { textOn = on; });
+    Frame();
+    Tap({540, 500});
+    ASSERT_TRUE(field->IsEditing());
+    Actor* second = world.CreateActor("SecondEvents");
+    second->AddComponent<EventSystem>();
+    Frame();
+    world.Destroy(second);
+    Frame();
+    EXPECT_EQ(EventSystem::Current(), events);
+    EXPECT_TRUE(field->IsEditing());
+    EXPECT_TRUE(textOn) << "the idle one does not own the keyboard";
+    world.Destroy(&events->GetActor());
+    Frame();
+    EXPECT_FALSE(textOn) << "the one in use gives it back";
+    TextInput::SetHandler(nullptr);
+}
+
 TEST_F(UiFixture, BestFitShrinksBetweenItsLimits) {
     // labels authored at 40 whose size is scaled per language: the range is size / 4 .. size
     Actor* a = CreateElement(world, "Label", &canvas->GetActor());
