@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -29,6 +30,11 @@ std::string StripExtension(std::string_view s) {
         if (s.size() > ext.size() && Lower(s.substr(s.size() - ext.size())) == ext)
             return std::string(s.substr(0, s.size() - ext.size()));
     return std::string(s);
+}
+std::string CodePointName(char32_t cp) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
+    return hex;
 }
 bool Exists(const std::string& f) {
     std::error_code ec;
@@ -227,9 +233,8 @@ FontId SdlFonts::FallbackFor(FontId font, char32_t cp) {
             const std::string logKey = NameOf(font) + "|" + key;
             if (!logged_[logKey]) {
                 logged_[logKey] = true;
-                char hex[16];
-                std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-                log::Info("text: '", NameOf(font), "' has no glyph ", hex, "; using ", entry.first.file);
+                log::Info("text: '", NameOf(font), "' has no glyph ", CodePointName(cp), "; using ",
+                          entry.first.file);
             }
             return id;
         }
@@ -237,8 +242,8 @@ FontId SdlFonts::FallbackFor(FontId font, char32_t cp) {
     const std::string logKey = NameOf(font) + "|none";
     if (!logged_[logKey]) {
         logged_[logKey] = true;
-        log::Warn("text: no installed font has the glyph U+", static_cast<unsigned>(cp), " used with '",
-                  NameOf(font), "'");
+        log::Warn("text: no installed font has the glyph ", CodePointName(cp), " used with '", NameOf(font),
+                  "'");
     }
     return font;
 }

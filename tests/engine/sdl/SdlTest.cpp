@@ -59,6 +59,8 @@ TEST(SdlFontsTest, FallsBackPerScriptAndLogsOnce) {
     for (const auto& l : log.Lines())
         if (l.text.find("has no glyph") != std::string::npos) ++lines;
     EXPECT_EQ(lines, 3) << "one line per script, not per character";
+    EXPECT_EQ(fonts.FallbackFor(main, U'\U0010FFFD'), main) << "no font has it: the text keeps its font";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "glyph U+10FFFD used with"));
     // an unknown font path logs and gives the default; mixed text measures across fonts
     EXPECT_EQ(fonts.Resolve("Fonts/Missing-Font"), fonts.Default());
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Fonts/Missing-Font"));
