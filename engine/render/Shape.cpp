@@ -46,14 +46,15 @@ ShapePart& ShapePart::Radial(Color center, Color edge) {
 }
 
 ShapePart& Shape::Add(ShapePart part) {
-    if (part.colors.size() != part.points.size()) part.colors.assign(part.points.size(), part.fill);
-    if (part.contour == 0 || part.contour > part.points.size()) part.contour = part.points.size();
-    if (part.indices.empty()) part.indices = Triangulate(part.points);
+    // checked before triangulating: 16-bit indices cannot reach further, and the work would be thrown away
     if (part.points.size() > 65535) {
         log::Warn("shape '", name_, "': a part of ", part.points.size(),
                   " points is too large and was dropped");
         part = ShapePart{};
     }
+    if (part.colors.size() != part.points.size()) part.colors.assign(part.points.size(), part.fill);
+    if (part.contour == 0 || part.contour > part.points.size()) part.contour = part.points.size();
+    if (part.indices.empty()) part.indices = Triangulate(part.points);
     parts_.push_back(std::move(part));
     return parts_.back();
 }
