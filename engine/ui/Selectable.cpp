@@ -475,9 +475,9 @@ void InputCaret::Populate(UiDrawContext& ctx) {
     const auto cps = CodePoints(f->DisplayText());
     const std::string before = Join(cps, 0, static_cast<std::size_t>(f->CaretPosition()));
     FontService& fonts = Fonts();
-    const float x =
-        (l.lines.empty() ? 0 : l.lines[0].x) + MeasureText(fonts, fonts.Resolve(label->font), l.size, before);
-    const FontMetrics fm = fonts.Metrics(fonts.Resolve(label->font), l.size);
+    const FontId font = fonts.Resolve(label->font);
+    const float x = (l.lines.empty() ? 0 : l.lines[0].x) + MeasureText(fonts, font, l.size, before);
+    const FontMetrics fm = fonts.Metrics(font, l.size);
     const float y = l.lines.empty() ? 0 : l.lines[0].y;
     const Vec2 tl = ctx.toRender(m.Apply({r.x, r.YMax()}));
     Color c = f->caretColor;
@@ -508,10 +508,6 @@ bool ScrollRect::Bounds(Rect& view, Rect& cont) const {
         ct->CanvasCorners(b);
         view = {a[0].x, a[0].y, a[2].x - a[0].x, a[2].y - a[0].y};
         cont = {b[0].x, b[0].y, b[2].x - b[0].x, b[2].y - b[0].y};
-    } else {
-        view = {0, 0, view.w, view.h};
-        view.x = vp->LocalRect().x;
-        view.y = vp->LocalRect().y;
     }
     return true;
 }
