@@ -34,12 +34,16 @@ template <class T> void Enabled(const char* kind) {
         [](T& c, const float* v) { c.SetEnabled(v[0] >= 0.5f); }, true);
 }
 
-template <class T> void RendererProperties(const char* kind) {
-    ColorProperty<T>(kind, "color", &T::color);
-    ColorProperty<T>(kind, "emission", &T::emission);
+template <class T> void Alpha(const char* kind) {
     AnimProperties::Register<T>(
         kind, "alpha", 1, [](const T& c, float* v) { v[0] = c.color.a; },
         [](T& c, const float* v) { c.color.a = v[0]; });
+}
+
+template <class T> void RendererProperties(const char* kind) {
+    ColorProperty<T>(kind, "color", &T::color);
+    ColorProperty<T>(kind, "emission", &T::emission);
+    Alpha<T>(kind);
     AnimProperties::Register<T>(
         kind, "sortingOrder", 1, [](const T& c, float* v) { v[0] = float(c.sortingOrder); },
         [](T& c, const float* v) { c.sortingOrder = static_cast<int>(std::lround(v[0])); }, true);
@@ -94,18 +98,14 @@ void RegisterAnimProperties() {
     AnimProperties::Field<CanvasGroup>("CanvasGroup", "blocksRaycasts", &CanvasGroup::blocksRaycasts);
 
     ColorProperty<Image>("Image", "color", &Image::color);
-    AnimProperties::Register<Image>(
-        "Image", "alpha", 1, [](const Image& c, float* v) { v[0] = c.color.a; },
-        [](Image& c, const float* v) { c.color.a = v[0]; });
+    Alpha<Image>("Image");
     AnimProperties::Register<Image>(
         "Image", "fillAmount", 1, [](const Image& c, float* v) { v[0] = c.fillAmount; },
         [](Image& c, const float* v) { c.SetFillAmount(v[0]); });
     Enabled<Image>("Image");
 
     ColorProperty<Text>("Text", "color", &Text::color);
-    AnimProperties::Register<Text>(
-        "Text", "alpha", 1, [](const Text& c, float* v) { v[0] = c.color.a; },
-        [](Text& c, const float* v) { c.color.a = v[0]; });
+    Alpha<Text>("Text");
     AnimProperties::Field<Text>("Text", "fontSize", &Text::fontSize);
     Enabled<Text>("Text");
 
