@@ -21,12 +21,14 @@ namespace {
 
 constexpr std::size_t kMaxUrlLength = 2048;
 
-std::string& Program() {
 #if defined(__APPLE__)
-    static std::string p = "open";
+constexpr const char* kDefaultOpener = "open";
 #else
-    static std::string p = "xdg-open";
+constexpr const char* kDefaultOpener = "xdg-open";
 #endif
+
+std::string& Program() {
+    static std::string p = kDefaultOpener;
     return p;
 }
 
@@ -120,7 +122,7 @@ bool OpenUrl(std::string_view url) {
 }
 
 void SetUrlOpenerProgram(std::string program) {
-    Program() = program.empty() ? "xdg-open" : std::move(program);
+    Program() = program.empty() ? kDefaultOpener : std::move(program);
 }
 const std::string& UrlOpenerProgram() {
     return Program();
