@@ -3,6 +3,7 @@
 // Conventions: y up, z into the screen; Euler angles apply z, then x, then y and read back in [0, 360).
 #include <cmath>
 #include <cstdint>
+#include <climits>
 #include <optional>
 
 namespace engine {
@@ -116,6 +117,13 @@ double RoundHalfEven(double v);
 std::int32_t TruncToInt(double v);
 std::int64_t TruncToInt64(double v);
 std::int32_t RoundToInt(double v);
+// 64-bit integer arithmetic brought back to int32 without wrapping (counters, prices).
+constexpr std::int32_t SaturateToInt32(std::int64_t v) {
+    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(v));
+}
+constexpr std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+    return SaturateToInt32(std::int64_t{a} + b);
+}
 double LogBase(double v, double base);
 // Remainder with the sign of the dividend (C#/C++ `%`), for doubles too.
 inline double Rem(double a, double b) { return std::fmod(a, b); }

@@ -24,7 +24,7 @@ inline double Log(double v, double base) {
 }
 // Integer steps after a conversion are done in 64 bits and saturated back, so no input can overflow.
 inline std::int32_t Sat(std::int64_t v) {
-    return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(v));
+    return engine::math::SaturateToInt32(v);
 }
 // Remainder with the sign of the dividend; 64-bit so that ids near the int32 limits cannot overflow.
 inline std::int64_t Mod(std::int64_t a, std::int64_t n) {

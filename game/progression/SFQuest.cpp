@@ -6,14 +6,9 @@
 #include "game/state/SFEnergyManager.h"
 #include "game/state/SFGameData.h"
 #include "game/state/SFSaveManager.h"
+#include "engine/core/Math.h"
 
-namespace {
-std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} + b,
-                                                              std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-} // namespace
+using engine::math::SaturatingAdd;
 
 void SFQuest::Increment(std::int32_t amount) {
     if (completed) return;

@@ -7,13 +7,9 @@
 #include "engine/core/Clock.h"
 #include "game/state/SFGameData.h"
 #include "game/state/SFSaveManager.h"
+#include "engine/core/Math.h"
 
-namespace {
-std::int32_t Clamp32(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-} // namespace
+using engine::math::SaturateToInt32;
 
 std::int32_t SFEnergyManager::GetEnergy() {
     CalculateCurrentEnergy();
@@ -56,11 +52,11 @@ void SFEnergyManager::SetEnergy(std::int32_t newEnergy) {
 
 void SFEnergyManager::AddEnergy(std::int32_t addEnergy) {
     CalculateCurrentEnergy();
-    SetEnergy(Clamp32(std::int64_t{SFGameData::Energy} + addEnergy));
+    SetEnergy(SaturateToInt32(std::int64_t{SFGameData::Energy} + addEnergy));
 }
 
 void SFEnergyManager::RemoveEnergy(std::int32_t removeEnergy) {
-    AddEnergy(Clamp32(-std::int64_t{removeEnergy}));
+    AddEnergy(SaturateToInt32(-std::int64_t{removeEnergy}));
 }
 
 double SFEnergyManager::GetNextEnergyGainedSeconds() {
