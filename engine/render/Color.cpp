@@ -70,12 +70,14 @@ Gradient Gradient::Between(const Color& a, const Color& b) {
 }
 
 namespace {
-template <class K, class V, class Get> V Sample(const std::vector<K>& keys, float t, Get get) {
-    if (t <= keys.front().time) return get(keys.front());
+// Piecewise-linear value of time-sorted keys, held flat beyond the ends.
+template <class K, class V, class Time, class Get>
+V Sample(const std::vector<K>& keys, float t, Time time, Get get) {
+    if (t <= time(keys.front())) return get(keys.front());
     for (std::size_t i = 1; i < keys.size(); ++i) {
-        if (t <= keys[i].time) {
-            const float span = keys[i].time - keys[i - 1].time;
-            const float f = span > 0 ? (t - keys[i - 1].time) / span : 1.0f;
+        if (t <= time(keys[i])) {
+            const float span = time(keys[i]) - time(keys[i - 1]);
+            const float f = span > 0 ? (t - time(keys[i - 1])) / span : 1.0f;
             return get(keys[i - 1]) + (get(keys[i]) - get(keys[i - 1])) * f;
         }
     }
@@ -90,10 +92,11 @@ struct Rgb {
 } // namespace
 
 Color Gradient::Evaluate(float t) const {
-    const Rgb c = Sample<ColorKey, Rgb>(colors_, t, [](const ColorKey& k) {
-        return Rgb{k.color.r, k.color.g, k.color.b};
-    });
-    const float a = Sample<AlphaKey, float>(alphas_, t, [](const AlphaKey& k) { return k.alpha; });
+    const Rgb c = Sample<ColorKey, Rgb>(
+        colors_, t, [](const ColorKey& k) { return k.time; },
+        [](const ColorKey& k) { return Rgb{k.color.r, k.color.g, k.color.b}; });
+    const float a = Sample<AlphaKey, float>(
+        alphas_, t, [](const AlphaKey& k) { return k.time; }, [](const AlphaKey& k) { return k.alpha; });
     return {c.r, c.g, c.b, a};
 }
 
@@ -104,15 +107,9 @@ Curve::Curve(std::initializer_list<std::pair<float, float>> keys)
 }
 
 float Curve::Evaluate(float t) const {
-    if (t <= keys_.front().first) return keys_.front().second;
-    for (std::size_t i = 1; i < keys_.size(); ++i) {
-        if (t <= keys_[i].first) {
-            const float span = keys_[i].first - keys_[i - 1].first;
-            const float f = span > 0 ? (t - keys_[i - 1].first) / span : 1.0f;
-            return keys_[i - 1].second + (keys_[i].second - keys_[i - 1].second) * f;
-        }
-    }
-    return keys_.back().second;
+    using Key = std::pair<float, float>;
+    return Sample<Key, float>(
+        keys_, t, [](const Key& k) { return k.first; }, [](const Key& k) { return k.second; });
 }
 
 } // namespace engine
