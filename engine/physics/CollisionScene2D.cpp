@@ -275,6 +275,28 @@ const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
 
 // ---- queries ----
 
+template <class Fn> void CollisionScene2D::VisitPending(std::uint32_t mask, std::uint32_t stamp, Fn&& fn) {
+    for (ProxyId id : pending_) {
+        const Proxy& p = proxies_[id];
+        if (!p.alive || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp) continue;
+        queryStamp_[id] = stamp;
+        fn(id);
+    }
+}
+
+template <class Fn>
+void CollisionScene2D::VisitCell(std::size_t cell, const Aabb2& bounds, std::uint32_t mask,
+                                 std::uint32_t stamp, Fn&& fn) {
+    for (std::uint32_t i = cellStart_[cell], e = cellStart_[cell + 1]; i < e; ++i) {
+        if (!(mask & itemBits_[i])) continue;
+        const Item& it = items_[i];
+        if (!it.box.Overlaps(bounds) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
+            continue;
+        queryStamp_[it.proxy] = stamp;
+        fn(it.proxy);
+    }
+}
+
 template <class Fn> void CollisionScene2D::WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) const {
     const bool xMajor = std::fabs(d.x) >= std::fabs(d.y);
     const float oa = xMajor ? o.x : o.y, ob = xMajor ? o.y : o.x;
@@ -342,23 +364,11 @@ bool CollisionScene2D::Cast(Vec2 origin, Vec2 dir, float distance, float radius,
         bestSerial = p.serial;
         out = {id, p.user, h};
     };
-    for (ProxyId id : pending_) {
-        const Proxy& p = proxies_[id];
-        if (!p.alive || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp) continue;
-        queryStamp_[id] = stamp;
-        test(id);
-    }
+    VisitPending(mask, stamp, test);
     const Aabb2 swept = SweptBounds(origin, d, len, r);
     VisitCastCells(origin, d, len, r, swept, [&](std::size_t cell, float tEnter) {
         if (found && tEnter > best) return false;
-        for (std::uint32_t i = cellStart_[cell], e = cellStart_[cell + 1]; i < e; ++i) {
-            if (!(mask & itemBits_[i])) continue;
-            const Item& it = items_[i];
-            if (!it.box.Overlaps(swept) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
-                continue;
-            queryStamp_[it.proxy] = stamp;
-            test(it.proxy);
-        }
+        VisitCell(cell, swept, mask, stamp, test);
         return true;
     });
     return found;
@@ -378,22 +388,10 @@ void CollisionScene2D::CastAll(Vec2 origin, Vec2 dir, float distance, float radi
         if (CastAgainst(p.shape, origin, d, len, r, h) && (!filter_ || filter_(p.user)))
             out.push_back({id, p.user, h});
     };
-    for (ProxyId id : pending_) {
-        const Proxy& p = proxies_[id];
-        if (!p.alive || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp) continue;
-        queryStamp_[id] = stamp;
-        test(id);
-    }
+    VisitPending(mask, stamp, test);
     const Aabb2 swept = SweptBounds(origin, d, len, r);
     VisitCastCells(origin, d, len, r, swept, [&](std::size_t cell, float) {
-        for (std::uint32_t i = cellStart_[cell], e = cellStart_[cell + 1]; i < e; ++i) {
-            if (!(mask & itemBits_[i])) continue;
-            const Item& it = items_[i];
-            if (!it.box.Overlaps(swept) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
-                continue;
-            queryStamp_[it.proxy] = stamp;
-            test(it.proxy);
-        }
+        VisitCell(cell, swept, mask, stamp, test);
         return true;
     });
     std::sort(out.begin(), out.end(), [this](const QueryHit2D& a, const QueryHit2D& b) {
@@ -408,30 +406,17 @@ void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t ma
     EnsureFresh();
     const float r = std::max(radius, 0.0f);
     const std::uint32_t stamp = NextQueryStamp();
-    for (ProxyId id : pending_) {
+    auto test = [&](ProxyId id) {
         const Proxy& p = proxies_[id];
-        if (!p.alive || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp) continue;
-        queryStamp_[id] = stamp;
         if (OverlapsCircle(p.shape, center, r) && (!filter_ || filter_(p.user))) out.push_back(id);
-    }
+    };
+    VisitPending(mask, stamp, test);
     const Aabb2 bounds = Aabb2{center, center}.Expanded(r);
     int x0, y0, x1, y1;
     CellRange(bounds, x0, y0, x1, y1);
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
-            for (std::uint32_t i = cellStart_[c], e = cellStart_[c + 1]; i < e; ++i) {
-                if (!(mask & itemBits_[i])) continue;
-                const Item& it = items_[i];
-                if (!it.box.Overlaps(bounds) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
-                    continue;
-                queryStamp_[it.proxy] = stamp;
-                const Proxy& p = proxies_[it.proxy];
-                if (OverlapsCircle(p.shape, center, r) && (!filter_ || filter_(p.user)))
-                    out.push_back(it.proxy);
-            }
-        }
-    }
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            VisitCell(static_cast<std::size_t>(y) * nx_ + x, bounds, mask, stamp, test);
 }
 
 } // namespace engine

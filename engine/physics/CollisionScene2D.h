@@ -123,6 +123,11 @@ private:
     // Visits the grid cells a swept circle passes in travel order; fn(cellIndex, tEnter) returns false to
     // stop.
     template <class Fn> void WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) const;
+    // Query candidates, each shape once per stamp: the recent changes not yet in the grid, and the grid
+    // items of one cell whose bounds meet `bounds`.
+    template <class Fn> void VisitPending(std::uint32_t mask, std::uint32_t stamp, Fn&& fn);
+    template <class Fn>
+    void VisitCell(std::size_t cell, const Aabb2& bounds, std::uint32_t mask, std::uint32_t stamp, Fn&& fn);
     // Visits the cells of a small cast directly, larger ones through WalkCells.
     template <class Fn>
     void VisitCastCells(Vec2 o, Vec2 d, float len, float r, const Aabb2& swept, Fn&& fn) const;
