@@ -33,10 +33,6 @@ float Camera::Aspect() const {
     return r.h > 0 ? r.w / r.h : 1.0f;
 }
 
-Vec3 Camera::ToCameraSpace(Vec3 world) const {
-    return GetTransform().InverseTransformPoint(world);
-}
-
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     // inverse transform includes scale; cameras are not scaled in practice, use rotation and position only
     const Transform& t = GetTransform();

@@ -55,7 +55,6 @@ public:
     static Camera* Main(World& world);
 
 private:
-    Vec3 ToCameraSpace(Vec3 world) const;
     Rect viewport_{0, 0, 1, 1};
 };
 

@@ -95,11 +95,6 @@ void Canvas::Resolve(Actor& actor, const Rect& rect, const Affine2& map) {
     }
 }
 
-Vec2 Canvas::WorldCanvasToWorld(Vec2 p) const {
-    const Vec3 w = GetTransform().TransformPoint({p.x, p.y, 0});
-    return {w.x, w.y};
-}
-
 std::optional<Vec2> Canvas::ScreenToCanvas(Vec2 screen) const {
     if (renderMode != RenderMode::WorldSpace) {
         const Rect r = ScreenRect();

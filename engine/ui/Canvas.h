@@ -57,7 +57,6 @@ public:
 private:
     void Resolve(Actor& actor, const Rect& parentRect, const Affine2& parentMap);
     void DrawElement(Actor& actor, UiDrawContext& ctx, float alpha);
-    Vec2 WorldCanvasToWorld(Vec2 p) const;
 };
 
 class CanvasScaler final : public Component {
