@@ -102,7 +102,9 @@ void Rigidbody2D::Disabled() {
 
 // ---------------------------------------------------------------- the world's collision
 
-Physics2D& Physics2D::Of(World& world) { return world.Service<Physics2D>(); }
+Physics2D& Physics2D::Of(World& world) {
+    return world.Service<Physics2D>();
+}
 
 Physics2D::Physics2D(World& world)
     : world_(world) {
@@ -228,10 +230,8 @@ void Physics2D::FixedStep() {
     syncedFrame_ = world_.Time().FrameCount;
     const auto& found = scene_.FindContacts();
     events_.assign(found.begin(), found.end());
-    delivering_ = true;
     for (const ContactEvent2D& e : events_)
         Deliver(e);
-    delivering_ = false;
 }
 
 bool Physics2D::IsListener(const Component& c) {
@@ -241,11 +241,9 @@ bool Physics2D::IsListener(const Component& c) {
     return listenerKinds_[k] == 1;
 }
 
-namespace {
-bool Live(const Collider2D& c, const Physics2D* p, const Physics2D* owner) {
-    return p == owner && c.IsActiveAndEnabled() && !c.IsDestroying();
+bool Physics2D::Live(const Collider2D& c) const {
+    return c.physics_ == this && c.IsActiveAndEnabled() && !c.IsDestroying();
 }
-} // namespace
 
 void Physics2D::DeliverToActor(Actor& actor, Collider2D& self, Collider2D& other, ContactPhase phase,
                                bool trigger, const Collision2D* collision) {
@@ -253,9 +251,7 @@ void Physics2D::DeliverToActor(Actor& actor, Collider2D& self, Collider2D& other
     for (std::size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i];
         if (!IsListener(*c) || !c->IsActiveAndEnabled() || c->IsDestroying()) continue;
-        if (phase != ContactPhase::Exit &&
-            (!Live(self, self.physics_, this) || !Live(other, other.physics_, this)))
-            return;
+        if (phase != ContactPhase::Exit && (!Live(self) || !Live(other))) return;
         auto* l = dynamic_cast<ContactListener2D*>(c);
         if (trigger) {
             switch (phase) {
@@ -289,8 +285,7 @@ void Physics2D::Deliver(const ContactEvent2D& e) {
     Collider2D* a = ColliderOf(e.userA);
     Collider2D* b = ColliderOf(e.userB);
     if (!a || !b) return; // one of them is gone for good
-    auto live = [this](Collider2D& c) { return Live(c, c.physics_, this); };
-    if (e.phase != ContactPhase::Exit && (!live(*a) || !live(*b))) return;
+    if (e.phase != ContactPhase::Exit && (!Live(*a) || !Live(*b))) return;
 
     Collision2D ca, cb;
     if (!e.trigger) {
@@ -310,7 +305,7 @@ void Physics2D::Deliver(const ContactEvent2D& e) {
             DeliverToActor(body->GetActor(), self, other, e.phase, e.trigger, &c);
     };
     side(*a, *b, ca);
-    if (e.phase != ContactPhase::Exit && (!live(*a) || !live(*b))) return;
+    if (e.phase != ContactPhase::Exit && (!Live(*a) || !Live(*b))) return;
     side(*b, *a, cb);
 }
 

@@ -68,6 +68,8 @@ private:
     void Deliver(const ContactEvent2D& e);
     RaycastHit2D ToHit(const QueryHit2D& h) const;
     bool IsListener(const Component& c);
+    // Still registered here, active, and not being destroyed.
+    bool Live(const Collider2D& c) const;
     void DeliverToActor(Actor& actor, Collider2D& self, Collider2D& other, ContactPhase phase, bool trigger,
                         const Collision2D* collision);
 
@@ -80,7 +82,6 @@ private:
     std::vector<QueryHit2D> hitScratch_;
     std::vector<ProxyId> proxyScratch_;
     std::uint64_t syncedFrame_ = ~0ull;
-    bool delivering_ = false;
 };
 
 } // namespace engine
