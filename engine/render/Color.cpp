@@ -94,7 +94,9 @@ struct Rgb {
 Color Gradient::Evaluate(float t) const {
     const Rgb c = Sample<ColorKey, Rgb>(
         colors_, t, [](const ColorKey& k) { return k.time; },
-        [](const ColorKey& k) { return Rgb{k.color.r, k.color.g, k.color.b}; });
+        [](const ColorKey& k) {
+            return Rgb{k.color.r, k.color.g, k.color.b};
+        });
     const float a = Sample<AlphaKey, float>(
         alphas_, t, [](const AlphaKey& k) { return k.time; }, [](const AlphaKey& k) { return k.alpha; });
     return {c.r, c.g, c.b, a};
