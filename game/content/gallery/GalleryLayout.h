@@ -2,6 +2,7 @@
 // Where the gallery places its widgets, in the 1080 x 1920 reference (canvas units, origin bottom-left). The
 // end-to-end tests click and sample pixels at these places.
 #include "engine/core/Math.h"
+#include "engine/render/Screen.h"
 
 namespace gallery {
 
@@ -25,7 +26,8 @@ struct Vec2Fraction {
     float x, y;
 };
 constexpr Vec2Fraction ToWindowFraction(engine::Vec2 p) {
-    return {p.x / 1080.0f, 1.0f - p.y / 1920.0f};
+    return {p.x / float(engine::Screen::kReferenceWidth),
+            1.0f - p.y / float(engine::Screen::kReferenceHeight)};
 }
 
 } // namespace gallery
