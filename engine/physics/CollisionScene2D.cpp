@@ -22,8 +22,13 @@ inline std::uint32_t HashKey(std::uint64_t k, std::uint32_t mask) {
 
 } // namespace
 
-CollisionScene2D::CollisionScene2D(GridSpec spec)
-    : spec_(spec) {
+CollisionScene2D::CollisionScene2D(GridSpec spec) {
+    SetGrid(spec);
+    slots_.assign(1024, kEmpty);
+}
+
+void CollisionScene2D::SetGrid(GridSpec spec) {
+    spec_ = spec;
     if (!(spec_.cellSize > 0)) spec_.cellSize = 2.0f;
     if (!(spec_.size.x > 0)) spec_.size.x = spec_.cellSize;
     if (!(spec_.size.y > 0)) spec_.size.y = spec_.cellSize;
@@ -31,7 +36,7 @@ CollisionScene2D::CollisionScene2D(GridSpec spec)
     nx_ = std::max(1, static_cast<int>(std::ceil(spec_.size.x * inv_)));
     ny_ = std::max(1, static_cast<int>(std::ceil(spec_.size.y * inv_)));
     cellStart_.assign(static_cast<std::size_t>(nx_) * ny_ + 1, 0);
-    slots_.assign(1024, kEmpty);
+    gridValid_ = false;
 }
 
 ProxyId CollisionScene2D::Add(const Shape2D& shape, int layer, bool trigger, std::uint64_t user) {

@@ -38,6 +38,8 @@ struct QueryHit2D {
 class CollisionScene2D {
 public:
     explicit CollisionScene2D(GridSpec spec = {});
+    // Another grid for the same shapes; their contacts carry on.
+    void SetGrid(GridSpec spec);
 
     ProxyId Add(const Shape2D& shape, int layer, bool trigger, std::uint64_t user);
     void Remove(ProxyId id);

@@ -123,14 +123,7 @@ Physics2D::~Physics2D() {
 }
 
 void Physics2D::SetGrid(const GridSpec& spec) {
-    LayerMatrix matrix = scene_.Matrix();
-    scene_ = CollisionScene2D(spec);
-    scene_.Matrix() = matrix;
-    scene_.SetQueryFilter(&AcceptInQueries);
-    for (Collider2D* c : colliders_) {
-        c->proxy_ = kNoProxy;
-        Refresh(*c);
-    }
+    scene_.SetGrid(spec);
 }
 
 void Physics2D::Register(Collider2D& c) {

@@ -277,5 +277,7 @@ TEST_F(Physics2DTest, AnotherGridKeepsEveryColliderAndItsContacts) {
     Physics2D::Of(world).SetGrid(small); // both now far outside the grid, in its border cells
     Step();
     EXPECT_EQ(Count("A:trigger-stay B"), 2);
+    EXPECT_EQ(Count("A:trigger-enter B"), 1) << "the contact carries on, it does not start again";
+    EXPECT_EQ(Count("A:trigger-exit B"), 0);
     EXPECT_TRUE(Physics2D::Of(world).Raycast({90, 100}, {1, 0}, 20));
 }
