@@ -159,14 +159,12 @@ bool InputAction::IsPressed() const {
 Vec2 InputAction::BindingValue(std::size_t i, float& magnitude) const {
     const InputBinding& b = bindings_[i];
     if (b.isComposite) {
-        float part[4] = {0, 0, 0, 0}; // up, down, left, right
+        // AddComposite2D lays the parts out as up, down, left, right
+        float part[4] = {0, 0, 0, 0};
         for (std::size_t k = i + 1, n = 0; k < bindings_.size() && bindings_[k].isPartOfComposite && n < 4;
              ++k, ++n) {
             const InputBinding& p = bindings_[k];
-            if (!p.control_) continue;
-            static constexpr const char* kParts[4] = {"up", "down", "left", "right"};
-            for (int j = 0; j < 4; ++j)
-                if (SameText(p.name, kParts[j])) part[j] = system_->ReadFloat(*p.control_);
+            if (p.control_) part[n] = system_->ReadFloat(*p.control_);
         }
         Vec2 v{part[3] - part[2], part[0] - part[1]};
         if (v.Length() > 1) v = v.Normalized();
