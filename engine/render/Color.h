@@ -40,7 +40,7 @@ struct Color {
 
 Color Lerp(const Color& a, const Color& b, float t);
 
-// Colour keys and alpha keys over [0, 1], blended linearly, as the original tools author them.
+// Colour keys and alpha keys over [0, 1], blended linearly; effects and trails fade through them.
 class Gradient {
 public:
     struct ColorKey {
