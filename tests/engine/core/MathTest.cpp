@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -115,5 +117,7 @@ TEST(Clock, CalendarTicks) {
         clock.AdvanceSeconds(150);
         EXPECT_EQ(UtcNow(), calendar::FromCivil(2026, 5, 1, 0, 2, 30));
     }
-    EXPECT_GT(UtcNow(), calendar::FromCivil(2026, 1, 1));
+    // the scope's end puts the system clock back
+    EXPECT_NE(&Utc(), static_cast<UtcClock*>(&clock));
+    EXPECT_LT(std::abs(UtcNow() - SystemUtcClock().Now()), 60 * kTicksPerSecond);
 }

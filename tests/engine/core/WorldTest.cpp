@@ -402,19 +402,25 @@ std::vector<std::string> g_order;
 struct Early : Component {
     static constexpr int kExecutionOrder = -10;
     void Start() override { g_order.push_back("early-start"); }
+    void Update() override { g_order.push_back("early-update"); }
+    void LateUpdate() override { g_order.push_back("early-late"); }
 };
 struct Late : Component {
     void Start() override { g_order.push_back("late-start"); }
     void Update() override { g_order.push_back("late-update"); }
+    void LateUpdate() override { g_order.push_back("late-late"); }
 };
 
 TEST_F(WorldTest, ExecutionOrderPerKind) {
+    g_order.clear();
+    // the later kind is registered first, so only its declared order can put Early ahead
     world.CreateActor("L")->AddComponent<Late>();
     world.CreateActor("E")->AddComponent<Early>();
     world.Step(0.016);
-    // first frames run in creation order; frame updates follow the kind order
-    ASSERT_EQ(g_order.size(), 3u);
-    EXPECT_EQ(g_order[2], "late-update");
+    // first frames run in creation order; updates follow the kind order
+    const std::vector<std::string> want{"late-start",   "early-start", "early-update",
+                                        "late-update",  "early-late",  "late-late"};
+    EXPECT_EQ(g_order, want);
 }
 
 // ---- singletons and scenes
