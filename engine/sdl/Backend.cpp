@@ -215,6 +215,16 @@ bool Backend::Open(const WindowOptions& o) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!StartSdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER)) return false;
     sdlStarted_ = true;
+    // without a display SDL falls back to drivers that show nothing; a window nobody sees is a failure unless
+    // that driver was asked for by name
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcasestr(asked, driver))) {
+        log::Error("no display to open the window on (DISPLAY and WAYLAND_DISPLAY reach none; SDL offers only its '",
+                   driver, "' driver, which shows nothing)");
+        return false;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
@@ -361,7 +371,7 @@ bool Backend::Handle(const SDL_Event& e, World& world) {
         break;
     }
     case SDL_TEXTINPUT:
-        ui::DeviceUiInput::QueueText(e.text.text);
+        in.QueueText(e.text.text);
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break; // made up from a touch

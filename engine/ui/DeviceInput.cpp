@@ -9,19 +9,12 @@
 namespace engine::ui {
 
 namespace {
-std::string& PendingText() {
-    static std::string s;
-    return s;
-}
 std::vector<EditKey>& PendingKeys() {
     static std::vector<EditKey> k;
     return k;
 }
 } // namespace
 
-void DeviceUiInput::QueueText(const std::string& utf8) {
-    PendingText() += utf8;
-}
 void DeviceUiInput::QueueEditKey(EditKey key) {
     PendingKeys().push_back(key);
 }
@@ -83,8 +76,8 @@ void DeviceUiInput::Poll(UiInputFrame& f) {
     f.cancel = in.KeyPressedThisFrame(Key::Escape) || (east && !padPrev_[1]);
     padPrev_ = {south, east};
 
-    f.text = std::move(PendingText());
-    PendingText().clear();
+    // typed and scripted text both arrive through the input system
+    f.text = in.TextThisFrame();
     f.editKeys.clear();
     const std::pair<Key, EditKey> keys[] = {
         {Key::Backspace, EditKey::Backspace}, {Key::Delete, EditKey::Delete},

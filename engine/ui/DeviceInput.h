@@ -18,8 +18,8 @@ public:
         : world_(world) {}
     void Poll(UiInputFrame& frame) override;
 
-    // Text typed and editing keys repeated by the keyboard, handed over by the window (main thread).
-    static void QueueText(const std::string& utf8);
+    // Editing keys repeated by the keyboard, handed over by the window (main thread). Typed text comes from
+    // the input system.
     static void QueueEditKey(EditKey key);
 
 private:

@@ -6,6 +6,7 @@
 
 #include "engine/anim/AnimProperty.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Drawables.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -290,6 +291,31 @@ TEST_F(UiFixture, RemovingAnIdleEventSystemKeepsTheEditGoing) {
     Frame();
     EXPECT_FALSE(textOn) << "the one in use gives it back";
     TextInput::SetHandler(nullptr);
+}
+
+TEST_F(UiFixture, DeviceTextReachesTheFocusedField) {
+    // the devices' route (the window and scripted input both queue on the input system)
+    EventSystem::SetInputSource(nullptr);
+    auto* field = Add<InputField>("Name", {540, 500}, {600, 100});
+    InputSystem& in = InputSystem::Of(world);
+    Frame();
+    in.QueueMousePosition({540, 1920 - 500}); // render space, y down
+    in.QueueMouseButton(MouseButton::Left, true);
+    Frame();
+    in.QueueMouseButton(MouseButton::Left, false);
+    Frame();
+    ASSERT_TRUE(field->IsEditing());
+    in.QueueText("Pil");
+    Frame();
+    in.QueueText("\xED\x8C\x8C");
+    in.QueueKey(Key::Backspace, true);
+    Frame();
+    in.QueueKey(Key::Backspace, false);
+    Frame();
+    // the text of one frame arrives before that frame's editing keys
+    EXPECT_EQ(field->GetText(), "Pil");
+    Frame();
+    EXPECT_EQ(field->GetText(), "Pil") << "a frame's text is delivered once";
 }
 
 TEST_F(UiFixture, BestFitShrinksBetweenItsLimits) {
