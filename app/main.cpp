@@ -1,6 +1,9 @@
 // The skyrend executable: runs the game (window or headless) or one of the developer commands.
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,26 @@
 #include "engine/platform/Files.h"
 
 namespace {
+
+// The save and settings live in the data folder: a run that cannot write there would lose the player's
+// progress, so it stops before it starts.
+bool DataFolderWritable(std::string& why) {
+    const auto folder = engine::Files::DataFolder();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        why = "cannot create the data folder " + folder.string();
+        return false;
+    }
+    const auto probe = folder / ".write-check";
+    std::FILE* f = std::fopen(probe.string().c_str(), "wb");
+    if (!f) {
+        why = "cannot write in the data folder " + folder.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    std::filesystem::remove(probe, ec);
+    return true;
+}
 
 int RunGame(const app::RunOptions& o) {
     using namespace engine;
@@ -38,6 +61,10 @@ int RunGame(const app::RunOptions& o) {
 
     World world;
     app::RunSetups(world, o);
+    if (std::string why; !DataFolderWritable(why)) {
+        std::fprintf(stderr, "skyrend: %s; pass --data-dir with a folder the game can write to\n", why.c_str());
+        return 1;
+    }
 
     std::string scene = o.scene.empty() ? app::DefaultScene(!o.headless) : o.scene;
     if (!world.HasScene(scene)) {

@@ -33,4 +33,15 @@ done
 "$bin" --headless --frames 1 --scene NoSuchScene >/dev/null 2>&1; rc=$?
 [ $rc -eq 2 ] || fail "unknown scene exited $rc"
 "$bin" --help | grep -q -- "--digest" || fail "help lacks --digest"
+
+# a data folder the game cannot make stops the run with a message instead of playing without a save
+touch "$data/in-the-way"
+out=$("$bin" --headless --frames 3 --data-dir "$data/in-the-way/saves" 2>&1); rc=$?
+[ $rc -ne 0 ] || fail "an unusable --data-dir exited 0"
+echo "$out" | grep -q "in-the-way/saves" || fail "the unusable data folder is not named: $out"
+
+# no display: the windowed game says so and fails instead of running where nobody sees it
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 3 --data-dir "$data" 2>&1); rc=$?
+[ $rc -ne 0 ] || fail "a windowed run without a display exited 0"
+echo "$out" | grep -q "no display" || fail "no message about the missing display: $out"
 echo ok
