@@ -9,6 +9,7 @@
 #include "app/Commands.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonReader.h"
 #include "game/state/SaveData.h"
 
 namespace {
@@ -47,11 +48,25 @@ int Write(const std::string& jsonFile, const std::string& file) {
     std::string why;
     auto text = engine::Files::ReadWhole(jsonFile, &why);
     if (!text) return Fail(why);
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded()) return Fail(jsonFile + " is not valid JSON");
-    if (doc.is_object() && doc.contains("saveData")) doc = doc["saveData"];
+    // A hand-written file: every fault is listed, unknown (misspelt) members and impossible values refused.
+    engine::json::Faults faults(engine::json::Faults::Unknown::Refuse);
+    auto doc = engine::json::Parse(*text, faults);
+    if (!doc) return Fail(jsonFile + ": " + faults.ErrorSummary());
+    if (doc->is_object() && doc->contains("saveData")) {
+        // The cloud payload's envelope around it is allowed too.
+        for (const auto& [key, value] : doc->items())
+            if (key != "saveData" && key != "userId" && key != "version") faults.Error(key, "unknown member");
+        nlohmann::json inner = std::move((*doc)["saveData"]);
+        *doc = std::move(inner);
+    }
     SaveData s;
-    if (!SaveData::FromJson(doc, s, why)) return Fail(jsonFile + ": " + why);
+    SaveData::FromJson(*doc, s, faults, true);
+    if (faults.HasErrors()) {
+        for (const engine::json::Fault& f : faults.List())
+            std::fprintf(stderr, "skyrend save: %s: %s%s\n", jsonFile.c_str(),
+                         f.IsError() ? "" : "warning: ", f.Text().c_str());
+        return 1;
+    }
     if (!engine::Files::WriteWhole(file, s.ToNrbf(), {}, &why)) return Fail(why);
     return 0;
 }

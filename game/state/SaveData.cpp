@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/platform/JsonReader.h"
 #include "engine/platform/Nrbf.h"
 
 namespace nrbf = engine::nrbf;
@@ -345,13 +346,15 @@ template <class T> ordered_json GridToJson(const Grid<T>& g) {
     return lengths.empty() ? ordered_json::array() : build(build, 0);
 }
 
-template <class T> bool GridFromJson(const json& j, int rank, Grid<T>& out, std::string& error) {
+// A grid as nested arrays of `rank` levels; rows must be of equal length. The first bad element is named
+// and ends the reading (a broken grid of thousands of cells is one fault, not thousands).
+template <class T> bool GridFromJson(engine::json::Reader& r, int rank, Grid<T>& out) {
     std::vector<int> lengths;
-    const json* probe = &j;
+    const json* probe = &r.Value();
     for (int d = 0; d < rank; ++d) {
-        if (!probe->is_array()) return error = "not an array of rank " + std::to_string(rank), false;
+        if (!probe->is_array()) return r.Error("expected an array of rank " + std::to_string(rank)), false;
         if (probe->size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-            return error = "array too large", false;
+            return r.Error("array too large"), false;
         lengths.push_back(static_cast<int>(probe->size()));
         if (probe->empty()) {
             lengths.resize(rank, 0);
@@ -364,28 +367,26 @@ template <class T> bool GridFromJson(const json& j, int rank, Grid<T>& out, std:
     try {
         cells.reserve(Grid<T>::CellCount(lengths));
     } catch (const std::length_error&) {
-        return error = "array too large", false;
+        return r.Error("array too large"), false;
     }
-    auto walk = [&](auto& self, const json& node, int dim) -> bool {
+    auto walk = [&](auto& self, engine::json::Reader& at, int dim) -> bool {
+        const json& node = at.Value();
         if (!node.is_array() || node.size() != static_cast<std::size_t>(lengths[dim]))
-            return error = "rows of different lengths", false;
-        for (const json& e : node) {
+            return at.Error("rows of different lengths"), false;
+        for (std::size_t i = 0; i < node.size(); ++i) {
+            engine::json::Reader e = at.Child(i, node[i]);
             if (dim + 1 < rank) {
                 if (!self(self, e, dim + 1)) return false;
-            } else if constexpr (std::is_same_v<T, bool>) {
-                if (!e.is_boolean()) return error = "an element is not true or false", false;
-                cells.push_back(e.get<bool>());
             } else {
-                if (!e.is_number_integer()) return error = "an element is not an integer", false;
                 T v{};
-                if (!IntFromJson(e, v)) return error = "an element is out of range", false;
-                cells.push_back(v);
+                if (!e.Read(v)) return false;
+                cells.push_back(static_cast<Cell>(v));
             }
         }
         return true;
     };
     if (lengths.size() == static_cast<std::size_t>(rank) && !lengths.empty() && lengths[0] > 0 &&
-        !walk(walk, j, 0))
+        !walk(walk, r, 0))
         return false;
     out = Grid<T>(std::move(lengths), std::move(cells));
     return true;
@@ -565,40 +566,73 @@ ordered_json QuestToJson(const SFQuest& q) {
     return j;
 }
 
-bool QuestFromJson(const json& j, SFQuest& out, std::string& error) {
-    if (!j.is_object()) return error = "a quest is not an object", false;
-    SFQuest q;
-    auto number = [&](const char* name, std::int32_t& field) {
-        auto it = j.find(name);
-        if (it == j.end() || it->is_null()) return true;
-        if (!IntFromJson(*it, field))
-            return error = std::string("quest member ") + name + " is not an int32", false;
-        return true;
+namespace {
+
+// Null members read as absent, as the serialiser writes unset members.
+const json* Present(engine::json::Reader& r, const char* name) {
+    const json* v = r.Raw(name);
+    return v && !v->is_null() ? v : nullptr;
+}
+
+void ReadQuest(engine::json::Reader& r, SFQuest& q, bool checked) {
+    using engine::json::AtLeast;
+    if (const json* v = Present(r, "type")) {
+        std::int32_t type = 0;
+        engine::json::Reader e = r.Child("type", *v);
+        if (checked ? e.Read(type, engine::json::Between(0, 4)) : e.Read(type))
+            q.type = static_cast<QuestType>(type);
+    }
+    auto number = [&](const char* name, std::int32_t& field, std::int32_t least) {
+        if (const json* v = Present(r, name)) {
+            engine::json::Reader e = r.Child(name, *v);
+            checked ? e.Read(field, AtLeast(least)) : e.Read(field);
+        }
     };
     auto flag = [&](const char* name, bool& field) {
-        auto it = j.find(name);
-        if (it == j.end() || it->is_null()) return true;
-        if (!it->is_boolean())
-            return error = std::string("quest member ") + name + " is not true or false", false;
-        field = it->get<bool>();
-        return true;
+        if (const json* v = Present(r, name)) r.Child(name, *v).Read(field);
     };
-    std::int32_t type = 0;
-    if (!number("type", type) || !number("countCurrent", q.countCurrent) ||
-        !number("countNeeded", q.countNeeded) || !flag("completed", q.completed) ||
-        !flag("claimed", q.claimed) || !number("tokenReward", q.tokenReward) ||
-        !number("creditReward", q.creditReward) || !number("energyReward", q.energyReward))
-        return false;
-    q.type = static_cast<QuestType>(type);
-    if (auto it = j.find("additionalValues"); it != j.end() && !it->is_null()) {
-        if (!it->is_array()) return error = "quest member additionalValues is not a list", false;
-        for (const json& s : *it) {
-            if (!s.is_string() && !s.is_null()) return error = "a quest value is not a string", false;
-            q.additionalValues.push_back(s.is_string() ? s.get<std::string>() : std::string());
+    number("countCurrent", q.countCurrent, 0);
+    number("countNeeded", q.countNeeded, 1);
+    flag("completed", q.completed);
+    flag("claimed", q.claimed);
+    number("tokenReward", q.tokenReward, 0);
+    number("creditReward", q.creditReward, 0);
+    number("energyReward", q.energyReward, 0);
+    if (const json* v = Present(r, "additionalValues")) {
+        engine::json::Reader list = r.Child("additionalValues", *v);
+        if (!v->is_array()) {
+            list.Error("expected a list");
+        } else {
+            for (std::size_t i = 0; i < v->size(); ++i) {
+                std::string text;
+                if (!(*v)[i].is_null()) list.Child(i, (*v)[i]).Read(text);
+                q.additionalValues.push_back(std::move(text));
+            }
         }
     }
+    if (checked && q.countCurrent > q.countNeeded)
+        r.ErrorAt("countCurrent", "is more than countNeeded (" + std::to_string(q.countNeeded) + ")");
+    r.CheckUnknown();
+}
+
+bool ReadQuestChecked(engine::json::Reader& r, SFQuest& out, bool checked) {
+    if (!r.Value().is_object()) return r.Error("expected an object"), false;
+    const std::size_t before = r.GetFaults().ErrorCount();
+    SFQuest q;
+    ReadQuest(r, q, checked);
+    if (r.GetFaults().ErrorCount() != before) return false;
     out = std::move(q);
     return true;
+}
+
+} // namespace
+
+bool QuestFromJson(const json& j, SFQuest& out, std::string& error) {
+    engine::json::Faults faults;
+    engine::json::Reader r(j, faults);
+    if (ReadQuestChecked(r, out, false)) return true;
+    error = "quest " + faults.ErrorSummary();
+    return false;
 }
 
 ordered_json SaveData::ToJson() const {
@@ -631,55 +665,112 @@ ordered_json SaveData::ToJson() const {
 }
 
 bool SaveData::FromJson(const json& j, SaveData& out, std::string& error) {
-    if (!j.is_object()) return error = "the save data is not a JSON object", false;
+    engine::json::Faults faults;
+    if (FromJson(j, out, faults)) {
+        faults.Log("Save data");
+        return true;
+    }
+    error = faults.ErrorSummary();
+    return false;
+}
+
+bool SaveData::FromJson(const json& j, SaveData& out, engine::json::Faults& faults, bool checked) {
+    using engine::json::AtLeast;
+    engine::json::Reader r(j, faults);
+    if (!j.is_object()) return r.Error("the save data is not a JSON object"), false;
+    const std::size_t before = faults.ErrorCount();
     SaveData s;
     std::vector<std::string> missing;
     auto present = [&](const char* name) -> const json* {
-        auto it = j.find(name);
-        if (it == j.end() || it->is_null()) {
-            missing.push_back(name);
-            return nullptr;
-        }
-        return &*it;
+        const json* v = Present(r, name);
+        if (!v) missing.push_back(name);
+        return v;
     };
     auto number = [&](const char* name, auto& field) {
-        if (const json* v = present(name))
-            if (!IntFromJson(*v, field))
-                return error = std::string("member ") + name + " is not an integer of its size", false;
-        return true;
-    };
-    auto grid = [&](const char* name, int rank, auto& field) {
         if (const json* v = present(name)) {
-            std::string why;
-            if (!GridFromJson(*v, rank, field, why))
-                return error = std::string("member ") + name + ": " + why, false;
+            engine::json::Reader e = r.Child(name, *v);
+            checked ? e.Read(field, AtLeast(0)) : e.Read(field);
         }
-        return true;
     };
-    bool ok = number("NoAdSubscriptionExpirationTS", s.NoAdSubscriptionExpirationTS) &&
-              number("LastFreeTokensClaimTS", s.LastFreeTokensClaimTS) && number("Credits", s.Credits) &&
-              number("Energy", s.Energy) && number("Tokens", s.Tokens) &&
-              number("LastEnergyTimestamp", s.LastEnergyTimestamp) && number("Stars", s.Stars) &&
-              number("ActiveShip", s.ActiveShip) && number("ActiveWeapon", s.ActiveWeapon) &&
-              grid("ShipsOwned", 1, s.ShipsOwned) && grid("ShipsUpgrades", 2, s.ShipsUpgrades) &&
-              grid("ShipsUpgradesTimestamps", 2, s.ShipsUpgradesTimestamps) &&
-              grid("WeaponsOwned", 1, s.WeaponsOwned) && grid("WeaponsUpgrades", 2, s.WeaponsUpgrades) &&
-              grid("WeaponsUpgradesTimestamps", 2, s.WeaponsUpgradesTimestamps) &&
-              grid("LevelFinished", 1, s.LevelFinished) && grid("LevelStar", 3, s.LevelStar);
-    if (!ok) return false;
+    auto grid = [&](const char* name, int rank, auto& field, std::vector<int> shape) {
+        if (const json* v = present(name)) {
+            engine::json::Reader e = r.Child(name, *v);
+            if (!GridFromJson(e, rank, field) || !checked) return;
+            if (field.Lengths() != shape) {
+                std::string want;
+                for (int l : shape)
+                    want += (want.empty() ? "" : " x ") + std::to_string(l);
+                std::string got;
+                for (int l : field.Lengths())
+                    got += (got.empty() ? "" : " x ") + std::to_string(l);
+                e.Error("expected " + want + " entries, not " + (got.empty() ? "0" : got));
+            }
+            if constexpr (!std::is_same_v<typename std::decay_t<decltype(field)>::Cell, std::uint8_t>) {
+                for (std::size_t i = 0; i < field.Cells().size(); ++i)
+                    if (field.Cells()[i] < 0) {
+                        e.Error("entry " + std::to_string(i) + " must be at least 0, not " +
+                                std::to_string(field.Cells()[i]));
+                        break;
+                    }
+            }
+        }
+    };
+    using GD = SFGameData;
+    number("NoAdSubscriptionExpirationTS", s.NoAdSubscriptionExpirationTS);
+    number("LastFreeTokensClaimTS", s.LastFreeTokensClaimTS);
+    number("Credits", s.Credits);
+    number("Energy", s.Energy);
+    number("Tokens", s.Tokens);
+    number("LastEnergyTimestamp", s.LastEnergyTimestamp);
+    number("Stars", s.Stars);
+    number("ActiveShip", s.ActiveShip);
+    number("ActiveWeapon", s.ActiveWeapon);
+    grid("ShipsOwned", 1, s.ShipsOwned, {GD::MAX_SHIPS});
+    grid("ShipsUpgrades", 2, s.ShipsUpgrades, {GD::MAX_SHIPS, GD::SHIP_UPGRADE_SLOTS});
+    grid("ShipsUpgradesTimestamps", 2, s.ShipsUpgradesTimestamps, {GD::MAX_SHIPS, GD::SHIP_UPGRADE_SLOTS});
+    grid("WeaponsOwned", 1, s.WeaponsOwned, {GD::MAX_WEAPONS});
+    grid("WeaponsUpgrades", 2, s.WeaponsUpgrades, {GD::MAX_WEAPONS, GD::WEAPON_UPGRADE_SLOTS});
+    grid("WeaponsUpgradesTimestamps", 2, s.WeaponsUpgradesTimestamps,
+         {GD::MAX_WEAPONS, GD::WEAPON_UPGRADE_SLOTS});
+    grid("LevelFinished", 1, s.LevelFinished, {GD::MAX_LEVELS});
+    grid("LevelStar", 3, s.LevelStar, {GD::MAX_LEVELS, GD::OBJECTIVE_SLOTS, GD::DIFFICULTIES});
     // As in the binary file: no boss progress at all means an older layout.
-    if (j.contains("BossFinished") && !j["BossFinished"].is_null()) {
-        if (!grid("BossFinished", 1, s.BossFinished) || !grid("BossStar", 3, s.BossStar)) return false;
+    if (Present(r, "BossFinished")) {
+        grid("BossFinished", 1, s.BossFinished, {GD::MAX_LEVELS});
+        grid("BossStar", 3, s.BossStar, {GD::MAX_LEVELS, GD::OBJECTIVE_SLOTS, GD::DIFFICULTIES});
+    } else {
+        r.Known("BossStar");
     }
     if (const json* q = present("DailyQuestProgress")) {
-        if (!q->is_array()) return error = "member DailyQuestProgress is not a list", false;
-        for (const json& e : *q) {
-            auto quest = std::make_shared<SFQuest>();
-            if (!QuestFromJson(e, *quest, error)) return false;
-            s.DailyQuestProgress.push_back(std::move(quest));
+        engine::json::Reader list = r.Child("DailyQuestProgress", *q);
+        if (!q->is_array()) {
+            list.Error("expected a list");
+        } else {
+            for (std::size_t i = 0; i < q->size(); ++i) {
+                auto quest = std::make_shared<SFQuest>();
+                engine::json::Reader e = list.Child(i, (*q)[i]);
+                if (ReadQuestChecked(e, *quest, checked)) s.DailyQuestProgress.push_back(std::move(quest));
+            }
         }
     }
-    if (!number("LastDailyQuestsTimestamp", s.LastDailyQuestsTimestamp)) return false;
+    number("LastDailyQuestsTimestamp", s.LastDailyQuestsTimestamp);
+    r.CheckUnknown();
+
+    if (checked) {
+        // The selection must be something the player has; ship and weapon 0 are always given at start-up.
+        auto selected = [&](const char* name, std::int32_t index, int count, const Grid<bool>& owned,
+                            const char* what) {
+            if (index < 0) return; // already refused above
+            if (index >= count)
+                r.ErrorAt(name, "must be between 0 and " + std::to_string(count - 1) + ", not " +
+                                    std::to_string(index));
+            else if (index != 0 && !owned.Get(index))
+                r.ErrorAt(name, std::string(what) + " " + std::to_string(index) + " is not owned");
+        };
+        selected("ActiveShip", s.ActiveShip, GD::MAX_SHIPS, s.ShipsOwned, "ship");
+        selected("ActiveWeapon", s.ActiveWeapon, GD::MAX_WEAPONS, s.WeaponsOwned, "weapon");
+    }
+    if (faults.ErrorCount() != before) return false;
     WarnMissing("Save data", missing);
     out = std::move(s);
     return true;

@@ -13,6 +13,10 @@
 #include "game/state/Grid.h"
 #include "game/state/SFGameData.h"
 
+namespace engine::json {
+class Faults;
+}
+
 class SaveData {
 public:
     std::int64_t NoAdSubscriptionExpirationTS = 0;
@@ -55,7 +59,14 @@ public:
 
     // Members as above; grids as nested arrays, quests as objects.
     nlohmann::ordered_json ToJson() const;
+    // Members missing or null keep their defaults (named in a warning); unknown ones are warnings too. False
+    // with the faults' texts when a member is unusable.
     static bool FromJson(const nlohmann::json& json, SaveData& out, std::string& error);
+    // The same, collecting every fault. `checked` also refuses what the game never holds, for JSON written by
+    // hand: negative amounts or times, arrays of other sizes, a selected ship or weapon that is not owned,
+    // quests of unknown kinds or with more progress than needed.
+    static bool FromJson(const nlohmann::json& json, SaveData& out, engine::json::Faults& faults,
+                         bool checked = false);
 
     // Equal content, quests compared by value.
     bool SameAs(const SaveData& other) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/JsonReader.h"
 #include "tests/game/state/SaveFixtures.h"
 
 using testfix::ReadFixture;
@@ -104,6 +105,43 @@ TEST(SaveFileFormat, WellFormedStreamsThatAreNotSaves) {
         else
             EXPECT_NE(error.find(c.wantText), std::string::npos) << error;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Hand-written JSON is checked deeper than the game's own: the faults name the quest and its member.
+TEST(SaveFileFormat, CheckedJsonNamesEveryBadQuestMember) {
+    nlohmann::json j = SaveData().ToJson();
+    j["DailyQuestProgress"] = nlohmann::json::parse(R"([
+        {"type": 1, "countCurrent": 3, "countNeeded": 5},
+        {"type": 9, "countCurrent": 6, "countNeeded": 5, "creditReward": -1, "additionalValues": ["x", 2]},
+        {"type": 2, "claimd": true}
+    ])");
+    engine::json::Faults faults(engine::json::Faults::Unknown::Refuse);
+    SaveData s;
+    EXPECT_FALSE(SaveData::FromJson(j, s, faults, true));
+    std::vector<std::string> texts;
+    for (const auto& f : faults.List()) texts.push_back(f.Text());
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "DailyQuestProgress[1].type: must be between 0 and 4, not 9",
+                         "DailyQuestProgress[1].creditReward: must be at least 0, not -1",
+                         "DailyQuestProgress[1].additionalValues[1]: expected a text, not a number",
+                         "DailyQuestProgress[1].countCurrent: is more than countNeeded (5)",
+                         "DailyQuestProgress[2].claimd: unknown member (did you mean \"claimed\"?)",
+                     }));
+
+    // The game's own reading takes any quest kind and progress it once wrote, and only warns about
+    // unknown members.
+    engine::LogCapture log;
+    j["DailyQuestProgress"][1].erase("additionalValues");
+    j["DailyQuestProgress"][1]["creditReward"] = 0;
+    std::string error;
+    ASSERT_TRUE(SaveData::FromJson(j, s, error)) << error;
+    ASSERT_EQ(s.DailyQuestProgress.size(), 3u);
+    EXPECT_EQ(s.DailyQuestProgress[1]->countCurrent, 6);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "DailyQuestProgress[2].claimd: unknown member"));
 }
 
 } // namespace
