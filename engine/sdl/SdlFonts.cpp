@@ -179,6 +179,16 @@ TTF_Font* SdlFonts::Get(FontId font, int px) {
     return ttf;
 }
 
+const FontFile* SdlFonts::FileOf(FontId font) const {
+    if (font < 1 || font > faces_.size() || faces_[font - 1].missing) return nullptr;
+    return &faces_[font - 1].file;
+}
+
+const std::string& SdlFonts::ScriptOf(FontId font) const {
+    static const std::string none;
+    return font >= 1 && font <= faces_.size() ? faces_[font - 1].script : none;
+}
+
 FontMetrics SdlFonts::Metrics(FontId font, int px) {
     TTF_Font* f = Get(font, px);
     if (!f) return {float(px) * 0.9f, float(px) * 0.25f, float(px) * 1.2f};

@@ -41,6 +41,10 @@ public:
 
     // An open font at a pixel size (cached, least recently used closed first); nullptr when unusable.
     TTF_Font* Get(FontId font, int px);
+    // The file behind an id (nullptr when unknown or missing) and the script its shaping is set to ("" for
+    // none), for drawing glyphs the way SDL_ttf measures them.
+    const FontFile* FileOf(FontId font) const;
+    const std::string& ScriptOf(FontId font) const;
 
 private:
     struct Face {

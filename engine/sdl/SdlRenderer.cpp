@@ -42,66 +42,21 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlFonts* fonts, int width, int
     }
     SDL_SetTextureBlendMode(atlas_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(atlas_, SDL_ScaleModeLinear);
-    ResetAtlas();
+    // a white block in the corner: shapes sample it so they share the glyphs' texture
+    std::vector<Uint32> white(8 * 8, 0xffffffffu);
+    const SDL_Rect r{0, 0, 8, 8};
+    SDL_UpdateTexture(atlas_, &r, white.data(), 8 * 4);
+    if (fonts_)
+        glyphs_ = std::make_unique<GlyphCache>(
+            *fonts_, kAtlas, 10, [this](int x, int y, int w, int h, const std::uint32_t* pixels) {
+                const SDL_Rect dst{x, y, w, h};
+                SDL_UpdateTexture(atlas_, &dst, pixels, w * 4);
+            });
 }
 
 SdlRenderer::~SdlRenderer() {
     if (atlas_) SDL_DestroyTexture(atlas_);
     if (target_) SDL_DestroyTexture(target_);
-}
-
-void SdlRenderer::ResetAtlas() {
-    entries_.clear();
-    // a white block in the corner: shapes sample it so they share the text's texture
-    std::vector<Uint32> white(8 * 8, 0xffffffffu);
-    SDL_Rect r{0, 0, 8, 8};
-    SDL_UpdateTexture(atlas_, &r, white.data(), 8 * 4);
-    shelfX_ = 8;
-    shelfY_ = 0;
-    shelfH_ = 8;
-}
-
-const SdlRenderer::AtlasEntry* SdlRenderer::TextEntry(const TextRun& run) {
-    std::string key;
-    key.reserve(run.text.size() + 16);
-    key.append(std::to_string(run.font)).push_back(':');
-    key.append(std::to_string(run.pixelSize)).push_back(':');
-    key.append(run.text);
-    if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
-    if (!fonts_) return nullptr;
-    TTF_Font* font = fonts_->Get(run.font, run.pixelSize);
-    if (!font) return nullptr;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) return nullptr;
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgba(
-        SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0), SDL_FreeSurface);
-    SDL_FreeSurface(s);
-    if (!rgba) return nullptr;
-    const int w = rgba->w, h = rgba->h;
-    if (w + 2 > kAtlas || h + 2 > kAtlas) {
-        if (!tooLargeLogged_)
-            log::Warn("render: a text of ", w, "x", h, " pixels is larger than the text atlas; not drawn");
-        tooLargeLogged_ = true;
-        return nullptr;
-    }
-    if (shelfX_ + w + 2 > kAtlas) {
-        shelfX_ = 0;
-        shelfY_ += shelfH_ + 2;
-        shelfH_ = 0;
-    }
-    if (shelfY_ + h + 2 > kAtlas) {
-        // full: the atlas starts again with the next frame (this frame's texts already point into it); this
-        // text waits one frame
-        if (!atlasFullThisFrame_) log::Info("render: text atlas full; rebuilding it");
-        atlasFullThisFrame_ = true;
-        return nullptr;
-    }
-    SDL_Rect dst{shelfX_ + 1, shelfY_ + 1, w, h};
-    SDL_UpdateTexture(atlas_, &dst, rgba->pixels, rgba->pitch);
-    shelfX_ += w + 2;
-    shelfH_ = std::max(shelfH_, h);
-    auto [it, ok] = entries_.emplace(std::move(key), AtlasEntry{dst.x, dst.y, w, h});
-    return &it->second;
 }
 
 void SdlRenderer::Flush(int blend) {
@@ -131,10 +86,44 @@ void SdlRenderer::Flush(int blend) {
     indices_.clear();
 }
 
+void SdlRenderer::AddText(const TextRun& run) {
+    if (!glyphs_) return;
+    const SDL_Color col = ToSdl(run.color);
+    const float k = 1.0f / kAtlas;
+    for (const GlyphCache::Quad& q : glyphs_->Layout(run.font, run.pixelSize, run.text)) {
+        float x0 = run.pos.x + float(q.x) * run.scale, y0 = run.pos.y + float(q.y) * run.scale;
+        float x1 = x0 + float(q.w) * run.scale, y1 = y0 + float(q.h) * run.scale;
+        float u0 = float(q.u), v0 = float(q.v), u1 = float(q.u + q.w), v1 = float(q.v + q.h);
+        if (run.clip) {
+            const Rect c = *run.clip;
+            auto cut = [](float& a0, float& a1, float& t0, float& t1, float lo, float hi) {
+                const float span = a1 - a0, tspan = t1 - t0;
+                if (span <= 0) return;
+                if (a0 < lo) {
+                    t0 += tspan * (lo - a0) / span;
+                    a0 = lo;
+                }
+                if (a1 > hi) {
+                    t1 -= tspan * (a1 - hi) / span;
+                    a1 = hi;
+                }
+            };
+            cut(x0, x1, u0, u1, c.x, c.XMax());
+            cut(y0, y1, v0, v1, c.y, c.YMax());
+            if (x1 <= x0 || y1 <= y0) continue;
+        }
+        const int base = static_cast<int>(verts_.size());
+        verts_.push_back({{x0, y0}, col, {u0 * k, v0 * k}});
+        verts_.push_back({{x1, y0}, col, {u1 * k, v0 * k}});
+        verts_.push_back({{x1, y1}, col, {u1 * k, v1 * k}});
+        verts_.push_back({{x0, y1}, col, {u0 * k, v1 * k}});
+        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+
 void SdlRenderer::Render(const DrawList& frame) {
     if (!target_) return;
-    if (atlasFullThisFrame_) ResetAtlas();
-    atlasFullThisFrame_ = false;
+    if (glyphs_) glyphs_->BeginFrame();
     drawCalls_ = 0;
     SDL_SetRenderTarget(renderer_, target_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -159,40 +148,8 @@ void SdlRenderer::Render(const DrawList& frame) {
                 indices_.push_back(static_cast<int>(I[k]));
             continue;
         }
-        for (std::uint32_t t = cmd.first; t < cmd.first + cmd.count; ++t) {
-            const TextRun& run = frame.Texts()[t];
-            const AtlasEntry* e = TextEntry(run);
-            if (!e) continue;
-            float x0 = run.pos.x, y0 = run.pos.y;
-            float x1 = x0 + float(e->w) * run.scale, y1 = y0 + float(e->h) * run.scale;
-            float u0 = float(e->x), v0 = float(e->y), u1 = float(e->x + e->w), v1 = float(e->y + e->h);
-            if (run.clip) {
-                const Rect c = *run.clip;
-                auto cut = [](float& a0, float& a1, float& t0, float& t1, float lo, float hi) {
-                    const float span = a1 - a0, tspan = t1 - t0;
-                    if (span <= 0) return;
-                    if (a0 < lo) {
-                        t0 += tspan * (lo - a0) / span;
-                        a0 = lo;
-                    }
-                    if (a1 > hi) {
-                        t1 -= tspan * (a1 - hi) / span;
-                        a1 = hi;
-                    }
-                };
-                cut(x0, x1, u0, u1, c.x, c.XMax());
-                cut(y0, y1, v0, v1, c.y, c.YMax());
-                if (x1 <= x0 || y1 <= y0) continue;
-            }
-            const SDL_Color col = ToSdl(run.color);
-            const int base = static_cast<int>(verts_.size());
-            const float k = 1.0f / kAtlas;
-            verts_.push_back({{x0, y0}, col, {u0 * k, v0 * k}});
-            verts_.push_back({{x1, y0}, col, {u1 * k, v0 * k}});
-            verts_.push_back({{x1, y1}, col, {u1 * k, v1 * k}});
-            verts_.push_back({{x0, y1}, col, {u0 * k, v1 * k}});
-            indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-        }
+        for (std::uint32_t t = cmd.first; t < cmd.first + cmd.count; ++t)
+            AddText(frame.Texts()[t]);
     }
     Flush(blend);
     SDL_SetRenderTarget(renderer_, nullptr);

@@ -1,12 +1,14 @@
 #pragma once
-// Draws DrawLists with SDL_RenderGeometry into a 1080 x 1920 target texture: one texture (a text atlas with a
+// Draws DrawLists with SDL_RenderGeometry into a 1080 x 1920 target texture: one texture (a glyph atlas with a
 // white texel for shapes) so a frame is a handful of geometry calls, split only where the blend mode changes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/RenderSystem.h"
+#include "engine/sdl/GlyphCache.h"
 #include "engine/sdl/SdlFonts.h"
 
 struct SDL_Renderer;
@@ -39,13 +41,11 @@ public:
     int Height() const { return height_; }
     // Geometry calls in the last frame (tests and the frame report).
     int LastDrawCalls() const { return drawCalls_; }
+    // The glyph atlas (nullptr without fonts), for tests and benchmarks.
+    const GlyphCache* Glyphs() const { return glyphs_.get(); }
 
 private:
-    struct AtlasEntry {
-        int x, y, w, h;
-    };
-    const AtlasEntry* TextEntry(const TextRun& run);
-    void ResetAtlas();
+    void AddText(const TextRun& run);
     void Flush(int blend);
 
     SDL_Renderer* renderer_;
@@ -54,10 +54,7 @@ private:
     SDL_Texture* target_ = nullptr;
     SDL_Texture* atlas_ = nullptr;
     static constexpr int kAtlas = 2048;
-    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
-    std::unordered_map<std::string, AtlasEntry> entries_;
-    bool atlasFullThisFrame_ = false;
-    bool tooLargeLogged_ = false;
+    std::unique_ptr<GlyphCache> glyphs_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     int drawCalls_ = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Text.h"
 #include "engine/sdl/Backend.h"
+#include "engine/sdl/GlyphCache.h"
 #include "engine/sdl/SdlFonts.h"
 #include "engine/sdl/SdlRenderer.h"
 
@@ -71,6 +73,119 @@ TEST(SdlFontsTest, FallsBackPerScriptAndLogsOnce) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "stands in"));
     const float mixed = MeasureText(fonts, main, 40, "Pilot 조종사");
     EXPECT_GT(mixed, MeasureText(fonts, main, 40, "Pilot ") + 40);
+}
+
+// Glyphs placed by the atlas must look like SDL_ttf's own rendering of the whole string: same shaping
+// (kerning, Hangul and Han fallbacks with their scripts), same pen positions, same line box.
+TEST(GlyphCacheTest, RunsMatchWholeStringRendering) {
+    SdlFonts fonts;
+    ASSERT_TRUE(fonts.Ok());
+    constexpr int kSize = 1024;
+    std::vector<std::uint32_t> atlas(std::size_t(kSize) * kSize, 0);
+    GlyphCache cache(fonts, kSize, 0, [&](int x, int y, int w, int h, const std::uint32_t* p) {
+        for (int r = 0; r < h; ++r)
+            std::copy(p + std::size_t(r) * w, p + std::size_t(r + 1) * w,
+                      atlas.begin() + std::ptrdiff_t(std::size_t(y + r) * kSize + x));
+    });
+    const FontId display = fonts.Resolve("Fonts/NotoSansDisplay-CondensedBlack");
+    const FontId sans = fonts.Resolve("Fonts/NotoSans-Regular");
+    const FontId hangul = fonts.FallbackFor(display, U'점');
+    const FontId han = fonts.FallbackFor(sans, U'得');
+    struct Case {
+        FontId font;
+        int px;
+        const char* text;
+    } cases[] = {
+        {display, 64, "SCORE 1234567890"},
+        {sans, 40, "AVATAR Wolf, Type: fly."}, // kerning pairs
+        {hangul, 48, "점수 12,345 최고 기록"},
+        {han, 36, "得分：九万八千"},
+        {sans, 13, "tiny 0.5 px? ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TTF_Font* f = fonts.Get(c.font, c.px);
+        ASSERT_NE(f, nullptr);
+        SDL_Surface* whole = TTF_RenderUTF8_Blended(f, c.text, SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(whole, nullptr);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(whole, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(whole);
+        ASSERT_NE(argb, nullptr);
+        std::vector<int> mine(std::size_t(argb->w) * argb->h, 0);
+        for (const GlyphCache::Quad& q : cache.Layout(c.font, c.px, c.text))
+            for (int y = 0; y < q.h; ++y)
+                for (int x = 0; x < q.w; ++x) {
+                    const int tx = q.x + x, ty = q.y + y;
+                    if (tx < 0 || ty < 0 || tx >= argb->w || ty >= argb->h) continue;
+                    const int a = int(atlas[std::size_t(q.v + y) * kSize + std::size_t(q.u + x)] >> 24);
+                    int& m = mine[std::size_t(ty) * argb->w + tx];
+                    m = std::max(m, a);
+                }
+        int bad = 0, ink = 0;
+        for (int y = 0; y < argb->h; ++y)
+            for (int x = 0; x < argb->w; ++x) {
+                const auto* row = static_cast<const std::uint32_t*>(argb->pixels) + std::ptrdiff_t(y) * argb->pitch / 4;
+                const int want = int(row[x] >> 24);
+                ink += want > 128;
+                bad += std::abs(want - mine[std::size_t(y) * argb->w + x]) > 48;
+            }
+        EXPECT_GT(ink, 20);
+        EXPECT_LE(bad, ink / 50) << bad << " of " << ink << " inked pixels differ";
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, c.text, &w, &h);
+        EXPECT_NEAR(cache.LastAdvance(), w, 2) << "the pen ends where measurement said";
+        SDL_FreeSurface(argb);
+    }
+}
+
+// A score that changes every frame adds no glyphs once its digits are in, and never evicts anything.
+TEST(GlyphCacheTest, ChangingNumbersReuseTheirGlyphs) {
+    SdlFonts fonts;
+    ASSERT_TRUE(fonts.Ok());
+    int uploads = 0;
+    GlyphCache cache(fonts, 512, 0, [&](int, int, int, int, const std::uint32_t*) { ++uploads; });
+    const FontId font = fonts.Resolve("Fonts/NotoSansDisplay-CondensedBlack");
+    for (int frame = 0; frame < 3000; ++frame) {
+        cache.BeginFrame();
+        const std::string score = "SCORE " + std::to_string(frame * 7919);
+        EXPECT_FALSE(cache.Layout(font, 64, score).empty());
+        cache.Layout(font, 40, std::to_string(frame % 97).append("x"));
+    }
+    EXPECT_LE(uploads, 26) << "the digits at both sizes, x and the letters of SCORE, once each";
+    EXPECT_EQ(cache.GetStats().shelvesReused, 0u);
+    EXPECT_EQ(cache.GetStats().glyphsDropped, 0u);
+}
+
+// A small atlas cycling through more glyphs than it holds: idle shelves are reused, this frame's glyphs stay.
+TEST(GlyphCacheTest, AFullAtlasReusesIdleShelvesOnly) {
+    SdlFonts fonts;
+    ASSERT_TRUE(fonts.Ok());
+    constexpr int kSize = 256;
+    std::vector<std::uint32_t> atlas(std::size_t(kSize) * kSize, 0);
+    GlyphCache cache(fonts, kSize, 0, [&](int x, int y, int w, int h, const std::uint32_t* p) {
+        for (int r = 0; r < h; ++r)
+            std::copy(p + std::size_t(r) * w, p + std::size_t(r + 1) * w,
+                      atlas.begin() + std::ptrdiff_t(std::size_t(y + r) * kSize + x));
+    });
+    const FontId han = fonts.FallbackFor(fonts.Resolve("Fonts/NotoSans-Regular"), U'得');
+    const char* lines[] = {"一二三四五六七八九十", "百千万亿东南西北中", "天地人日月山水火木", "金土风云雷电雨雪"};
+    for (int round = 0; round < 3; ++round)
+        for (const char* line : lines) {
+            cache.BeginFrame();
+            const auto quads = cache.Layout(han, 40, line); // copied: the next call reuses the vector
+            // everything of this frame is still intact after another text of the same frame
+            cache.Layout(han, 40, "得分");
+            for (const GlyphCache::Quad& q : quads) {
+                int ink = 0;
+                for (int y = 0; y < q.h; ++y)
+                    for (int x = 0; x < q.w; ++x)
+                        ink += (atlas[std::size_t(q.v + y) * kSize + std::size_t(q.u + x)] >> 24) > 128;
+                EXPECT_GT(ink, 10) << line;
+            }
+            EXPECT_GE(quads.size(), 8u);
+        }
+    EXPECT_GT(cache.GetStats().shelvesReused, 0u) << "the atlas was too small to hold every line";
+    EXPECT_EQ(cache.GetStats().glyphsDropped, 0u);
 }
 
 struct OffscreenFixture : ::testing::Test {
@@ -264,17 +379,25 @@ namespace {
 
 TEST_F(OffscreenFixture, AFullTextAtlasStartsAgainOnTheNextFrame) {
     LogCapture log;
-    const FontId font = Fonts().Resolve("Fonts/NotoSansDisplay-CondensedBlack");
-    // far more distinct large texts than one atlas holds
+    const FontId han = Fonts().FallbackFor(Fonts().Resolve("Fonts/NotoSansDisplay-CondensedBlack"), U'得');
+    // far more distinct large glyphs in one frame than one atlas holds
     DrawList list;
-    for (int i = 0; i < 400; ++i)
-        list.AddText(
-            {font, 120, "LABEL NUMBER " + std::to_string(i), {0, 0}, {900, 140}, Color::White(), 1, {}});
+    std::string text;
+    for (char32_t cp = 0x4E00; cp < 0x4E00 + 600; ++cp) {
+        text += char(0xE0 | (cp >> 12));
+        text += char(0x80 | ((cp >> 6) & 0x3F));
+        text += char(0x80 | (cp & 0x3F));
+        if (text.size() >= 3 * 20) {
+            list.AddText({han, 120, text, {0, 0}, {900, 140}, Color::White(), 1, {}});
+            text.clear();
+        }
+    }
     off.Backend()->Render(list);
     EXPECT_TRUE(log.Contains("text atlas full"));
-    // the next frame, with one text, draws it from a fresh atlas
+    // the next frame, with one text, draws it in room the idle glyphs leave
     DrawList one;
-    one.AddText({font, 80, "AFTER", {100, 100}, {300, 100}, Color(0, 1, 0), 1, {}});
+    one.AddText({Fonts().Resolve("Fonts/NotoSansDisplay-CondensedBlack"), 80, "AFTER", {100, 100}, {300, 100},
+                 Color(0, 1, 0), 1, {}});
     off.Backend()->Render(one);
     ASSERT_TRUE(off.Renderer()->ReadPixels(px));
     int green = 0;
