@@ -126,7 +126,8 @@ TEST_F(SoundDesign, MusicLoopsLastTheirBarsAndJoinWithoutASeam) {
         const char* name;
         double bpm;
         float loudnessDb;
-    } cases[] = {{"Boss", 140, -13}, {"Menu", 110, -16}};
+    } cases[] = {{"Boss", 140, -13},       {"Menu", 110, -16},       {"AreaAzure", 124, -14},
+                 {"AreaCrimson", 132, -14}, {"AreaEmber", 138, -14}};
     for (const auto& c : cases) {
         const ClipData& clip = Clip(c.name);
         EXPECT_EQ(clip.channels, 2) << c.name;
