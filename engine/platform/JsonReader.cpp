@@ -174,7 +174,8 @@ bool Reader::ReadInteger(std::int64_t& out, std::int64_t lo, std::int64_t hi) {
     if (value_->is_number_unsigned()) {
         const auto u = value_->get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(hi)) {
-            Error("must be at most " + std::to_string(hi) + ", not " + std::to_string(u));
+            Error("must be between " + std::to_string(lo) + " and " + std::to_string(hi) + ", not " +
+                  std::to_string(u));
             return false;
         }
         out = static_cast<std::int64_t>(u);

@@ -5,109 +5,130 @@
 #include <optional>
 #include <set>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/JsonReader.h"
+
+namespace json = engine::json;
+
+// Rows of the ship and weapon tables before they become templates.
+struct ShipRow {
+    std::string Name;
+    std::int32_t Type_Id = 0, minLvl = 0;
+    float DamageMultiplier = 1, AttackSpeedMultiplier = 1;
+};
+struct WeaponRow {
+    std::string Name;
+    std::int32_t Type_Id = 0, PowerUp_Type_Id = 0, minLvl = 0;
+};
 
 namespace {
 
-using nlohmann::json;
+void CheckTypeId(json::Reader& r, std::int32_t typeId) {
+    if (typeId % 100 != 0)
+        r.ErrorAt("TypeId", "TypeId " + std::to_string(typeId) + " is not a multiple of 100");
+}
 
-// Collects the problems of one table so that each gets a line naming the file and the entry.
-struct Reader {
-    std::string file;
-    bool ok = true;
+void CheckItemTypeId(json::Reader& r, std::int32_t typeId) {
+    if (typeId < 0)
+        r.ErrorAt("Type_Id",
+                  "Type_Id " + std::to_string(typeId) + " is negative; its statistics will not be usable");
+}
 
-    template <class... A> void Problem(const A&... parts) {
-        ok = false;
-        engine::log::Warn("catalogue ", file, ": ", parts...);
-    }
-
-    std::optional<json> Load(const std::filesystem::path& path, const char* arrayKey) {
-        std::string why;
-        auto text = engine::Files::ReadWhole(path, &why);
-        if (!text) {
-            ok = false;
-            engine::log::Error("catalogue ", file, ": cannot be read (", why, ")");
-            return std::nullopt;
-        }
-        json doc = json::parse(*text, nullptr, false);
-        if (doc.is_discarded()) {
-            ok = false;
-            engine::log::Error("catalogue ", file, ": is not valid JSON");
-            return std::nullopt;
-        }
-        if (!doc.is_object() || !doc.contains(arrayKey) || !doc[arrayKey].is_array()) {
-            ok = false;
-            engine::log::Error("catalogue ", file, ": has no array \"", arrayKey, "\"");
-            return std::nullopt;
-        }
-        return std::move(doc[arrayKey]);
-    }
-
-    // An int32 member; a missing or unfitting value keeps `value` (a missing optional member silently).
-    void Int(const json& e, std::size_t i, const char* key, std::int32_t& value, bool required) {
-        if (!e.contains(key)) {
-            if (required) Problem("entry ", i, " has no \"", key, "\"");
-            return;
-        }
-        const json& v = e[key];
-        constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-        constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-        if (v.is_number_unsigned()) {
-            if (v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi))
-                value = static_cast<std::int32_t>(v.get<std::uint64_t>());
-            else
-                Problem("entry ", i, " \"", key, "\" is out of range");
-        } else if (v.is_number_integer()) {
-            if (v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi)
-                value = static_cast<std::int32_t>(v.get<std::int64_t>());
-            else
-                Problem("entry ", i, " \"", key, "\" is out of range");
-        } else {
-            Problem("entry ", i, " \"", key, "\" is not a whole number");
-        }
-    }
-
-    void Float(const json& e, std::size_t i, const char* key, float& value, bool required) {
-        if (!e.contains(key)) {
-            if (required) Problem("entry ", i, " has no \"", key, "\"");
-            return;
-        }
-        const json& v = e[key];
-        const double d = v.is_number() ? v.get<double>() : 0.0;
-        if (v.is_number() && std::isfinite(d) && std::abs(d) <= std::numeric_limits<float>::max())
-            value = static_cast<float>(d);
+void RequireName(json::Reader& r, std::string& name) {
+    std::string read;
+    if (r.Required("Name", read) && r.Has("Name")) {
+        if (read.empty())
+            r.ErrorAt("Name", "is empty");
         else
-            Problem("entry ", i, " \"", key, "\" is not a usable number");
+            name = std::move(read);
     }
+}
 
-    void String(const json& e, std::size_t i, const char* key, std::string& value) {
-        if (e.contains(key) && e[key].is_string() && !e[key].get<std::string>().empty())
-            value = e[key].get<std::string>();
-        else
-            Problem("entry ", i, " has no usable \"", key, "\"");
-    }
+} // namespace
 
-    bool Entry(const json& e, std::size_t i) {
-        if (e.is_object()) return true;
-        Problem("entry ", i, " is not an object");
-        return false;
-    }
-};
+static void ReadJson(json::Reader& r, SFShipBaseTypeValues& b) {
+    r.Required("TypeId", b.TypeId);
+    r.Required("HP", b.HP);
+    r.Required("Speed", b.Speed);
+    r.Required("Magnet", b.Magnet);
+    r.Required("PowerUpLimit", b.PowerUpLimit);
+    CheckTypeId(r, b.TypeId);
+}
+
+static void ReadJson(json::Reader& r, SFWeaponBaseTypeValues& b) {
+    r.Required("TypeId", b.TypeId);
+    r.Required("Damage", b.Damage);
+    r.Required("AttackSpeed", b.AttackSpeed);
+    r.Required("Coins", b.Coins);
+    CheckTypeId(r, b.TypeId);
+}
+
+static void ReadJson(json::Reader& r, ShipRow& row) {
+    RequireName(r, row.Name);
+    r.Required("Type_Id", row.Type_Id);
+    r.Member("minLvl", row.minLvl);
+    r.Member("DamageMultiplier", row.DamageMultiplier);
+    r.Member("AttackSpeedMultiplier", row.AttackSpeedMultiplier);
+    CheckItemTypeId(r, row.Type_Id);
+}
+
+static void ReadJson(json::Reader& r, WeaponRow& row) {
+    RequireName(r, row.Name);
+    r.Required("Type_Id", row.Type_Id);
+    r.Required("PowerUp_Type_Id", row.PowerUp_Type_Id, json::Between(0, 6));
+    r.Member("minLvl", row.minLvl);
+    CheckItemTypeId(r, row.Type_Id);
+}
+
+namespace {
 
 constexpr std::int32_t kStarterShipTypeId = 8;
 constexpr std::int32_t kStarterWeaponTypeId = 1;
 
-void CheckTypeId(Reader& r, std::size_t i, std::int32_t typeId) {
-    if (typeId % 100 != 0) r.Problem("entry ", i, " TypeId ", typeId, " is not a multiple of 100");
-}
-
-void CheckItemTypeId(Reader& r, std::size_t i, std::int32_t typeId) {
-    if (typeId < 0)
-        r.Problem("entry ", i, " Type_Id ", typeId, " is negative; its statistics will not be usable");
+// One table file: {"<key>": [rows]}. Every fault is logged with the file's name and the row's path. With
+// `keepPlace`, a row that is not even an object still takes its place with defaults (`fill` names it), as the
+// game state refers to items by index. False when the file had any error.
+template <class Row, class Fill>
+bool LoadTable(const std::filesystem::path& path, const char* file, const char* key, std::vector<Row>& rows,
+               bool keepPlace, Fill fill) {
+    const std::string source = std::string("catalogue ") + file;
+    std::string why;
+    auto text = engine::Files::ReadWhole(path, &why);
+    if (!text) {
+        engine::log::Error(source, ": cannot be read (", why, ")");
+        return false;
+    }
+    json::Faults faults;
+    auto doc = json::Parse(*text, faults);
+    if (doc) {
+        json::Reader root(*doc, faults);
+        const json::Json* list = root.Raw(key);
+        if (!doc->is_object() || !list || !list->is_array()) {
+            faults.Error("", std::string("has no array \"") + key + "\"");
+        } else {
+            json::Reader table = root.Child(key, *list);
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                Row row;
+                fill(row, i);
+                json::Reader e = table.Child(i, (*list)[i]);
+                if (e.ReadRecord(row) || keepPlace) rows.push_back(std::move(row));
+            }
+            // Names are how scenes and logs find items; a repeat is a slip in the table.
+            if constexpr (requires(Row r) { r.Name; }) {
+                std::set<std::string> names;
+                for (std::size_t i = 0; i < rows.size(); ++i)
+                    if (!names.insert(rows[i].Name).second)
+                        faults.Error(std::string(key) + "[" + std::to_string(i) + "].Name",
+                                     "repeats the name \"" + rows[i].Name +
+                                         "\"; both take the later place's values");
+            }
+            root.CheckUnknown();
+        }
+    }
+    faults.Log(source);
+    return !faults.HasErrors();
 }
 
 } // namespace
@@ -168,106 +189,38 @@ bool SFItemLibrary::LoadCatalogue(const std::filesystem::path& resourcesDir) {
     bool ok = true;
     Clear();
 
+    auto none = [](auto&, std::size_t) {};
     auto shipBase = std::make_shared<SFShipBaseTypeValuesList>();
-    {
-        Reader r{kShipBaseFile};
-        if (auto rows = r.Load(dir / kShipBaseFile, "ShipBaseTypeValues")) {
-            for (std::size_t i = 0; i < rows->size(); ++i) {
-                const json& e = (*rows)[i];
-                if (!r.Entry(e, i)) continue;
-                SFShipBaseTypeValues b;
-                r.Int(e, i, "TypeId", b.TypeId, true);
-                r.Int(e, i, "HP", b.HP, true);
-                r.Int(e, i, "Speed", b.Speed, true);
-                r.Int(e, i, "Magnet", b.Magnet, true);
-                r.Int(e, i, "PowerUpLimit", b.PowerUpLimit, true);
-                CheckTypeId(r, i, b.TypeId);
-                shipBase->ShipBaseTypeValues.push_back(b);
-            }
-        }
-        ok &= r.ok;
-    }
+    ok &= LoadTable(dir / kShipBaseFile, kShipBaseFile, "ShipBaseTypeValues", shipBase->ShipBaseTypeValues,
+                    false, none);
     auto weaponBase = std::make_shared<SFWeaponBaseTypeValuesList>();
-    {
-        Reader r{kWeaponBaseFile};
-        if (auto rows = r.Load(dir / kWeaponBaseFile, "WeaponBaseTypeValues")) {
-            for (std::size_t i = 0; i < rows->size(); ++i) {
-                const json& e = (*rows)[i];
-                if (!r.Entry(e, i)) continue;
-                SFWeaponBaseTypeValues b;
-                r.Int(e, i, "TypeId", b.TypeId, true);
-                r.Int(e, i, "Damage", b.Damage, true);
-                r.Int(e, i, "AttackSpeed", b.AttackSpeed, true);
-                r.Float(e, i, "Coins", b.Coins, true);
-                CheckTypeId(r, i, b.TypeId);
-                weaponBase->WeaponBaseTypeValues.push_back(b);
-            }
-        }
-        ok &= r.ok;
-    }
+    ok &= LoadTable(dir / kWeaponBaseFile, kWeaponBaseFile, "WeaponBaseTypeValues",
+                    weaponBase->WeaponBaseTypeValues, false, none);
     SetBaseTables(shipBase, weaponBase);
 
-    // Entries keep their place even when malformed: the game state refers to items by index.
-    {
-        Reader r{kShipsFile};
-        std::set<std::string> names;
-        if (auto rows = r.Load(dir / kShipsFile, "Ships")) {
-            for (std::size_t i = 0; i < rows->size(); ++i) {
-                const json& e = (*rows)[i];
-                std::string name = "Ship " + std::to_string(i + 1);
-                std::int32_t typeId = 0, minLvl = 0;
-                float dmg = 1, atk = 1;
-                if (r.Entry(e, i)) {
-                    r.String(e, i, "Name", name);
-                    r.Int(e, i, "Type_Id", typeId, true);
-                    r.Int(e, i, "minLvl", minLvl, false);
-                    r.Float(e, i, "DamageMultiplier", dmg, false);
-                    r.Float(e, i, "AttackSpeedMultiplier", atk, false);
-                    CheckItemTypeId(r, i, typeId);
-                }
-                if (!names.insert(name).second)
-                    r.Problem("entry ", i, " repeats the name \"", name,
-                              "\"; both take the later place's values");
-                SFPlayerShip* s = AddShip(name, typeId, minLvl);
-                s->DamageMultiplier = dmg;
-                s->AttackSpeedMultiplier = atk;
-            }
-        }
-        if (Ships.empty()) {
-            // A type no base table uses, with a variant whose default-base statistics are playable.
-            r.Problem("no ships; using a single starter ship");
-            AddShip("Kestrel", kStarterShipTypeId);
-        }
-        ok &= r.ok;
+    std::vector<ShipRow> ships;
+    ok &= LoadTable(dir / kShipsFile, kShipsFile, "Ships", ships, true,
+                    [](ShipRow& row, std::size_t i) { row.Name = "Ship " + std::to_string(i + 1); });
+    for (ShipRow& row : ships) {
+        SFPlayerShip* s = AddShip(row.Name, row.Type_Id, row.minLvl);
+        s->DamageMultiplier = row.DamageMultiplier;
+        s->AttackSpeedMultiplier = row.AttackSpeedMultiplier;
     }
-    {
-        Reader r{kWeaponsFile};
-        std::set<std::string> names;
-        if (auto rows = r.Load(dir / kWeaponsFile, "Weapons")) {
-            for (std::size_t i = 0; i < rows->size(); ++i) {
-                const json& e = (*rows)[i];
-                std::string name = "Weapon " + std::to_string(i + 1);
-                std::int32_t typeId = 0, powerUp = 0, minLvl = 0;
-                if (r.Entry(e, i)) {
-                    r.String(e, i, "Name", name);
-                    r.Int(e, i, "Type_Id", typeId, true);
-                    r.Int(e, i, "PowerUp_Type_Id", powerUp, true);
-                    r.Int(e, i, "minLvl", minLvl, false);
-                    CheckItemTypeId(r, i, typeId);
-                    if (powerUp < 0 || powerUp > 6)
-                        r.Problem("entry ", i, " PowerUp_Type_Id ", powerUp, " is outside 0..6");
-                }
-                if (!names.insert(name).second)
-                    r.Problem("entry ", i, " repeats the name \"", name,
-                              "\"; both take the later place's values");
-                AddWeapon(name, typeId, powerUp, minLvl);
-            }
-        }
-        if (Weapons.empty()) {
-            r.Problem("no weapons; using a single starter weapon");
-            AddWeapon("Pulse Blaster", kStarterWeaponTypeId, 1);
-        }
-        ok &= r.ok;
+    if (Ships.empty()) {
+        // A type no base table uses, with a variant whose default-base statistics are playable.
+        engine::log::Warn("catalogue ", kShipsFile, ": no ships; using a single starter ship");
+        AddShip("Kestrel", kStarterShipTypeId);
+        ok = false;
+    }
+    std::vector<WeaponRow> weapons;
+    ok &= LoadTable(dir / kWeaponsFile, kWeaponsFile, "Weapons", weapons, true,
+                    [](WeaponRow& row, std::size_t i) { row.Name = "Weapon " + std::to_string(i + 1); });
+    for (WeaponRow& row : weapons)
+        AddWeapon(row.Name, row.Type_Id, row.PowerUp_Type_Id, row.minLvl);
+    if (Weapons.empty()) {
+        engine::log::Warn("catalogue ", kWeaponsFile, ": no weapons; using a single starter weapon");
+        AddWeapon("Pulse Blaster", kStarterWeaponTypeId, 1);
+        ok = false;
     }
     engine::log::Info("catalogue: ", Ships.size(), " ships and ", Weapons.size(), " weapons from ",
                       dir.string());

@@ -137,7 +137,7 @@ TEST(JsonReader, WrongKindsAndRangesAreFaultsThatKeepTheDefault) {
     };
     const Case cases[] = {
         {R"({"i": 1.5})", "i: expected a whole number, not a fraction"},
-        {R"({"i": 3000000000})", "i: must be at most 2147483647, not 3000000000"},
+        {R"({"i": 3000000000})", "i: must be between -2147483648 and 2147483647, not 3000000000"},
         {R"({"i": -3000000000})", "i: must be between -2147483648 and 2147483647, not -3000000000"},
         {R"({"i": "3"})", "i: expected a whole number, not a text"},
         {R"({"u8": -1})", "u8: must be at least 0, not -1"},

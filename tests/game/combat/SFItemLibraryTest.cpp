@@ -115,11 +115,14 @@ TEST_F(LibraryTest, MalformedEntriesKeepTheirPlaceAndTakeDefaults) {
     ASSERT_EQ(lib->ShipBaseTypeValuesList()->ShipBaseTypeValues.size(), 2u);
     EXPECT_EQ(lib->ShipBaseTypeValuesList()->ShipBaseTypeValues[1].HP, 0);
     for (const char* line :
-         {"ShipBaseTypeValues.json: entry 1 \"HP\" is not a whole number",
-          "TypeId 150 is not a multiple of 100", "Ships.json: entry 0 \"Type_Id\" is not a whole",
-          "Ships.json: entry 1 is not an object", "entry 2 \"minLvl\" is not a whole number",
-          "entry 3 \"Type_Id\" is out of range", "entry 4 \"minLvl\" is out of range",
-          "repeats the name \"Gamma\"", "Weapons.json: is not valid JSON",
+         {"ShipBaseTypeValues.json: ShipBaseTypeValues[1].HP: expected a whole number, not a text",
+          "ShipBaseTypeValues[1].TypeId: TypeId 150 is not a multiple of 100",
+          "Ships.json: Ships[0].Type_Id: expected a whole number, not a text",
+          "Ships.json: Ships[1]: expected an object, not a number",
+          "Ships[2].minLvl: expected a whole number, not a fraction",
+          "Ships[3].Type_Id: must be between -2147483648 and 2147483647, not 99999999999",
+          "Ships[4].minLvl: must be between -2147483648 and 2147483647, not 18446744073709551615",
+          "Ships[3].Name: repeats the name \"Gamma\"", "Weapons.json: not valid JSON at line 1, column 45",
           "no weapons; using a single starter weapon"})
         EXPECT_TRUE(log.Contains(line)) << line;
     ASSERT_EQ(lib->Weapons.size(), 1u);
