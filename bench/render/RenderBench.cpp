@@ -1,6 +1,7 @@
 // Building the frame of a bullet-heavy screen: 2,000 round enemy shots (three-part vector sprites with soft
-// edges) seen by one camera, beside a plain loop that only transforms the same points into a vertex array.
-// Prints microseconds per frame for both, their ratio, and the frame's triangles and batches.
+// edges) seen by one camera, tessellated every frame, drawn as baked atlas sprites (one component each, and
+// one batch component holding them all), beside a plain loop that only transforms the same points into a
+// vertex array. Prints microseconds per frame, the sprite/tessellated ratio, and triangles and batches.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Drawables.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Sprites.h"
 
 namespace {
 
@@ -28,27 +30,67 @@ ShapeRef Shot() {
     return s;
 }
 
-void BM_BuildFrame(benchmark::State& state) {
-    World world;
+Vec3 ShotPosition(int i) {
+    return {float(i % 40) * 0.55f - 11, float(i / 40) * 1.0f, 0};
+}
+
+void AddCamera(World& world) {
     Actor* cam = world.CreateActor("Camera");
     cam->GetTransform().SetPosition({0, 22, -10});
     cam->AddComponent<Camera>()->orthographicSize = 27;
-    const ShapeRef shot = Shot();
-    for (int i = 0; i < kShots; ++i) {
-        Actor* a = world.CreateActor("Shot");
-        a->GetTransform().SetPosition({float(i % 40) * 0.55f - 11, float(i / 40) * 1.0f, 0});
-        a->AddComponent<ShapeRenderer>()->shape = shot;
-    }
+}
+
+void Measure(benchmark::State& state, World& world) {
     DrawList list;
     list.SetRecording(false);
+    RenderSystem::BuildFrame(world, list); // sprites are baked on the first frame, not timed
     for (auto _ : state) {
         RenderSystem::BuildFrame(world, list);
         benchmark::DoNotOptimize(list.Vertices().data());
+        benchmark::DoNotOptimize(list.SpriteVertices().data());
     }
     state.counters["triangles"] = double(list.TriangleCount());
+    state.counters["sprites"] = double(list.SpriteCount());
     state.counters["batches"] = double(list.Commands().size());
 }
+
+void BM_BuildFrame(benchmark::State& state) {
+    World world;
+    AddCamera(world);
+    const ShapeRef shot = Shot();
+    for (int i = 0; i < kShots; ++i) {
+        Actor* a = world.CreateActor("Shot");
+        a->GetTransform().SetPosition(ShotPosition(i));
+        a->AddComponent<ShapeRenderer>()->shape = shot;
+    }
+    Measure(state, world);
+}
 BENCHMARK(BM_BuildFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildFrameSprites(benchmark::State& state) {
+    World world;
+    AddCamera(world);
+    const ShapeRef shot = Shot();
+    for (int i = 0; i < kShots; ++i) {
+        Actor* a = world.CreateActor("Shot");
+        a->GetTransform().SetPosition(ShotPosition(i));
+        a->GetTransform().SetEulerAngles({0, 0, float(i % 360)});
+        a->AddComponent<SpriteRenderer>()->shape = shot;
+    }
+    Measure(state, world);
+}
+BENCHMARK(BM_BuildFrameSprites)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildFrameSpriteBatch(benchmark::State& state) {
+    World world;
+    AddCamera(world);
+    auto* batch = world.CreateActor("Shots")->AddComponent<SpriteBatch>();
+    batch->shape = Shot();
+    for (int i = 0; i < kShots; ++i)
+        batch->instances.push_back({ShotPosition(i).xy(), float(i % 360)});
+    Measure(state, world);
+}
+BENCHMARK(BM_BuildFrameSpriteBatch)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainTransform(benchmark::State& state) {
     const ShapeRef shot = Shot();
@@ -79,9 +121,17 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         const double a = times_["BM_BuildFrame"], b = times_["BM_PlainTransform"];
+        const double s = times_["BM_BuildFrameSprites"], batch = times_["BM_BuildFrameSpriteBatch"];
         if (a > 0 && b > 0)
             std::printf("frame of %d shots: %.1f us, plain transform %.1f us, ratio %.2f\n", kShots, a, b,
                         a / b);
+        if (a > 0 && s > 0)
+            std::printf("frame of %d shots as sprites: %.1f us (goal <= 300), tessellated %.1f us, "
+                        "ratio sprites/tessellated = %.3f\n",
+                        kShots, s, a, s / a);
+        if (a > 0 && batch > 0)
+            std::printf("frame of %d shots in one sprite batch: %.1f us, ratio batch/tessellated = %.3f\n",
+                        kShots, batch, batch / a);
     }
 
 private:

@@ -9,6 +9,7 @@ void RecordingBackend::Render(const DrawList& frame) {
     for (const TextRun& t : frame.Texts())
         last_.texts.push_back(t.text);
     last_.triangles = frame.TriangleCount();
+    last_.sprites = frame.SpriteCount();
     last_.commands = frame.Commands().size();
     if (next_) next_->Render(frame);
 }

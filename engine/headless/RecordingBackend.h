@@ -16,6 +16,7 @@ public:
         std::vector<DrawRecord> records; // in draw order
         std::vector<std::string> texts;  // every text run, in draw order
         std::size_t triangles = 0;
+        std::size_t sprites = 0;  // sprite quads
         std::size_t commands = 0; // batches a backend needs at least (blend or kind changes)
     };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/SpriteAtlas.h"
+
 namespace engine {
 
 namespace {
@@ -25,6 +27,11 @@ Color Faded(Color c) {
     return c.WithAlpha(0);
 }
 } // namespace
+
+Rgba8 Rgba8::From(const Color& c) {
+    auto b = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
 
 Rect Rect::Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -88,6 +95,9 @@ void DrawList::Clear() {
     indices_.clear();
     commands_.clear();
     texts_.clear();
+    spriteVertices_.clear();
+    spriteIndices_.clear();
+    spriteQuads_ = 0;
     records_.clear();
     clipStack_.clear();
     clip_.reset();
@@ -169,6 +179,7 @@ void DrawList::BeginRecord(std::string kind, std::string actor, int sortingOrder
     recording_ = true;
     hasBounds_ = false;
     recordStartIndex_ = static_cast<std::uint32_t>(indices_.size());
+    recordStartSprites_ = spriteQuads_;
 }
 
 void DrawList::EndRecord() {
@@ -176,6 +187,7 @@ void DrawList::EndRecord() {
     DrawRecord& r = records_.back();
     if (hasBounds_) r.bounds = {minX_, minY_, maxX_ - minX_, maxY_ - minY_};
     r.triangles = static_cast<std::uint32_t>((indices_.size() - recordStartIndex_) / 3);
+    r.sprites = static_cast<std::uint32_t>(spriteQuads_ - recordStartSprites_);
     recording_ = false;
 }
 
@@ -193,14 +205,17 @@ void DrawList::Extend(Vec2 p) {
     maxY_ = std::max(maxY_, p.y);
 }
 
-DrawCommand& DrawList::Current(DrawCommand::Kind kind) {
-    if (kind == DrawCommand::Kind::Text) openTri_ = kNone;
-    if (commands_.empty() || commands_.back().kind != kind || commands_.back().blend != blend_) {
+DrawCommand& DrawList::Current(DrawCommand::Kind kind, std::uint16_t page) {
+    if (kind != DrawCommand::Kind::Triangles) openTri_ = kNone;
+    if (commands_.empty() || commands_.back().kind != kind || commands_.back().blend != blend_ ||
+        commands_.back().page != page) {
         DrawCommand c;
         c.kind = kind;
         c.blend = blend_;
-        c.first = kind == DrawCommand::Kind::Text ? static_cast<std::uint32_t>(texts_.size())
-                                                  : static_cast<std::uint32_t>(indices_.size());
+        c.page = page;
+        c.first = kind == DrawCommand::Kind::Text      ? static_cast<std::uint32_t>(texts_.size())
+                  : kind == DrawCommand::Kind::Sprites ? static_cast<std::uint32_t>(spriteIndices_.size())
+                                                       : static_cast<std::uint32_t>(indices_.size());
         commands_.push_back(c);
     }
     return commands_.back();
@@ -363,6 +378,75 @@ void DrawList::AddRadial(Vec2 center, float radius, Color inner, Color outer, in
     }
     for (int i = 0; i < segments; ++i)
         AddTriangle(c, first + std::uint32_t(i), first + std::uint32_t((i + 1) % segments));
+}
+
+void DrawList::AddSprite(const SpriteImage& img, const Affine2D& m, Color tint) {
+    const Rect& L = img.local;
+    const Rgba8 c = Rgba8::From(tint);
+    const SpriteVertex q[4] = {{m({L.x, L.YMax()}), c, img.uv0},
+                               {m({L.XMax(), L.YMax()}), c, {img.uv1.x, img.uv0.y}},
+                               {m({L.XMax(), L.y}), c, img.uv1},
+                               {m({L.x, L.y}), c, {img.uv0.x, img.uv1.y}}};
+    const BlendMode blend = img.additive ? BlendMode::Additive : blend_;
+    if (clipOn_) {
+        ClipSprite(q, blend, img.page);
+        return;
+    }
+    const BlendMode base = blend_;
+    blend_ = blend;
+    Current(DrawCommand::Kind::Sprites, img.page).count += 6;
+    blend_ = base;
+    const std::uint32_t b = static_cast<std::uint32_t>(spriteVertices_.size());
+    spriteVertices_.insert(spriteVertices_.end(), q, q + 4);
+    spriteIndices_.insert(spriteIndices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    ++spriteQuads_;
+    if (recording_)
+        for (const SpriteVertex& v : q)
+            Extend(v.pos);
+}
+
+void DrawList::ClipSprite(const SpriteVertex (&quad)[4], BlendMode blend, std::uint16_t page) {
+    const std::vector<Vec2>& clip = clipStack_.back();
+    if (clip.empty()) return;
+    bool inside = true;
+    for (std::size_t e = 0; e < clip.size(); ++e) {
+        const Vec2 e0 = clip[e], d = clip[(e + 1) % clip.size()] - e0;
+        int out = 0;
+        for (const SpriteVertex& v : quad)
+            out += Cross(d, v.pos - e0) < 0;
+        if (out == 4) return;
+        if (out > 0) inside = false;
+    }
+    thread_local std::vector<SpriteVertex> poly;
+    poly.assign(quad, quad + 4);
+    if (!inside)
+        ClipConvex(
+            poly, clip, [](const SpriteVertex& v) { return v.pos; },
+            [](const SpriteVertex& p, const SpriteVertex& q, float t) {
+                auto mix = [t](std::uint8_t a, std::uint8_t b) {
+                    return static_cast<std::uint8_t>(std::lround(float(a) + (float(b) - float(a)) * t));
+                };
+                return SpriteVertex{Lerp(p.pos, q.pos, t),
+                                    {mix(p.color.r, q.color.r), mix(p.color.g, q.color.g),
+                                     mix(p.color.b, q.color.b), mix(p.color.a, q.color.a)},
+                                    Lerp(p.uv, q.uv, t)};
+            });
+    const std::size_t n = poly.size();
+    if (n < 3) return;
+    const BlendMode base = blend_;
+    blend_ = blend;
+    DrawCommand& cmd = Current(DrawCommand::Kind::Sprites, page);
+    blend_ = base;
+    const std::uint32_t b = static_cast<std::uint32_t>(spriteVertices_.size());
+    for (const SpriteVertex& v : poly) {
+        spriteVertices_.push_back(v);
+        Extend(v.pos);
+    }
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        spriteIndices_.insert(spriteIndices_.end(), {b, b + std::uint32_t(i), b + std::uint32_t(i + 1)});
+        cmd.count += 3;
+    }
+    ++spriteQuads_;
 }
 
 void DrawList::AddText(TextRun run) {

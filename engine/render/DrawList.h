@@ -1,7 +1,7 @@
 #pragma once
-// One frame of drawing, independent of the backend: coloured triangles and text runs in logical screen pixels
-// (origin top-left, y down), in draw order, plus a record of what each drawable contributed (headless tests
-// and the digest read it).
+// One frame of drawing, independent of the backend: coloured triangles, textured sprite quads and text runs in
+// logical screen pixels (origin top-left, y down), in draw order, plus a record of what each drawable
+// contributed (headless tests and the digest read it).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,10 +24,31 @@ struct Rect {
 
 enum class BlendMode : std::uint8_t { Alpha, Additive };
 
+// A 2-D affine map: p' = (a*x + b*y + tx, c*x + d*y + ty).
+struct Affine2D {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 operator()(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+};
+
 struct DrawVertex {
     Vec2 pos;
     Color color;
 };
+
+struct Rgba8 {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    static Rgba8 From(const Color& c);
+};
+
+// Laid out as the backends take it (position, byte colour, texture point), so a frame's sprites go to the
+// GPU without another pass over them.
+struct SpriteVertex {
+    Vec2 pos;
+    Rgba8 color;
+    Vec2 uv;
+};
+
+struct SpriteImage;
 
 using FontId = std::uint32_t;
 
@@ -43,10 +64,11 @@ struct TextRun {
 };
 
 struct DrawCommand {
-    enum class Kind : std::uint8_t { Triangles, Text } kind = Kind::Triangles;
+    enum class Kind : std::uint8_t { Triangles, Text, Sprites } kind = Kind::Triangles;
     BlendMode blend = BlendMode::Alpha;
-    std::uint32_t first = 0; // first index (triangles) or text run
-    std::uint32_t count = 0; // index count (triangles) or number of runs
+    std::uint16_t page = 0;  // sprite atlas page (sprites)
+    std::uint32_t first = 0; // first index (triangles, sprites) or text run
+    std::uint32_t count = 0; // index count (triangles, sprites) or number of runs
 };
 
 // What one drawable put into the frame.
@@ -58,6 +80,7 @@ struct DrawRecord {
     std::string label; // text shown, shape or sprite name
     Rect bounds;       // screen bounds of its geometry (empty when it drew nothing)
     std::uint32_t triangles = 0;
+    std::uint32_t sprites = 0; // sprite quads
 };
 
 class DrawList {
@@ -107,11 +130,17 @@ public:
     // A soft disc: `inner` at the centre fading to `outer` at `radius`.
     void AddRadial(Vec2 center, float radius, Color inner, Color outer, int segments = 32);
     void AddText(TextRun run);
+    // A baked sprite placed by `toRender` (its local units to render space), its colours multiplied by `tint`.
+    // Additive images, or an additive list blend, draw additively.
+    void AddSprite(const SpriteImage& image, const Affine2D& toRender, Color tint);
 
     const std::vector<DrawVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     const std::vector<DrawCommand>& Commands() const { return commands_; }
     const std::vector<TextRun>& Texts() const { return texts_; }
+    const std::vector<SpriteVertex>& SpriteVertices() const { return spriteVertices_; }
+    const std::vector<std::uint32_t>& SpriteIndices() const { return spriteIndices_; }
+    std::size_t SpriteCount() const { return spriteQuads_; }
     const std::vector<DrawRecord>& Records() const { return records_; }
     std::size_t TriangleCount() const { return indices_.size() / 3; }
 
@@ -129,7 +158,8 @@ private:
         }
     }
     void Extend(Vec2 p);
-    DrawCommand& Current(DrawCommand::Kind kind);
+    DrawCommand& Current(DrawCommand::Kind kind, std::uint16_t page = 0);
+    void ClipSprite(const SpriteVertex (&quad)[4], BlendMode blend, std::uint16_t page);
     void OpenTriangles();
     static constexpr std::size_t kNone = ~std::size_t(0);
     std::size_t openTri_ = kNone; // the command triangles are appended to
@@ -140,6 +170,9 @@ private:
     std::vector<std::uint32_t> indices_;
     std::vector<DrawCommand> commands_;
     std::vector<TextRun> texts_;
+    std::vector<SpriteVertex> spriteVertices_;
+    std::vector<std::uint32_t> spriteIndices_;
+    std::size_t spriteQuads_ = 0;
     std::vector<DrawRecord> records_;
     std::vector<std::vector<Vec2>> clipStack_; // counter-clockwise in render space; empty: nothing visible
     std::optional<Rect> clip_;
@@ -149,6 +182,7 @@ private:
     bool hasBounds_ = false;
     float minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
     std::uint32_t recordStartIndex_ = 0;
+    std::size_t recordStartSprites_ = 0;
     // scratch
     std::vector<Vec2> normals_;
     std::vector<std::uint32_t> ring_;

@@ -39,12 +39,12 @@ void DrawItem(DrawList& list, Renderer& r, RenderContext& ctx) {
         list.SetBlend(BlendMode::Alpha);
         return;
     }
-    list.BeginRecord(r.KindLabel(), list.Recording() ? r.GetActor().Name() : std::string(), r.sortingOrder,
-                     r.color, list.Recording() ? r.Label() : std::string());
+    const bool record = list.Recording();
+    if (record) list.BeginRecord(r.KindLabel(), r.GetActor().Name(), r.sortingOrder, r.color, r.Label());
     list.SetBlend(r.blend);
     r.Draw(ctx);
     list.SetBlend(BlendMode::Alpha);
-    list.EndRecord();
+    if (record) list.EndRecord();
 }
 } // namespace
 
@@ -60,8 +60,10 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
     world.ForEach<Camera>([&](Camera& c) {
         if (c.IsActiveAndEnabled()) cameras.push_back(&c);
     });
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // by depth, keeping the found order of equal depths; stable_sort would allocate every frame
+    for (std::size_t i = 1; i < cameras.size(); ++i)
+        for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j)
+            std::swap(cameras[j], cameras[j - 1]);
     const float screenH = float(Screen::Height());
 
     for (Camera* cam : cameras) {
@@ -82,12 +84,14 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
             if (!(cam->cullingMask & (1u << r->GetActor().Layer()))) continue;
             items.push_back({r->sortingLayer, r->sortingOrder, r->SortDistance(*cam), seq++, r});
         }
-        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        auto before = [](const Item& a, const Item& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             if (a.order != b.order) return a.order < b.order;
             if (a.dist != b.dist) return a.dist > b.dist;
             return a.seq < b.seq;
-        });
+        };
+        // a screen of bullets is mostly in order already
+        if (!std::is_sorted(items.begin(), items.end(), before)) std::sort(items.begin(), items.end(), before);
         const bool clip = px.w < float(Screen::Width()) - 0.5f || px.h < screenH - 0.5f;
         if (clip) list.PushClip(renderRect);
         RenderContext ctx(list, cam, renderRect);
@@ -100,8 +104,9 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
     std::uint32_t seq = 0;
     for (Renderer* r : renderers)
         if (r->IsOverlay()) items.push_back({r->sortingLayer, r->sortingOrder, 0, seq++, r});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
     RenderContext overlay(list, nullptr, {0, 0, float(Screen::Width()), screenH});
     for (const Item& it : items)

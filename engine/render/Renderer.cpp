@@ -33,10 +33,17 @@ float RenderContext::PixelsPerUnit(float dist) const {
 
 bool RenderContext::LocalToRender(const Transform& t, Affine2D& out) const {
     if (camera && !ortho_) return false;
-    const Vec3 o = Project(t.TransformPoint({0, 0, 0}));
-    const Vec3 x = Project(t.TransformPoint({1, 0, 0}));
-    const Vec3 y = Project(t.TransformPoint({0, 1, 0}));
-    out = {x.x - o.x, y.x - o.x, x.y - o.y, y.y - o.y, o.x, o.y};
+    // the local x and y axes as the camera sees them; every sprite asks, so no point is projected
+    const Vec3 p = t.Position(), s = t.LossyScale();
+    const Quat q = camera ? camInv_ * t.Rotation() : t.Rotation();
+    const Vec2 ax{(1 - 2 * (q.y * q.y + q.z * q.z)) * s.x, 2 * (q.x * q.y + q.w * q.z) * s.x};
+    const Vec2 ay{2 * (q.x * q.y - q.w * q.z) * s.y, (1 - 2 * (q.x * q.x + q.z * q.z)) * s.y};
+    if (!camera) {
+        out = {ax.x, ay.x, ax.y, ay.y, p.x, p.y};
+        return true;
+    }
+    const Vec3 o = Project(p);
+    out = {ax.x * ppu_, ay.x * ppu_, -ax.y * ppu_, -ay.y * ppu_, o.x, o.y};
     return true;
 }
 

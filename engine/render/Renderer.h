@@ -17,12 +17,6 @@ namespace engine {
 
 class World;
 
-// A 2-D affine map: p' = (a*x + b*y + tx, c*x + d*y + ty).
-struct Affine2D {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    Vec2 operator()(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
-};
-
 struct RenderContext {
     RenderContext(DrawList& l, const Camera* cam, Rect rect);
     DrawList& list;

@@ -6,12 +6,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/render/SpriteAtlas.h"
 
 namespace engine::sdl {
+
+// the frame's sprite vertices are handed to SDL as they are
+static_assert(sizeof(SpriteVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(SpriteVertex, pos) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(SpriteVertex, color) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(SpriteVertex, uv) == offsetof(SDL_Vertex, tex_coord));
+static_assert(sizeof(Rgba8) == sizeof(SDL_Color));
 
 namespace {
 SDL_Color ToSdl(const Color& c) {
@@ -55,6 +64,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SdlFonts* fonts, int width, int
 }
 
 SdlRenderer::~SdlRenderer() {
+    for (SpritePage& p : spritePages_)
+        if (p.texture) SDL_DestroyTexture(p.texture);
     if (atlas_) SDL_DestroyTexture(atlas_);
     if (target_) SDL_DestroyTexture(target_);
 }
@@ -84,6 +95,52 @@ void SdlRenderer::Flush(int blend) {
                        static_cast<int>(indices_.size()));
     ++drawCalls_;
     indices_.clear();
+}
+
+void SdlRenderer::SyncSpritePages() {
+    SpriteAtlas& atlas = SpriteAtlas::Shared();
+    if (spriteGeneration_ != atlas.Generation()) {
+        for (SpritePage& p : spritePages_)
+            if (p.texture) SDL_DestroyTexture(p.texture);
+        spritePages_.clear();
+        spriteGeneration_ = atlas.Generation();
+    }
+    constexpr int n = SpriteAtlas::kPageSize;
+    for (std::size_t i = 0; i < atlas.PageCount(); ++i) {
+        if (i == spritePages_.size()) {
+            SpritePage p;
+            p.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, n, n);
+            if (!p.texture) log::Error("render: cannot make a sprite atlas page: ", SDL_GetError());
+            else SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+            spritePages_.push_back(p);
+        }
+        SpritePage& mine = spritePages_[i];
+        const SpriteAtlas::Page& page = atlas.GetPage(i);
+        if (!mine.texture || mine.version == page.version) continue;
+        // only the rows baked since our last upload, when nobody else took the page in between
+        int y0 = 0, y1 = n;
+        if (mine.version != 0 && mine.version == page.uploadedVersion && page.dirtyY1 > page.dirtyY0) {
+            y0 = page.dirtyY0;
+            y1 = page.dirtyY1;
+        }
+        const SDL_Rect r{0, y0, n, y1 - y0};
+        SDL_UpdateTexture(mine.texture, &r, page.rgba.data() + std::size_t(y0) * n * 4, n * 4);
+        atlas.MarkUploaded(i);
+        mine.version = page.version;
+    }
+}
+
+void SdlRenderer::DrawSprites(const DrawList& frame, const DrawCommand& cmd) {
+    if (cmd.page >= spritePages_.size() || !spritePages_[cmd.page].texture || cmd.count == 0) return;
+    SDL_Texture* tex = spritePages_[cmd.page].texture;
+    SDL_SetTextureBlendMode(tex, cmd.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    const SpriteVertex* v = frame.SpriteVertices().data();
+    constexpr int stride = sizeof(SpriteVertex);
+    SDL_RenderGeometryRaw(renderer_, tex, &v->pos.x, stride, reinterpret_cast<const SDL_Color*>(&v->color), stride,
+                          &v->uv.x, stride, static_cast<int>(frame.SpriteVertices().size()),
+                          frame.SpriteIndices().data() + cmd.first, static_cast<int>(cmd.count),
+                          sizeof(std::uint32_t));
+    ++drawCalls_;
 }
 
 void SdlRenderer::AddText(const TextRun& run) {
@@ -124,6 +181,7 @@ void SdlRenderer::AddText(const TextRun& run) {
 void SdlRenderer::Render(const DrawList& frame) {
     if (!target_) return;
     if (glyphs_) glyphs_->BeginFrame();
+    if (frame.SpriteCount() > 0) SyncSpritePages();
     drawCalls_ = 0;
     SDL_SetRenderTarget(renderer_, target_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -142,6 +200,11 @@ void SdlRenderer::Render(const DrawList& frame) {
         if (b != blend) {
             Flush(blend);
             blend = b;
+        }
+        if (cmd.kind == DrawCommand::Kind::Sprites) {
+            Flush(blend);
+            DrawSprites(frame, cmd);
+            continue;
         }
         if (cmd.kind == DrawCommand::Kind::Triangles) {
             for (std::uint32_t k = cmd.first; k < cmd.first + cmd.count; ++k)

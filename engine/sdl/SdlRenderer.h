@@ -1,6 +1,7 @@
 #pragma once
 // Draws DrawLists with SDL_RenderGeometry into a 1080 x 1920 target texture: one texture (a glyph atlas with a
 // white texel for shapes) so a frame is a handful of geometry calls, split only where the blend mode changes.
+// Sprites draw from textures of the sprite atlas pages, straight from the frame's sprite vertices.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ public:
 private:
     void AddText(const TextRun& run);
     void Flush(int blend);
+    void SyncSpritePages();
+    void DrawSprites(const DrawList& frame, const DrawCommand& cmd);
 
     SDL_Renderer* renderer_;
     SdlFonts* fonts_;
@@ -58,6 +61,12 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;
     int drawCalls_ = 0;
+    struct SpritePage {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t version = 0;
+    };
+    std::vector<SpritePage> spritePages_;
+    std::uint64_t spriteGeneration_ = 0;
 };
 
 // Writes RGBA pixels as a PNG; false (with a log line) on failure.

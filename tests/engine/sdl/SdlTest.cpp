@@ -6,8 +6,13 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawables.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Sprites.h"
 #include "engine/render/Text.h"
 #include "engine/sdl/Backend.h"
 #include "engine/sdl/GlyphCache.h"
@@ -407,4 +412,82 @@ TEST_F(OffscreenFixture, AFullTextAtlasStartsAgainOnTheNextFrame) {
     EXPECT_GT(green, 300);
 }
 
+// A shot with every trait of the vector look: additive glow, radial gradient, outline, a bright core.
+ShapeRef GlowingShot() {
+    auto s = std::make_shared<Shape>("GlowingShot");
+    s->Add(Shape::Part(Shape::Circle(0.9f, 40), Color(0.2f, 0.5f, 1.0f)))
+        .Radial(Color(0.2f, 0.5f, 1.0f, 0.6f), Color(0.2f, 0.5f, 1.0f, 0))
+        .Additive()
+        .Hard();
+    s->Add(Shape::Part(Shape::Star(5, 0.6f, 0.3f), Color(1, 0.3f, 0.5f)))
+        .Radial(Color(1, 0.8f, 0.9f), Color(0.9f, 0.1f, 0.4f))
+        .Outline(0.06f, Color(1, 1, 1, 0.8f));
+    s->Add(Shape::Part(Shape::Circle(0.15f, 16), Color::White())).Hard();
+    return s;
+}
+
+// The frame of a few shots, drawn as shapes or as sprites, over the game's dark sky. (A glow baked into an
+// alpha-blended picture also dims what is under it a little, which only shows over bright ground.)
+std::vector<std::uint8_t> DrawShots(Offscreen& off, bool sprites, int& drawCalls) {
+    World world;
+    Actor* ca = world.CreateActor("Camera");
+    ca->GetTransform().SetPosition({0, 0, -10});
+    auto* cam = ca->AddComponent<Camera>();
+    cam->orthographicSize = 12; // 80 pixels per unit
+    cam->background = Color::Rgb(0x060818);
+    const ShapeRef shot = GlowingShot();
+    const struct {
+        Vec2 at;
+        float turn, scale;
+    } shots[] = {{{-3, 4}, 0, 1}, {{2.3f, 3.7f}, 33, 1.3f}, {{0.4f, -2.1f}, 200, 0.7f}, {{-2.9f, -5}, 71, 1.6f}};
+    for (const auto& s : shots) {
+        Actor* a = world.CreateActor("Shot");
+        a->GetTransform().SetPosition({s.at.x, s.at.y, 0});
+        a->GetTransform().SetEulerAngles({0, 0, s.turn});
+        a->GetTransform().SetLocalScale({s.scale, s.scale, 1});
+        if (sprites)
+            a->AddComponent<SpriteRenderer>()->shape = shot;
+        else
+            a->AddComponent<ShapeRenderer>()->shape = shot;
+    }
+    DrawList list;
+    RenderSystem::BuildFrame(world, list);
+    EXPECT_EQ(list.SpriteCount(), sprites ? 4u : 0u);
+    off.Backend()->Render(list);
+    drawCalls = off.Renderer()->LastDrawCalls();
+    std::vector<std::uint8_t> px;
+    EXPECT_TRUE(off.Renderer()->ReadPixels(px));
+    return px;
+}
+
+TEST_F(OffscreenFixture, SpritesLookLikeTheShapesTheyWereBakedFrom) {
+    int shapeCalls = 0, spriteCalls = 0;
+    const std::vector<std::uint8_t> shapes = DrawShots(off, false, shapeCalls);
+    const std::vector<std::uint8_t> sprites = DrawShots(off, true, spriteCalls);
+    ASSERT_EQ(shapes.size(), sprites.size());
+    // compare where the shapes drew: every pixel that differs from the background
+    double diff = 0;
+    std::size_t covered = 0, far = 0;
+    for (std::size_t i = 0; i < shapes.size(); i += 4) {
+        const bool drawn = shapes[i] > 9 || shapes[i + 2] > 27 || sprites[i] > 9 || sprites[i + 2] > 27;
+        if (!drawn) continue;
+        ++covered;
+        int worst = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int d = std::abs(int(shapes[i + k]) - int(sprites[i + k]));
+            diff += d;
+            worst = std::max(worst, d);
+        }
+        far += worst > 40;
+    }
+    ASSERT_GT(covered, 20000u) << "the shots were drawn";
+    const double mean = diff / double(covered * 3);
+    EXPECT_LT(mean, 5.0) << "mean channel difference over " << covered << " pixels";
+    // a resampled picture against exact edges (this renderer samples the nearest texel): only a thin line of
+    // edge pixels may differ much
+    EXPECT_LT(double(far), 0.05 * double(covered)) << far << " pixels far off";
+    EXPECT_LE(spriteCalls, 3) << "the background, then one batch of sprites";
+}
+
 } // namespace
+

@@ -1,0 +1,65 @@
+#pragma once
+// Renderers for what is drawn by the thousand: a shape shown as its baked atlas picture (one textured quad),
+// alone or as a batch of instances. They look like the ShapeRenderer of the same shape; a hit flash
+// (emission), a material swap or a perspective camera draws the shape itself for as long as it lasts.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Shape.h"
+#include "engine/render/SpriteAtlas.h"
+
+namespace engine {
+
+namespace detail {
+// The picture of one shape at the last scale asked for, so steady frames skip the atlas lookup.
+class SpriteCache {
+public:
+    const SpriteImage* Get(const ShapeRef& shape, float pixelsPerUnit);
+
+private:
+    const Shape* shape_ = nullptr;
+    const SpriteImage* image_ = nullptr;
+    std::uint64_t generation_ = 0;
+    float lo_ = 0, hi_ = -1; // the scales that round to the cached step
+};
+} // namespace detail
+
+// One actor, one quad: bullets, pickups, sparks.
+class SpriteRenderer final : public RendererKind<SpriteRenderer> {
+public:
+    ShapeRef shape;
+    void SetSprite(ShapeRef s) { shape = std::move(s); }
+    // A sprite of the library by name; a missing one logs and leaves the current sprite.
+    bool SetSprite(std::string_view name);
+    void Draw(RenderContext& ctx) override;
+    const char* KindLabel() const override { return "sprite"; }
+    std::string Label() const override { return shape ? shape->Name() : std::string(); }
+
+private:
+    detail::SpriteCache cache_;
+};
+
+struct SpriteInstance {
+    Vec2 position;              // in the batch actor's local space
+    float rotation = 0;         // degrees, counter-clockwise
+    float scale = 1;
+    Color tint = Color::White(); // multiplies the renderer's colour; its alpha fades the instance
+};
+
+// Many instances of one shape from one component, drawn in one batch in list order: effects and debris whose
+// owner moves them itself. `instances` keeps its capacity, so refilling it each frame does not allocate.
+class SpriteBatch final : public RendererKind<SpriteBatch> {
+public:
+    ShapeRef shape;
+    std::vector<SpriteInstance> instances;
+    void Draw(RenderContext& ctx) override;
+    const char* KindLabel() const override { return "sprites"; }
+    std::string Label() const override { return shape ? shape->Name() : std::string(); }
+
+private:
+    detail::SpriteCache cache_;
+};
+
+} // namespace engine
