@@ -11,6 +11,10 @@
 #include "game/combat/SFShipBaseTypeValues.h"
 
 class SFItemLibrary;
+namespace engine {
+class Animator;
+class Renderer;
+} // namespace engine
 
 class SFPlayerShip : public engine::Component {
 public:
@@ -24,6 +28,9 @@ public:
     // Where the weapon is mounted, and what the garage shows around the ship.
     engine::Ref<engine::Transform> WeaponParent;
     std::vector<engine::Ref<engine::Actor>> Effects;
+    // The ship's animations ("Hspeed", "Vspeed", "SkipIntro") and the renderer the hit flash lights.
+    engine::Ref<engine::Animator> Anim;
+    engine::Ref<engine::Renderer> Ren;
     std::shared_ptr<const SFShipBaseTypeValuesList> ShipBaseTypeValuesList;
     engine::Ref<SFItemLibrary> ItemLibrary;
     // Unlock level.

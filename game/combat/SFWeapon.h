@@ -5,12 +5,35 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Color.h"
 #include "game/combat/SFWeaponBaseTypeValues.h"
 
 class SFItemLibrary;
+class SFPlayerBullet;
+namespace engine {
+class Animator;
+class AudioClip;
+class AudioSource;
+} // namespace engine
+
+// One gun of a power-up level: the model part shown while the level is active, the bullet it fires and where
+// the shots leave from.
+struct WeaponMuzzle {
+    engine::Ref<engine::Actor> Object;
+    engine::Ref<SFPlayerBullet> Bullet; // template
+    engine::Ref<engine::Transform> Spawner;
+    engine::Ref<SFPlayerBullet> Beam; // the live beam, beam weapons only
+    // Rest local position of Object; (0, 0, 0) means not recorded yet.
+    engine::Vec3 BasePos{};
+};
+
+struct WeaponLevel {
+    std::vector<WeaponMuzzle> Muzzles;
+};
 
 class SFWeapon : public engine::Component {
 public:
@@ -31,6 +54,34 @@ public:
     float AttackSpeedMultiplier = 1;
     // Unlock level.
     std::int32_t minLvl = 0;
+
+    // ---- the live weapon (the copy mounted on the ship in a level)
+    bool IsBeam = false;
+    engine::Ref<engine::Transform> RotateObject;
+    float RotateSpeed = 0; // degrees per second
+    bool ShootReverseRot = false;
+    float ExplosionRadiusMin = 0, ExplosionRadiusMax = 0;
+    engine::Gradient LevelColorGradient;
+    engine::Ref<engine::AudioClip> ShootSound;
+    engine::Ref<engine::AudioSource> Aud;
+    engine::Ref<engine::Animator> Anim;
+    std::vector<WeaponLevel> WeaponLevels;
+    std::vector<engine::Ref<engine::Actor>> AllMuzzles;
+    engine::Ref<engine::Actor> GameVersion, ShopVersion;
+    // Volley counter 0..100.
+    std::int32_t bulletRow = 0;
+
+    static constexpr std::int32_t kMaxBulletRow = 100;
+
+    void Shoot();
+    void StopShooting();
+    void ChangeLevel(std::int32_t lvl);
+    void EnableTempMaxLevel();
+    void DisableTempMaxLevel();
+    void ReverseRotate();
+    bool IsShooting() const { return _shooting; }
+    // The absolute damage upgrade index of the weapon in use, and the damage it gives.
+    std::int32_t TotalDamage() const;
 
     static constexpr SFWeaponBaseTypeValues kDefaultBase{0, 1, 1, 1.0f};
     static constexpr std::int32_t kDamageSearchLimit = 943;
@@ -94,9 +145,16 @@ public:
     void ResetAll();
 
 protected:
-    void Start() override { ResetAll(); }
+    void Start() override;
+    void LateUpdate() override;
 
 private:
+    void RestMuzzles(std::int32_t level);
+    void ShowMuzzles(std::int32_t level);
+    float LevelFraction() const;
+
+    bool _shooting = false;
+
     // -1: not computed yet.
     mutable std::int32_t base_type_id = -1;
     mutable std::int32_t uid = -1;

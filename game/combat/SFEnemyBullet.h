@@ -1,0 +1,43 @@
+#pragma once
+// An enemy projectile: a plain or directional shot, a beam that survives hitting the player, a melee hit box
+// carried by its parent, an anchored shot, slowed by friction or blown up after a while. The player decides
+// the hit (and removes the bullet); the bullet only moves.
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class AudioSource;
+class AudioClip;
+} // namespace engine
+
+class SFEnemyBullet final : public engine::Component {
+public:
+    engine::Vec3 Velocity{};
+    std::int32_t Damage = 1;
+    bool Melee = false;
+    bool Directional = false;
+    bool Continious = false;
+    bool PositionAnchor = false;
+    bool IgnoreParentRotation = false;
+    float FrictionMin = 0, FrictionMax = 0;
+    float Friction = 0;
+    float BlowUpAfterMin = 0, BlowUpAfterMax = 0;
+    engine::Ref<engine::Actor> Explosion;
+    engine::Ref<engine::AudioSource> Aud;
+    engine::Ref<engine::AudioClip> ShootSound;
+    engine::Ref<engine::Transform> PAnchor;
+    float NextDmg = 0;
+
+    // Game time of the last enemy firing sound, shared by every enemy bullet.
+    static inline float SoundTime = 0;
+    static constexpr float kBottomEdge = -10;
+
+    void Explode();
+
+protected:
+    void Start() override;
+    void Update() override;
+};

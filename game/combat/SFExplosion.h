@@ -1,0 +1,43 @@
+#pragma once
+// An area blast: shakes the camera, keeps newer blasts drawn over older ones and deals its damage in four
+// ticks, a tenth of a second apart, to whatever is inside its radius at each tick.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Renderer;
+class ParticleSystem;
+class Glow;
+} // namespace engine
+
+class SFExplosion final : public engine::Component {
+public:
+    float ShakeAmount = 1;
+    float Damage = 20; // over the four ticks; 0 = none
+    float Radius = 5;
+    // Damage goes to the parent of each collider hit (the player's hit box sits on a child).
+    bool DamagePlayer = false;
+    std::uint32_t Mask = 0;
+    std::vector<engine::Ref<engine::Renderer>> Parts;
+    std::vector<engine::Ref<engine::ParticleSystem>> ColorParts;
+    engine::Ref<engine::Glow> ColorLight;
+
+    static inline double _lastExplosion = -1e9;
+    static inline std::int32_t _fudge = 0;
+    // Where the shake goes; the scene's camera sets it.
+    static inline std::function<void(float)> ShakeCamera;
+
+    void ChangeColor(float r, float g, float b, float a);
+    void ApplyDamage();
+    std::int32_t DamageTicks() const { return _damages; }
+
+protected:
+    void Start() override;
+
+private:
+    std::int32_t _damages = 0;
+};

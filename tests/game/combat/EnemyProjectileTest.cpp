@@ -1,0 +1,220 @@
+#include <cmath>
+
+#include "PlayFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Drawables.h"
+#include "game/combat/SFEnemyAttacks.h"
+#include "game/combat/SFEnemyBullet.h"
+#include "game/combat/SFExplosion.h"
+#include "game/combat/SFMortarBullet.h"
+
+using namespace engine;
+
+namespace {
+
+struct ProjectileTest : PlayTest {
+    void SetUp() override {
+        PlayTest::SetUp();
+        SFExplosion::_lastExplosion = -1e9;
+        SFExplosion::_fudge = 0;
+        SFEnemyBullet::SoundTime = -1e9f;
+        Audio::Get().Reset();
+    }
+    SFExplosion* Blast(Vec3 at, float damage, float radius) {
+        Actor* a = world.CreateActor("Blast");
+        a->GetTransform().SetPosition(at);
+        auto* e = a->AddComponent<SFExplosion>();
+        e->Damage = damage;
+        e->Radius = radius;
+        e->Mask = LayerBit(combat::kEnemyLayer);
+        e->Parts.emplace_back(a->AddComponent<Glow>());
+        return e;
+    }
+};
+
+TEST_F(ProjectileTest, AnExplosionDealsItsDamageInFourQuarterTicks) {
+    DamageProbe* target = Target({1, 0});
+    DamageProbe* far = Target({9, 0});
+    Blast({0, 0, 0}, 8, 3);
+    Step(60);
+    EXPECT_EQ(target->damages, (std::vector<float>{2, 2, 2, 2}));
+    EXPECT_TRUE(far->damages.empty());
+}
+
+TEST_F(ProjectileTest, NewerExplosionsDrawOverOlderOnesUntilTwoQuietSeconds) {
+    std::vector<int> orders;
+    for (double gap : {0.0, 1.0, 1.0, 2.5}) {
+        Step(static_cast<int>(gap * 50), 0.02);
+        SFExplosion* e = Blast({0, 0, 0}, 0, 1);
+        Step(1, 0.02);
+        orders.push_back(e->Parts[0]->sortingOrder);
+    }
+    EXPECT_EQ(orders, (std::vector<int>{0, 1, 2, 0}));
+}
+
+TEST_F(ProjectileTest, EnemyShotsShareOneFiringSoundASecond) {
+    ClipData data;
+    data.samples.assign(441, 0.1f);
+    auto clip = AudioClip::Make("EnemyShot", data);
+    Actor* tpl = world.CreateTemplate("Shot", false);
+    auto* b = tpl->AddComponent<SFEnemyBullet>();
+    b->Aud = tpl->AddComponent<AudioSource>();
+    b->ShootSound = clip.get();
+    b->Velocity = {0, -5, 0};
+    Step(60);
+    world.Instantiate(*tpl, Vec3{0, 20, 0});
+    world.Instantiate(*tpl, Vec3{1, 20, 0});
+    Step();
+    Step(30);
+    world.Instantiate(*tpl, Vec3{2, 20, 0});
+    Step();
+    ASSERT_NE(Audio::Get().Null(), nullptr);
+    EXPECT_EQ(Audio::Get().Null()->Count("EnemyShot"), 1u);
+    Step(40);
+    world.Instantiate(*tpl, Vec3{2, 20, 0});
+    Step();
+    EXPECT_EQ(Audio::Get().Null()->Count("EnemyShot"), 2u);
+}
+
+TEST_F(ProjectileTest, FrictionSlowsAShotFromItsFirstFrame) {
+    Actor* a = world.CreateActor("Shot");
+    a->GetTransform().SetPosition({0, 20, 0});
+    auto* b = a->AddComponent<SFEnemyBullet>();
+    b->Velocity = {0, -10, 0};
+    b->FrictionMin = b->FrictionMax = 1;
+    const double dt = 1.0 / 60;
+    Step(1, dt);
+    EXPECT_NEAR(b->Velocity.Length(), 10 / (1 + dt), 1e-4);
+    EXPECT_NEAR(a->GetTransform().Position().y, 20 - 10 * dt, 1e-4);
+}
+
+TEST_F(ProjectileTest, ShotsLeaveBelowTheFieldAndDirectionalOnesFlyAlongTheirAim) {
+    Actor* a = world.CreateActor("Shot");
+    a->GetTransform().SetPosition({0, -9.9f, 0});
+    a->AddComponent<SFEnemyBullet>()->Velocity = {0, -10, 0};
+    Actor* d = world.CreateActor("Aimed");
+    // aimed to the right: the bullet flies backwards along its forward axis
+    d->GetTransform().SetRotation(Quat::LookRotation({-1, 0, 0}, {0, 0, -1}));
+    auto* db = d->AddComponent<SFEnemyBullet>();
+    db->Directional = true;
+    db->Velocity = {0, 6, 0};
+    Step(30, 1.0 / 60);
+    EXPECT_TRUE(a->IsDestroying() || Count<SFEnemyBullet>() == 1);
+    EXPECT_NEAR(d->GetTransform().Position().x, 3, 1e-3);
+    EXPECT_NEAR(d->GetTransform().Position().y, 0, 1e-3);
+}
+
+TEST_F(ProjectileTest, AMortarMarksItsAreaAndTheMarkerExplodes) {
+    Actor* blast = world.CreateTemplate("Blast", false);
+    blast->AddComponent<SFExplosion>()->Damage = 0;
+    Actor* marker = world.CreateTemplate("Marker", false);
+    auto* m = marker->AddComponent<SFTargetExplosion>();
+    m->Explosion = blast;
+    m->Delay = 0.5f;
+    Actor* shell = world.CreateActor("Shell");
+    auto* s = shell->AddComponent<SFMortarBullet>();
+    s->TargetPref = marker;
+    s->AttackArea = {0, 5, 4, 2};
+    Step(50, 0.02); // 1 s: the shell is gone, the marker waits
+    ASSERT_EQ(Count<SFTargetExplosion>(), 1);
+    const Vec3 p = world.FindFirst<SFTargetExplosion>()->GetTransform().Position();
+    EXPECT_LE(std::abs(p.x), 2);
+    EXPECT_LE(std::abs(p.y - 5), 1);
+    EXPECT_EQ(Count<SFMortarBullet>(), 0);
+    Step(25, 0.02);
+    EXPECT_EQ(Count<SFTargetExplosion>(), 0);
+    EXPECT_EQ(Count<SFExplosion>(), 1);
+}
+
+// ---- enemy attacks
+
+struct AttackTest : PlayTest {
+    // A shooter whose animation reaches "Shoot" on the "Attack" trigger and calls SpawnBullets there.
+    SFEnemy2* Shooter(float delayMin, float delayMax) {
+        Actor* shot = world.CreateTemplate("Shot", false);
+        shot->AddComponent<SFEnemyBullet>()->Velocity = {0, -5, 0};
+        Actor* a = world.CreateActor("Shooter");
+        a->GetTransform().SetPosition({0, 30, 0});
+        auto* e = a->AddComponent<SFEnemy2>();
+        e->ShootDelayMin = delayMin;
+        e->ShootDelayMax = delayMax;
+        e->EnemyBullet = shot;
+        e->BulletSpawners.emplace_back(&a->GetTransform());
+        ControllerBuilder b("Shooter");
+        b.Trigger("Activate").Trigger("Attack");
+        b.State("Idle", ClipBuilder("idle", 1).Loop().Build());
+        b.State("Shoot", ClipBuilder("shoot", 0.2f).Event(0.1f, "SpawnBullets").Build());
+        b.Transition("Idle", "Shoot").When("Attack");
+        b.Transition("Shoot", "Idle").ExitTime(1);
+        auto* anim = a->AddComponent<Animator>();
+        anim->SetController(b.Build());
+        e->Anim = anim;
+        return e;
+    }
+};
+
+TEST_F(AttackTest, AShooterVolleysOnItsScheduleOnceActive) {
+    SFEnemy2* e = Shooter(0.5f, 1);
+    Step(120);
+    EXPECT_EQ(Count<SFEnemyBullet>(), 0) << "not before Activate";
+    e->GetActor().SendMessage("Activate");
+    Step(180);
+    EXPECT_GE(Count<SFEnemyBullet>(), 2);
+}
+
+TEST_F(AttackTest, AShooterWithoutADelayNeverAttacks) {
+    SFEnemy2* e = Shooter(-1, 2);
+    e->GetActor().SendMessage("Activate");
+    Step(600);
+    EXPECT_EQ(Count<SFEnemyBullet>(), 0);
+}
+
+TEST_F(AttackTest, ADiverThrowsItselfAtThePlayer) {
+    Actor* player = world.CreateActor("Player");
+    player->SetTag("Player");
+    player->GetTransform().SetPosition({3, 0, 0});
+    Actor* a = world.CreateActor("Diver");
+    a->GetTransform().SetPosition({3, 20, 0});
+    auto* d = a->AddComponent<SFEnemy1>();
+    d->Rig = a->AddComponent<Rigidbody2D>();
+    d->ActivatedSpeed = 8;
+    Step();
+    d->AttackPlayer();
+    EXPECT_NEAR(d->Rig->velocity.x, 0, 1e-4);
+    EXPECT_NEAR(d->Rig->velocity.y, -8, 1e-4);
+}
+
+TEST_F(AttackTest, ShieldEmittersOpenWithTheSlider) {
+    Actor* a = world.CreateActor("Carrier");
+    auto* e = a->AddComponent<SFEnemy2>();
+    e->ShootDelayMin = -1;
+    Actor* h1 = world.CreateActor("L", &a->GetTransform());
+    Actor* h2 = world.CreateActor("R", &a->GetTransform());
+    e->Half1 = &h1->GetTransform();
+    e->Half2 = &h2->GetTransform();
+    e->ShieldWidth = 4;
+    e->ShieldLine = a->AddComponent<LineRenderer>();
+    e->ShieldCollider = a->AddComponent<BoxCollider2D>();
+    e->WidthSlider = 0.5f;
+    Step();
+    Step();
+    EXPECT_FLOAT_EQ(h1->GetTransform().LocalPosition().x, -1);
+    EXPECT_FLOAT_EQ(h2->GetTransform().LocalPosition().x, 1);
+    EXPECT_FLOAT_EQ(e->ShieldCollider->Size().x, 4);
+    EXPECT_FLOAT_EQ(e->ShieldLine->GetPosition(1).x, 1.5f);
+}
+
+TEST_F(PlayTest, VariationsAreCountedFromOne) {
+    Actor* a = world.CreateActor("Base");
+    auto* v = a->AddComponent<SFEnemyVariation>();
+    Actor* alt = world.CreateTemplate("Alt", false);
+    v->enemyVariations.emplace_back(alt);
+    EXPECT_EQ(v->GetVariation(0), a);
+    EXPECT_EQ(v->GetVariation(1), alt);
+    EXPECT_EQ(v->GetVariation(2), a);
+}
+
+} // namespace
