@@ -14,6 +14,8 @@ namespace orlivane::translation {
 class TranslationFontHandler : public engine::Component {
 public:
     TranslationFontHandler() = default;
+    explicit TranslationFontHandler(bool bestFit)
+        : isBestFit(bestFit) {}
     // A copy subscribes on its own when created.
     TranslationFontHandler(const TranslationFontHandler& o);
 

@@ -11,8 +11,10 @@ namespace orlivane::translation {
 class TranslationTextHandler : public TranslationFontHandler {
 public:
     TranslationTextHandler() = default;
-    explicit TranslationTextHandler(std::string textKey, std::vector<std::string> placeholderValues = {})
-        : key(std::move(textKey))
+    explicit TranslationTextHandler(std::string textKey, std::vector<std::string> placeholderValues = {},
+                                    bool bestFit = false)
+        : TranslationFontHandler(bestFit)
+        , key(std::move(textKey))
         , values(std::move(placeholderValues)) {}
 
     std::string key;

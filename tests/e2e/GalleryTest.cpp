@@ -15,14 +15,17 @@
 #include "engine/core/World.h"
 #include "engine/headless/RecordingBackend.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Text.h"
 #include "engine/sdl/Backend.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "game/content/gallery/Gallery.h"
 #include "game/content/gallery/GalleryLayout.h"
+#include "game/localisation/TranslationManager.h"
 
 using namespace engine;
 
@@ -37,6 +40,10 @@ struct HeadlessGallery : ::testing::Test {
     headless::RecordingBackend recording;
     std::unique_ptr<RenderSystem> render;
     void SetUp() override {
+        // the screen starts in English whatever language a player chose on this machine
+        Preferences::UseMemoryOnly();
+        Resources::SetFolder(std::string(SKYREND_SOURCE_DIR) + "/resources");
+        orlivane::translation::TranslationManager::ResetInstance();
         render = std::make_unique<RenderSystem>(world, &recording);
         gallery::RegisterGalleryScene(world);
         ASSERT_TRUE(world.LoadSceneNow(gallery::kSceneName));
@@ -101,6 +108,35 @@ TEST_F(HeadlessGallery, ClickAndKeysDriveTheWidgets) {
     in.QueueKey(Key::Enter, false);
     Frames(2);
     EXPECT_TRUE(recording.ShowsText("HANGAR DOORS OPENING"));
+}
+
+TEST_F(HeadlessGallery, LanguageCardsSwitchTheWholeScreen) {
+    auto& tm = orlivane::translation::TranslationManager::Instance();
+    // cards far along the list are out of view: pressed as a pad player's submit would
+    auto press = [&](const char* card) {
+        Actor* a = world.FindActor(card);
+        ASSERT_NE(a, nullptr) << card;
+        a->GetComponent<ui::Button>()->Press();
+        Frames(2);
+    };
+    Click(gallery::kLaunchButton);
+    // the second card, by a click where it is drawn while the list shows its start
+    Click({gallery::kLanguageList.x - gallery::kLanguageListSize.x / 2 + 6 + 232 + 18 + 116,
+           gallery::kLanguageList.y});
+    EXPECT_EQ(tm.CurrentLanguageCode(), "EL");
+    EXPECT_TRUE(recording.ShowsText("ΕΚΤΟΞΕΥΣΗ"));
+    press("LanguageKR");
+    EXPECT_EQ(tm.CurrentLanguageCode(), "KR");
+    EXPECT_EQ(Preferences::GetString("LANG_CODE"), "KR");
+    for (const char* text : {"출격", "격납고", "비행", "음악", "언어: 한국어", "음량 70"})
+        EXPECT_TRUE(recording.ShowsText(text)) << text;
+    for (const char* text : {"LAUNCH", "HANGAR", "FLIGHT", "MUSIC", "ΕΚΤΟΞΕΥΣΗ"})
+        EXPECT_FALSE(recording.ShowsText(text)) << text;
+    EXPECT_TRUE(recording.ShowsText("SKYREND")) << "the name stays";
+    EXPECT_TRUE(recording.ShowsText("Русский")) << "the cards keep their native names";
+    press("LanguageEN");
+    EXPECT_TRUE(recording.ShowsText("LAUNCH"));
+    EXPECT_TRUE(recording.ShowsText("LANGUAGE: English"));
 }
 
 TEST_F(HeadlessGallery, TheWholeScreenIsAHandfulOfGeometryCalls) {

@@ -1,7 +1,9 @@
 #include "game/content/gallery/Gallery.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
@@ -15,11 +17,17 @@
 #include "engine/ui/Selectable.h"
 #include "game/content/gallery/Art.h"
 #include "game/content/gallery/GalleryLayout.h"
+#include "game/content/language/LanguagePicker.h"
+#include "game/localisation/TranslationManager.h"
+#include "game/localisation/TranslationTextHandler.h"
 
 namespace gallery {
 
 using namespace engine;
 using namespace engine::ui;
+using orlivane::translation::TranslationFontHandler;
+using orlivane::translation::TranslationManager;
+using orlivane::translation::TranslationTextHandler;
 
 namespace {
 
@@ -87,6 +95,34 @@ private:
     float t_ = 0;
 };
 
+// A section's rule starts after its caption, whose width changes with the language.
+class GalleryCaptionRule final : public Component {
+public:
+    Ref<Text> caption;
+    Ref<RectTransform> rule;
+    float left = 40, right = 1030, gap = 24;
+    void Place() {
+        auto* t = caption.Get();
+        auto* r = rule.Get();
+        if (!t || !r) return;
+        const float width = std::min(t->PreferredWidth(), 900.0f);
+        const float x0 = left + width + gap;
+        r->Place({0, 0}, {(x0 + right) / 2, r->anchoredPosition.y}, {std::max(0.0f, right - x0), 3});
+    }
+
+protected:
+    void Created() override {
+        subscription_ =
+            TranslationManager::Instance().LanguageChangedEvent.Add([self = Ref<GalleryCaptionRule>(this)] {
+                if (auto* c = self.Get()) c->Place();
+            });
+    }
+    void Destroyed() override { TranslationManager::Instance().LanguageChangedEvent.Remove(subscription_); }
+
+private:
+    Event<>::Id subscription_ = 0;
+};
+
 // Enemy shots drifting down the screen and wrapping, to show how readable they are.
 class GalleryDrift final : public Component {
 public:
@@ -105,6 +141,7 @@ public:
 class GalleryController final : public Component {
 public:
     Ref<Text> status, volumeLabel, energyLabel;
+    Ref<TranslationTextHandler> statusText;
     Ref<AudioSource> audio;
     Ref<ParticleSystem> burst;
     Ref<Image> energy;
@@ -113,13 +150,25 @@ public:
     void Launch() {
         ++launches;
         log::Info("gallery: LAUNCH pressed (", launches, ")");
-        if (auto* s = status.Get()) s->text = "LAUNCH SEQUENCE " + std::to_string(launches) + " ENGAGED";
+        Say("gallery_status_launch", {std::to_string(launches)});
         Play("Shot");
         if (auto* b = burst.Get()) b->Emit(40);
     }
     void Hangar() {
         log::Info("gallery: HANGAR pressed");
-        if (auto* s = status.Get()) s->text = "HANGAR DOORS OPENING";
+        Say("gallery_status_hangar");
+        Play("Click");
+    }
+    // The status line keeps its key, so a language change rewrites it in the new language.
+    void Say(const char* key, std::vector<std::string> values = {}) {
+        if (auto* h = statusText.Get()) h->SetKey(key, std::move(values));
+    }
+    void OnChangeLanguage() {
+        TranslationManager& tm = TranslationManager::Instance();
+        const std::string code = tm.CurrentLanguageCode();
+        auto native = tm.AvailableLanguagesNative().find(code);
+        Say("gallery_status_language",
+            {native != tm.AvailableLanguagesNative().end() ? native->second : code});
         Play("Click");
     }
     void Play(const char* clip) {
@@ -135,6 +184,18 @@ public:
                 l->text = std::to_string(static_cast<int>(std::lround(f * 100))) + "%";
         }
     }
+
+protected:
+    void Created() override {
+        subscription_ =
+            TranslationManager::Instance().LanguageChangedEvent.Add([self = Ref<GalleryController>(this)] {
+                if (auto* c = self.Get()) c->OnChangeLanguage();
+            });
+    }
+    void Destroyed() override { TranslationManager::Instance().LanguageChangedEvent.Remove(subscription_); }
+
+private:
+    Event<>::Id subscription_ = 0;
 };
 
 namespace {
@@ -186,6 +247,15 @@ struct Builder {
         t->wrap = false;
         return t;
     }
+    // A label that shows the text of `key` in the current language, shrinking to fit where a translation is
+    // longer than the English.
+    Text* Localised(const char* name, const char* key, Vec2 centre, Vec2 size, int fontSize, Color color,
+                    HAlign h = HAlign::Left, const char* font = kBody, Actor* parent = nullptr,
+                    std::vector<std::string> values = {}) {
+        Text* t = Label(name, key, centre, size, fontSize, color, h, font, parent);
+        t->GetActor().AddComponent<TranslationTextHandler>(key, std::move(values), true);
+        return t;
+    }
     Image* Icon(const char* name, ShapeRef sprite, Vec2 centre, float size, Actor* parent = nullptr) {
         auto* img = El(name, centre, {size, size}, parent)->AddComponent<Image>();
         img->sprite = std::move(sprite);
@@ -194,16 +264,19 @@ struct Builder {
         return img;
     }
     // A section: a bevelled panel from `bottom` to `top` with its caption and a rule after it.
-    void Section(const char* caption, float bottom, float top, bool rule = true) {
+    void Section(const char* captionKey, float bottom, float top, bool rule = true) {
         Panel("Section", {540, (bottom + top) / 2}, {1040, top - bottom});
-        auto* t = Label("Caption", caption, {40 + 450, top - 34}, {900, 40}, 28, kCyan);
+        auto* t = Localised("Caption", captionKey, {40 + 450, top - 34}, {900, 40}, 28, kCyan);
         if (!rule) return;
-        const float x0 = 40 + t->PreferredWidth() + 24, x1 = 1030;
-        auto* r = El("Rule", {(x0 + x1) / 2, top - 34}, {x1 - x0, 3})->AddComponent<Image>();
+        auto* r = El("Rule", {540, top - 34}, {100, 3})->AddComponent<Image>();
         r->color = C(0x2FD8FF, 0.3f);
         r->raycastTarget = false;
+        auto* follow = t->GetActor().AddComponent<GalleryCaptionRule>();
+        follow->caption = t;
+        follow->rule = r->GetComponent<RectTransform>();
+        follow->Place();
     }
-    Button* MakeButton(const char* name, const char* text, Vec2 centre, Vec2 size, bool primary) {
+    Button* MakeButton(const char* name, const char* key, Vec2 centre, Vec2 size, bool primary) {
         Actor* a = El(name, centre, size);
         auto* bg = a->AddComponent<Image>();
         bg->bevel = 30;
@@ -222,12 +295,12 @@ struct Builder {
         auto* b = a->AddComponent<Button>();
         b->targetGraphic = bg;
         b->colors = Focus();
-        auto* t = Label("Text", text, {size.x / 2, size.y / 2}, size, 58, primary ? kInk : kCyan,
-                        HAlign::Center, kBody, a);
-        t->GetComponent<RectTransform>()->Stretch();
+        auto* t = Localised("Text", key, {size.x / 2, size.y / 2}, size, 58, primary ? kInk : kCyan,
+                            HAlign::Center, kBody, a);
+        t->GetComponent<RectTransform>()->Stretch(24, 0, 24, 0);
         return b;
     }
-    Toggle* MakeToggle(const char* name, const char* text, Vec2 centre, bool on) {
+    Toggle* MakeToggle(const char* name, const char* key, Vec2 centre, bool on) {
         Actor* a = El(name, centre, {104, 104});
         auto* box = a->AddComponent<Image>();
         box->color = C(0x0B1636);
@@ -245,10 +318,10 @@ struct Builder {
         Icon("Check", art::Check(), {37, 37}, 62, fill);
         tg->graphic = f;
         tg->SetIsOn(on, false);
-        Label("Label", text, {centre.x + 160, centre.y}, {180, 60}, 40, Color::White());
+        Localised("Label", key, {centre.x + 170, centre.y}, {200, 60}, 40, Color::White());
         return tg;
     }
-    InputField* MakeField(const char* name, const char* placeholder, Vec2 centre, bool password) {
+    InputField* MakeField(const char* name, const char* placeholderKey, Vec2 centre, bool password) {
         Actor* a = El(name, centre, kFieldSize);
         auto* bg = a->AddComponent<Image>();
         bg->color = C(0x060B1F, 0.95f);
@@ -264,14 +337,16 @@ struct Builder {
         auto* t = textA->AddComponent<Text>();
         t->font = kBody;
         t->fontSize = 42;
+        textA->AddComponent<TranslationFontHandler>();
         t->vAlign = VAlign::Middle;
         t->wrap = false;
         Actor* phA = El("Placeholder", {kFieldSize.x / 2, kFieldSize.y / 2},
                         {kFieldSize.x - 50, kFieldSize.y - 20}, a);
         auto* ph = phA->AddComponent<Text>();
-        ph->text = placeholder;
+        ph->text = placeholderKey;
         ph->font = kBody;
         ph->fontSize = 38;
+        phA->AddComponent<TranslationTextHandler>(placeholderKey, std::vector<std::string>{}, true);
         ph->color = C(0x5A6A92);
         ph->vAlign = VAlign::Middle;
         ph->wrap = false;
@@ -498,29 +573,32 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     title->shadowColor = C(0x1268D0, 0.85f);
     title->outlineWidth = 2;
     title->outlineColor = C(0x35E0FF, 0.6f);
-    b.Label("Subtitle", "HANGAR SYSTEMS CHECK", {540, 1628}, {900, 56}, 38, kCyan, HAlign::Center);
+    // the name is never translated; only English has the display font
+    title->GetActor().AddComponent<TranslationFontHandler>();
+    b.Localised("Subtitle", "gallery_subtitle", {540, 1628}, {900, 56}, 38, kCyan, HAlign::Center);
 
     // actions
-    b.Section("FLIGHT", 841, 1150);
+    b.Section("gallery_flight", 841, 1150);
     auto* launchGlow = b.Icon("LaunchGlow", art::Halo(), kLaunchButton, 600);
     launchGlow->GetComponent<RectTransform>()->sizeDelta = {620, 300};
     launchGlow->preserveAspect = false;
     launchGlow->color = C(0x35E0FF, 0.35f);
     launchGlow->additive = true;
-    auto* launch = b.MakeButton("LaunchButton", "LAUNCH", kLaunchButton, kButtonSize, true);
+    auto* launch = b.MakeButton("LaunchButton", "gallery_launch", kLaunchButton, kButtonSize, true);
     launch->onClick.AddCall(&ctl, "Launch");
-    auto* hangar = b.MakeButton("HangarButton", "HANGAR", kHangarButton, kButtonSize, false);
+    auto* hangar = b.MakeButton("HangarButton", "gallery_hangar", kHangarButton, kButtonSize, false);
     hangar->onClick.AddCall(&ctl, "Hangar");
     ctl.status =
-        b.Label("Status", "ALL SYSTEMS NOMINAL", kStatusLine, {1000, 50}, 34, kMuted, HAlign::Center);
+        b.Localised("Status", "gallery_status_nominal", kStatusLine, {1000, 50}, 34, kMuted, HAlign::Center);
+    ctl.statusText = ctl.status->GetComponent<TranslationTextHandler>();
 
     // settings
-    b.Section("AUDIO", 641, 828, false);
-    auto* music = b.MakeToggle("MusicToggle", "MUSIC", kMusicToggle, true);
+    b.Section("gallery_audio", 641, 828, false);
+    auto* music = b.MakeToggle("MusicToggle", "gallery_music", kMusicToggle, true);
     music->onValueChanged.Add([c = Ref<GalleryController>(&ctl)](bool on) {
         if (auto* g = c.Get()) {
             g->Play("Pickup");
-            if (auto* s = g->status.Get()) s->text = on ? "MUSIC ON" : "MUSIC OFF";
+            g->Say(on ? "gallery_music_on" : "gallery_music_off");
         }
     });
     auto* track = b.El("VolumeSlider", kVolumeSlider, kVolumeSize);
@@ -552,21 +630,23 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     handleImg->raycastTarget = false;
     slider->handleRect = handle->GetComponent<RectTransform>();
     slider->SetValue(0.7f, false);
-    auto* vol = b.Label("VolumeValue", "VOLUME 70", {760, 794}, {520, 44}, 30, Color::White(), HAlign::Right);
+    auto* vol = b.Localised("VolumeValue", "gallery_volume", {760, 794}, {520, 44}, 30, Color::White(),
+                            HAlign::Right, kBody, nullptr, {"70"});
     ctl.volumeLabel = vol;
-    slider->onValueChanged.Add([v = Ref<Text>(vol)](float x) {
-        if (auto* t = v.Get()) t->text = "VOLUME " + std::to_string(static_cast<int>(std::lround(x * 100)));
-    });
+    slider->onValueChanged.Add(
+        [v = Ref<TranslationTextHandler>(vol->GetComponent<TranslationTextHandler>())](float x) {
+            if (auto* h = v.Get()) h->SetValues({std::to_string(static_cast<int>(std::lround(x * 100)))});
+        });
 
     // pilot
-    b.Section("PILOT", 453, 628);
-    auto* callSign = b.MakeField("CallSignField", "Call sign", kCallSignField, false);
+    b.Section("gallery_pilot", 453, 628);
+    auto* callSign = b.MakeField("CallSignField", "gallery_call_sign", kCallSignField, false);
     callSign->SetText("ACE-7");
-    auto* pass = b.MakeField("PasswordField", "Password", kPasswordField, true);
+    auto* pass = b.MakeField("PasswordField", "gallery_password", kPasswordField, true);
     pass->SetText("hunter22");
 
     // gauges
-    b.Section("SHIP STATUS", 228, 440);
+    b.Section("gallery_ship_status", 228, 440);
     auto* ringBack = b.Icon("EnergyRingBack", art::Ring(0.15f), kEnergyGauge, 140);
     ringBack->color = C(0x1A2A55);
     auto* ring = b.Icon("EnergyRing", art::Ring(0.15f), kEnergyGauge, 140);
@@ -578,12 +658,12 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     ctl.energy = ring;
     ctl.energyLabel =
         b.Label("EnergyPercent", "72%", kEnergyGauge, {150, 60}, 38, Color::White(), HAlign::Center);
-    const char* names[] = {"SHIELD", "HULL", "WEAPON"};
+    const char* names[] = {"gallery_shield", "gallery_hull", "gallery_weapon"};
     const float amounts[] = {0.85f, 0.6f, 0.4f};
     const Color colors[] = {kCyan, C(0xFFC542), C(0xFF3D9A)};
     for (int i = 0; i < 3; ++i) {
         const float y = 370 - 56.0f * float(i);
-        b.Label("GaugeName", names[i], {375, y}, {150, 44}, 30, kMuted);
+        b.Localised("GaugeName", names[i], {385, y}, {170, 44}, 30, kMuted);
         auto* back = b.El("GaugeBack", {700, y}, {440, 30})->AddComponent<Image>();
         back->color = C(0x0A1430);
         back->bevel = 8;
@@ -598,7 +678,7 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
         bar->fillAmount = amounts[i];
     }
     // engine heat: a vertical gauge that fills from the bottom
-    b.Label("HeatName", "HEAT", {990, 383}, {100, 34}, 24, kMuted, HAlign::Center);
+    b.Localised("HeatName", "gallery_heat", {990, 383}, {100, 34}, 24, kMuted, HAlign::Center);
     auto* heatBack = b.El("HeatBack", {990, 300}, {46, 124})->AddComponent<Image>();
     heatBack->color = C(0x0A1430);
     heatBack->bevel = 10;
@@ -613,66 +693,17 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     heat->fillMethod = Image::FillMethod::Vertical;
     heat->fillAmount = 0.55f;
 
-    // languages: a sideways list of cards in their own scripts
-    b.Section("LANGUAGE · ΓΛΩΣΣΑ · 언어 · 语言", 14, 215);
-    Actor* view = b.El("LanguageList", kLanguageList, kLanguageListSize);
-    view->AddComponent<RectMask>();
-    auto* viewImg = view->AddComponent<Image>();
-    viewImg->color = C(0x000000, 0.01f);
-    auto* scroll = view->AddComponent<ScrollRect>();
-    scroll->horizontal = true;
-    scroll->vertical = false;
-    Actor* content = CreateElement(w, "Content", view);
-    auto* crt = content->GetComponent<RectTransform>();
-    crt->anchorMin = {0, 0};
-    crt->anchorMax = {0, 1};
-    crt->pivot = {0, 0.5f};
-    crt->sizeDelta = {100, 0};
-    auto* group = content->AddComponent<LayoutGroup>();
-    group->axis = LayoutGroup::Axis::Horizontal;
-    group->spacing = 18;
-    group->paddingLeft = group->paddingRight = 6;
-    group->paddingTop = group->paddingBottom = 6;
-    group->controlChildHeight = true;
-    group->fitContent = true;
-    scroll->content = crt;
-    scroll->viewport = view->GetComponent<RectTransform>();
-    struct Lang {
-        const char* code;
-        const char* native;
-        const char* english;
-    } langs[] = {{"EN", "English", "ENGLISH"}, {"EL", "Ελληνικά", "GREEK"},
-                 {"KR", "한국어", "KOREAN"},   {"CNSIMPLIFIED", "简体中文", "CHINESE"},
-                 {"JP", "日本語", "JAPANESE"}, {"RU", "Русский", "RUSSIAN"},
-                 {"DE", "Deutsch", "GERMAN"}};
-    for (const Lang& l : langs) {
-        Actor* card = CreateElement(w, std::string("Lang") + l.code, content);
-        card->GetComponent<RectTransform>()->sizeDelta = {232, 128};
-        auto* img = card->AddComponent<Image>();
-        const bool current = std::string(l.code) == "EN";
-        img->color = current ? C(0x1D4FA0) : C(0x0E1838);
-        img->gradient = true;
-        img->color2 = current ? C(0x102C66) : C(0x080E26);
-        img->bevel = 18;
-        img->outlineWidth = 3;
-        img->outlineColor = current ? kCyan : C(0x2A3E70);
-        auto* btn = card->AddComponent<Button>();
-        btn->targetGraphic = img;
-        btn->colors = Focus();
-        btn->onClick.AddListener([c = Ref<GalleryController>(&ctl), code = std::string(l.code)] {
-            if (auto* g = c.Get()) {
-                g->Play("Click");
-                if (auto* s = g->status.Get()) s->text = "LANGUAGE: " + code;
-            }
-        });
-        auto* nat = b.Label("Native", l.native, {116, 78}, {210, 56}, 40, Color::White(), HAlign::Center,
-                            kBody, card);
-        nat->bestFit = true;
-        nat->maxSize = 40;
-        nat->minSize = 20;
-        b.Label("English", l.english, {116, 32}, {210, 34}, 22, current ? C(0x9FF6FF) : kMuted,
-                HAlign::Center, kBody, card);
-    }
+    // languages: the game's picker, a sideways list of cards in their own scripts
+    b.Section("language_title", 14, 215);
+    language_picker::PickerStyle picker;
+    picker.centre = kLanguageList;
+    picker.size = kLanguageListSize;
+    picker.normal = C(0x0E1838);
+    picker.highlighted = C(0x1D4FA0);
+    picker.edge = kCyan;
+    picker.muted = kMuted;
+    picker.focusOnStart = false; // the screen starts on its launch button
+    language_picker::BuildLanguagePicker(w, b.canvas, picker);
 
     Actor* es = w.CreateActor("EventSystem");
     auto* events = es->AddComponent<EventSystem>();
