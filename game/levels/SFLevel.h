@@ -1,0 +1,162 @@
+#pragma once
+// The controller of a level scene, the main loop of play: prepares the level from the choices made on the
+// map, runs the waves one after another (campaign) or draws them from tiers of growing strength (endless),
+// scales each wave's enemies, hands out power-up drops, shows score, wave and energy, handles pause, restart
+// and leaving, and detects the win. Enemies, spawners and the player report to it.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Actor.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
+#include "game/levels/NumberList.h"
+#include "game/levels/SFE_LevelEditorLevelInstance.h"
+#include "game/levels/SFWave.h"
+
+class SFLevelPlayer;
+
+struct WaveTier {
+    std::vector<engine::Ref<SFWave>> Waves; // templates
+};
+
+class SFLevel final : public engine::Component {
+public:
+    // ---- the hand-over from the level map; lives for the whole run
+    static inline std::shared_ptr<const SFE_LevelEditorLevelInstance> LevelInstance;
+    static inline bool MissedCoin = false;
+    static inline std::int32_t Difficulty = 0;
+    // A background template (its actor carries the scene presentation's background description).
+    static inline engine::Ref<engine::Actor> LevelBackground;
+    // Sound name; consumed at level start.
+    static inline std::string LevelMusic;
+
+    static constexpr std::int32_t ENERGY_RESTART_COST = 10;
+
+    // ---- set up in the scene
+    NumberList CreditMultiplierList, HPMultiplierList, AttacksMultiplierList, PowerUpAmountList;
+    NumberList CompletionTimeEasyList, CompletionTimeEasyListBoss;
+    NumberList CompletionTimeHardList, CompletionTimeHardListBoss;
+    std::vector<engine::Ref<SFWave>> Waves;
+    bool InfiniteMode = false;
+    std::vector<WaveTier> WavesTiers;
+    engine::Ref<engine::Animator> Anim;
+    engine::Ref<engine::ui::Canvas> Canv;
+    engine::Ref<engine::ui::Text> ScoreText, WaveNumberText;
+    engine::Ref<engine::ui::Text> EnergyText, EnergyTimerText, EnergyCostText;
+    engine::Ref<engine::ui::Text> ReviveCoinsTxt;
+    // The scene's music player (named operations "FadeOut", "FadeOutSlow", "FadeOutFast").
+    engine::Ref<engine::Component> MusicSystem;
+    std::vector<engine::Ref<engine::Actor>> DifficultyIcons;
+
+    // ---- run-time values and tuning
+    float CreditMultiplier = 1, HPMultiplier = 1, AttacksMultiplier = 1;
+    float CompletionTimeEasy = 120, CompletionTimeHard = 40;
+    std::int32_t CurrentWave = 0;
+    std::int32_t Score = 0;
+    std::int32_t EndTimeScore = 0;
+    std::int32_t TimesRevived = 0, MaxRevives = 2, ReviveTokenCost = 2;
+    std::int32_t EnemiesDestroyed = 0, EnemiesMissed = 0;
+    float HPMultiplierPerWave = 1.1f, AttackMultiplierPerWave = 1.1f;
+    std::int32_t WavesPerTier = 10;
+    std::array<float, 3> DiffHPMultiplier{1, 6, 24};
+    std::array<float, 3> DiffAttackMultiplier{1, 6, 12};
+    std::array<float, 3> DiffBossHPMultiplier{1, 2, 4};
+    std::array<float, 3> DiffBossAttackMultiplier{1, 2, 4};
+    std::array<float, 3> DiffTimeEasy{0, 10, 30};
+    std::array<float, 3> DiffTimeHard{0, 5, 15};
+    std::int32_t SuperPowerups = 1;
+    engine::Ref<SFLevelPlayer> _player;
+    std::string _gotoScene;
+    std::array<bool, 8> _prevStars{};
+
+    // ---- operations bound to animations, buttons and delayed calls
+    void NextWave();
+    void SpawnWave();
+    void ApplyMultipliers();
+    void DistributePowerUps();
+    void GoToScene();
+    void GoToLevelSelection();
+    void RestartLevel();
+    void UnPause();
+    void Pause();
+    void ShowWatchEnergyPopUp();
+    void ShowEnergyVideo();
+    void OnChangeLanguage();
+    std::int32_t GetCurrentTier() const { return _currentTier; }
+    void RefreshEnergyDisplay();
+    // The interface's pause button: the player pauses the game (or, without one, the level itself).
+    void PauseButton();
+
+    // ---- the level's end (revive, payout, stars) works on this component; until it is built these entry
+    // points go through EndFlow, and without one the level only records how it ended.
+    void OpenDoubleProfitsCanvas();
+    void ReviveScreen();
+    void LoseScreen();
+    struct EndFlowHooks {
+        std::function<void(SFLevel&)> OpenDoubleProfitsCanvas, ReviveScreen, LoseScreen;
+    };
+    static inline EndFlowHooks EndFlow;
+
+    // The energy pop-up of a restart without energy; the dialog layer supplies it (description text key
+    // and amount, and what "yes" does).
+    static inline std::function<void(const std::string& textKey, std::int32_t amount, std::function<void()> yes)>
+        ShowEnergyPopUp;
+    static inline std::function<void()> CloseEnergyPopUp;
+    // A rewarded advertisement; runs `done` once watched (at once when none can be shown).
+    static inline std::function<void(std::function<void()> done)> ShowRewardedAd;
+    // Spends tokens through the token manager and runs `spent` when that succeeded.
+    static inline std::function<void(std::int32_t tokens, std::function<void()> spent)> SpendTokens;
+
+    // ---- what the runtime has done, for the report and the interface
+    bool HasEnded() const { return _ended; }
+    bool IsLost() const { return _lost; }
+    void SetLost(bool lost) { _lost = lost; }
+    double StartTime() const { return _startTime; }
+    double EndTime() const { return _endTime; }
+    double LevelClockStart() const { return _levelClock; }
+    SFWave* CurrentWaveActor() const;
+    std::int32_t WaveCount() const;
+    std::int32_t TierWave() const { return _tierWave; }
+    float CurrentHPMultiplier() const { return _currentHPMultiplier; }
+    float CurrentAttackMultiplier() const { return _currentAttackMultiplier; }
+    // Game time (seconds since the level's first frame) of each wave's "NextWave", SpawnWave and clearing.
+    struct WaveTimes {
+        double next = -1, spawn = -1, cleared = -1;
+    };
+    const std::vector<WaveTimes>& WaveTimeline() const { return _waveTimes; }
+
+    // The level of the active scene, or nullptr.
+    static SFLevel* Find(engine::World& world);
+
+    void Digest(engine::Hasher& h) const override;
+
+protected:
+    void Created() override;
+    void Start() override;
+    void Update() override;
+    void Destroyed() override;
+
+private:
+    void FindPlayer();
+    void PickSuperPowerups();
+    void BalancePowerUps();
+    void FinishDueUpgrades();
+    void WaveCleared(std::size_t index);
+    double Now() const;
+
+    double _startTime = -1, _endTime = -1;
+    double _levelClock = -1;
+    bool _ended = false, _lost = false;
+    double _lastEnergyCalcTime = 0;
+    engine::Ref<SFWave> _currentWave;
+    std::int32_t _currentTier = 0, _tierWave = 0;
+    float _currentHPMultiplier = 1, _currentAttackMultiplier = 1;
+    std::vector<WaveTimes> _waveTimes;
+    std::uint32_t _languageSubscription = 0;
+    std::int32_t _shownScore = -1;
+};
