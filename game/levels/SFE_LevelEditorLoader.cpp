@@ -22,11 +22,6 @@ const T& Pick(const std::vector<T>& list, Style style, std::int32_t i) {
     return list[static_cast<std::size_t>(i) % list.size()];
 }
 
-Component* BossOf(Actor& a) {
-    if (SFE_LevelEditorLoader::BossOf) return SFE_LevelEditorLoader::BossOf(a);
-    return nullptr;
-}
-
 bool IsBoss(Actor& a) {
     if (SFE_LevelEditorLoader::BossOf) return SFE_LevelEditorLoader::BossOf(a) != nullptr;
     return a.CompareTag(SFE_LevelEditorLoader::kBossTag);
@@ -153,7 +148,8 @@ void SFE_LevelEditorLoader::LoadGroup(const SFE_LevelEditorEnemyGroup& g, SFWave
                     Actor* S = w.Instantiate(*cs, wt);
                     S->SetActive(true);
                     Component* mod = ModularBossOf ? ModularBossOf(*G) : nullptr;
-                    if (SetUpCutscene) SetUpCutscene(*S, BossOf(*G), mod, W.BossName, def.music);
+                    Component* boss = BossOf ? BossOf(*G) : nullptr;
+                    if (SetUpCutscene) SetUpCutscene(*S, boss, mod, W.BossName, def.music);
                 }
             }
         }
@@ -165,9 +161,9 @@ void SFE_LevelEditorLoader::LoadGroup(const SFE_LevelEditorEnemyGroup& g, SFWave
     }
 }
 
-const SFEnemyIntro* SFE_LevelEditorLoader::ResolvePreset(const std::string& name) const {
+SFEnemyIntro* SFE_LevelEditorLoader::ResolvePreset(const std::string& name) const {
     Actor* a = ResolveTemplate(name);
-    const SFEnemyIntro* intro = a ? a->GetComponent<SFEnemyIntro>() : nullptr;
+    SFEnemyIntro* intro = a ? a->GetComponent<SFEnemyIntro>() : nullptr;
     if (a && !intro) log::Error("level loader: '", name, "' is not a path preset");
     return intro;
 }

@@ -30,7 +30,7 @@ public:
     // The template an enemy name stands for: a catalogue entry, else a template of that name.
     engine::Actor* ResolveTemplate(const std::string& name) const;
     // A path preset: a template carrying an enemy intro.
-    const SFEnemyIntro* ResolvePreset(const std::string& name) const;
+    SFEnemyIntro* ResolvePreset(const std::string& name) const;
 
     // ---- hooks of the bosses and the cut-scene
     // The boss controller (and the modular boss controller) of a spawned object, or nullptr.

@@ -189,6 +189,10 @@ void SFLevel::FinishDueUpgrades() {
 }
 
 void SFLevel::Start() {
+    LevelStart();
+}
+
+void SFLevel::LevelStart() {
     World& w = GetWorld();
     _levelClock = Now();
     if (Animator* a = Anim.Get(); a && InfiniteMode) a->SetBool("Infinite", true);
@@ -239,7 +243,7 @@ void SFLevel::Start() {
 
     if (ui::Text* t = ReviveCoinsTxt.Get())
         t->SetText(TranslationManager::Instance().GetText("mainmenu_shop_tokens", ReviveTokenCost));
-    if (ui::Text* t = EnergyCostText.Get()) t->SetText("x" + std::to_string(ENERGY_RESTART_COST));
+    if (ui::Text* t = EnergyCostText.Get()) t->SetText(log::Cat("x", ENERGY_RESTART_COST));
     _lastEnergyCalcTime = 0;
     RefreshEnergyDisplay();
     OnChangeLanguage();
@@ -358,7 +362,7 @@ void SFLevel::WaveCleared(std::size_t index) {
 
 void SFLevel::Update() {
     World& w = GetWorld();
-    const double real = TotalSeconds(UtcNow());
+    const double real = calendar::TotalSeconds(UtcNow());
     if (real > _lastEnergyCalcTime + 0.9) {
         RefreshEnergyDisplay();
         _lastEnergyCalcTime = real;

@@ -74,6 +74,9 @@ public:
     std::string _gotoScene;
     std::array<bool, 8> _prevStars{};
 
+    // Prepares the level from the map's choices and schedules the first wave; runs on the first frame.
+    void LevelStart();
+
     // ---- operations bound to animations, buttons and delayed calls
     void NextWave();
     void SpawnWave();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Bezier.h"
 #include "engine/core/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -16,11 +17,6 @@ const bool kOps = [] {
     Ops::Register<SFEnemyIntro>("Initialize", &SFEnemyIntro::Initialize);
     return true;
 }();
-
-Vec3 Cubic(Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p1, float s) {
-    const float u = 1 - s;
-    return p0 * (u * u * u) + c1 * (3 * u * u * s) + c2 * (3 * u * s * s) + p1 * (s * s * s);
-}
 } // namespace
 
 void SFEnemyIntro::Initialize() {
@@ -88,7 +84,7 @@ Vec3 SFEnemyIntro::Evaluate(std::size_t k, float s) const {
     const Vec3 p0 = Points[k], p1 = Points[k + 1];
     // The end point's handle is mirrored through it, so segments join smoothly.
     const Vec3 c1 = Handles[k], c2 = p1 * 2 - Handles[k + 1];
-    return Cubic(p0, c1, c2, p1, s);
+    return CubicBezier3{p0, c1, c2, p1}.At(s);
 }
 
 void SFEnemyIntro::BezierPlace(float pos, std::int32_t bezier) {
