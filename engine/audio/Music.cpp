@@ -40,33 +40,6 @@ void SplitTranspose(const std::string& entry, std::string& name, int& semitones)
     name = entry.substr(0, pos);
 }
 
-bool ParseInstrument(const nlohmann::json& j, Instrument& ins, std::string* error,
-                     std::vector<std::string>* warnings, const std::string& where) {
-    FieldReader r(j, where, error, warnings);
-    r.Bool("pitched", ins.pitched);
-    r.Num("gain", ins.gain, 0, 16);
-    r.Num("pan", ins.pan, -1, 1);
-    r.Num("legato", ins.legato, 0.05f, 4);
-    r.Num("echoSend", ins.echoSend, 0, 4);
-    r.Num("duck", ins.duck, 0, 1);
-    r.Num("duckRelease", ins.duckRelease, 0.01f, 4);
-    r.Get("comment");
-    const nlohmann::json* layers = r.Get("layers");
-    if (!layers || !layers->is_array() || layers->empty())
-        return r.Fail("layers", "needs a list of at least one layer");
-    for (std::size_t i = 0; i < layers->size(); ++i) {
-        Layer L;
-        if (!ins.pitched)
-            L.freq = 440; // drums: absolute Hz
-        else
-            L.freq = 1; // ratio to the note
-        if (!ParseLayer((*layers)[i], L, error, warnings, where + ".layers[" + std::to_string(i) + "]"))
-            return false;
-        ins.layers.push_back(std::move(L));
-    }
-    return r.Finish();
-}
-
 } // namespace
 
 double NoteHz(int midi) {
@@ -146,72 +119,88 @@ bool ParsePattern(const std::string& text, std::vector<PatternStep>& out, std::s
     return true;
 }
 
+void ReadJson(json::Reader& r, MusicTrack& t) {
+    r.Member("instrument", t.instrument);
+    r.Member("gain", t.gain, json::Between(0.0f, 16.0f));
+    r.Known("comment");
+    if (r.Required("sequence", t.sequence) && r.Has("sequence") && t.sequence.empty())
+        r.ErrorAt("sequence", "needs a list of pattern names");
+}
+
 bool ParseMusic(const nlohmann::json& j, MusicSpec& m, std::string* error,
                 std::vector<std::string>* warnings) {
+    using json::Between;
     m = MusicSpec{};
     if (!j.is_object()) {
         if (error) *error = "music: needs an object";
         return false;
     }
-    const std::string where =
-        j.is_object() && j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "music";
-    FieldReader r(j, where, error, warnings);
-    r.Str("name", m.name);
-    r.Get("kind");
-    r.Get("comment");
-    r.Int("sampleRate", m.sampleRate, 8000, 192000);
-    int seed = 0;
-    r.Int("seed", seed, 0, 0x7fffffff);
-    m.seed = static_cast<std::uint32_t>(seed);
-    r.Num("bpm", m.bpm, 20, 400);
-    r.Int("beatsPerBar", m.beatsPerBar, 1, 16);
-    r.Int("stepsPerBeat", m.stepsPerBeat, 1, 16);
-    r.Int("bars", m.bars, 1, 256);
-    r.Num("swing", m.swing, 0, 0.5f);
-    r.Num("peak", m.peak, 0, 1);
-    r.Num("loudness", m.loudness, -60, 0);
-    r.Str("duckBy", m.duckBy);
-    if (!r.Ok()) return false;
-    if (const nlohmann::json* echo = r.Get("echo"))
-        if (!ParseEcho(*echo, m.echo, error, warnings, where + ".echo")) return false;
+    json::Faults faults;
+    json::Reader r(j, faults);
+    r.Member("name", m.name);
+    r.Known("kind");
+    r.Known("comment");
+    r.Member("sampleRate", m.sampleRate, Between(8000, 192000));
+    ReadSeed(r, m.seed);
+    r.Member("bpm", m.bpm, Between(20.0f, 400.0f));
+    r.Member("beatsPerBar", m.beatsPerBar, Between(1, 16));
+    r.Member("stepsPerBeat", m.stepsPerBeat, Between(1, 16));
+    r.Member("bars", m.bars, Between(1, 256));
+    r.Member("swing", m.swing, Between(0.0f, 0.5f));
+    r.Member("peak", m.peak, Between(0.0f, 1.0f));
+    r.Member("loudness", m.loudness, Between(-60.0f, 0.0f));
+    r.Member("duckBy", m.duckBy);
+    r.Member("echo", m.echo);
 
-    const nlohmann::json* ins = r.Get("instruments");
-    if (!ins || !ins->is_object() || ins->empty())
-        return r.Fail("instruments", "needs an object of instruments");
-    for (auto it = ins->begin(); it != ins->end(); ++it) {
-        Instrument instrument;
-        if (!ParseInstrument(*it, instrument, error, warnings, where + ".instruments." + it.key()))
-            return false;
-        m.instruments.emplace(it.key(), std::move(instrument));
-    }
-    const nlohmann::json* pats = r.Get("patterns");
-    if (!pats || !pats->is_object()) return r.Fail("patterns", "needs an object of pattern texts");
-    for (auto it = pats->begin(); it != pats->end(); ++it) {
-        if (!it->is_string()) return r.Fail("patterns." + it.key(), "needs a text");
-        std::vector<PatternStep> steps;
-        std::string why;
-        if (!ParsePattern(it->get<std::string>(), steps, &why)) return r.Fail("patterns." + it.key(), why);
-        m.patterns.emplace(it.key(), std::move(steps));
-    }
-    const nlohmann::json* tracks = r.Get("tracks");
-    if (!tracks || !tracks->is_array() || tracks->empty()) return r.Fail("tracks", "needs a list of tracks");
-    for (std::size_t i = 0; i < tracks->size(); ++i) {
-        MusicTrack t;
-        FieldReader tr((*tracks)[i], where + ".tracks[" + std::to_string(i) + "]", error, warnings);
-        tr.Str("instrument", t.instrument);
-        tr.Num("gain", t.gain, 0, 16);
-        tr.Get("comment");
-        const nlohmann::json* seq = tr.Get("sequence");
-        if (!seq || !seq->is_array() || seq->empty())
-            return tr.Fail("sequence", "needs a list of pattern names");
-        for (const auto& e : *seq) {
-            if (!e.is_string()) return tr.Fail("sequence", "needs pattern names");
-            t.sequence.push_back(e.get<std::string>());
+    const nlohmann::json* ins = r.Raw("instruments");
+    if (!ins || !ins->is_object() || ins->empty()) {
+        r.ErrorAt("instruments", "needs an object of instruments");
+    } else {
+        json::Reader all = r.Child("instruments", *ins);
+        for (auto it = ins->begin(); it != ins->end(); ++it) {
+            json::Reader e = all.Child(it.key(), it.value());
+            if (!it->is_object()) {
+                e.Error("expected an object");
+                continue;
+            }
+            Instrument instrument;
+            e.Member("pitched", instrument.pitched);
+            e.Member("gain", instrument.gain, Between(0.0f, 16.0f));
+            e.Member("pan", instrument.pan, Between(-1.0f, 1.0f));
+            e.Member("legato", instrument.legato, Between(0.05f, 4.0f));
+            e.Member("echoSend", instrument.echoSend, Between(0.0f, 4.0f));
+            e.Member("duck", instrument.duck, Between(0.0f, 1.0f));
+            e.Member("duckRelease", instrument.duckRelease, Between(0.01f, 4.0f));
+            e.Known("comment");
+            // Drums keep absolute frequencies; a pitched layer's frequency is a ratio to the note.
+            ReadLayers(e, instrument.layers, instrument.pitched ? 1.0f : 440.0f);
+            e.CheckUnknown();
+            m.instruments.emplace(it.key(), std::move(instrument));
         }
-        if (!tr.Finish()) return false;
-        m.tracks.push_back(std::move(t));
     }
-    if (!r.Finish()) return false;
+    const nlohmann::json* pats = r.Raw("patterns");
+    if (!pats || !pats->is_object()) {
+        r.ErrorAt("patterns", "needs an object of pattern texts");
+    } else {
+        json::Reader all = r.Child("patterns", *pats);
+        for (auto it = pats->begin(); it != pats->end(); ++it) {
+            std::string text;
+            if (!all.Child(it.key(), it.value()).Read(text)) continue;
+            std::vector<PatternStep> steps;
+            std::string why;
+            if (!ParsePattern(text, steps, &why))
+                all.ErrorAt(it.key(), why);
+            else
+                m.patterns.emplace(it.key(), std::move(steps));
+        }
+    }
+    const nlohmann::json* tracks = r.Raw("tracks");
+    if (!tracks || !tracks->is_array() || tracks->empty())
+        r.ErrorAt("tracks", "needs a list of tracks");
+    else
+        r.Child("tracks", *tracks).Read(m.tracks);
+    r.CheckUnknown();
+    if (!Report(faults, DocumentName(j, "music"), error, warnings)) return false;
     std::vector<NoteEvent> check;
     return LayOut(m, check, error);
 }

@@ -149,16 +149,20 @@ TEST(SynthParse, ReportsTheFieldAtFault) {
     } cases[] = {
         {R"({"name":"a"})", "a.layers: needs a list"},
         {R"({"name":"a","layers":[]})", "a.layers: needs a list"},
-        {R"({"name":"a","layers":[{"wave":"organ"}]})", "a.layers[0].wave: must be sine"},
-        {R"({"name":"a","layers":[{"freq":"high"}]})", "a.layers[0].freq: needs a number"},
+        {R"({"name":"a","layers":[{"wave":"organ"}]})",
+         "a.layers[0].wave: unknown name \"organ\" (expected one of: sine,"},
+        {R"({"name":"a","layers":[{"freq":"high"}]})", "a.layers[0].freq: expected a number, not a text"},
         {R"({"name":"a","layers":[{"freq":-5}]})", "a.layers[0].freq: must be between 0 and 40000"},
         {R"({"name":"a","layers":[{"env":{"sustain":2}}]})",
          "a.layers[0].env.sustain: must be between 0 and 1"},
-        {R"({"name":"a","layers":[{"filter":{"type":"comb"}}]})", "a.layers[0].filter.type: must be lowpass"},
-        {R"({"name":"a","layers":[{"unison":2.5}]})", "a.layers[0].unison: needs a whole number"},
+        {R"({"name":"a","layers":[{"filter":{"type":"comb"}}]})",
+         "a.layers[0].filter.type: unknown name \"comb\" (expected one of: lowpass,"},
+        {R"({"name":"a","layers":[{"unison":2.5}]})",
+         "a.layers[0].unison: expected a whole number, not a fraction"},
         {R"({"name":"a","layers":[{}],"echo":{"feedback":1.5}})",
          "a.echo.feedback: must be between 0 and 0.95"},
-        {R"({"name":"a","layers":[{"steps":[{"at":"soon"}]}]})", "a.layers[0].steps[0].at: needs a number"},
+        {R"({"name":"a","layers":[{"steps":[{"at":"soon"}]}]})",
+         "a.layers[0].steps[0].at: expected a number, not a text"},
         {R"([1,2])", "sound: needs an object"},
     };
     for (const auto& c : cases) {
@@ -172,8 +176,8 @@ TEST(SynthParse, ReportsTheFieldAtFault) {
     std::vector<std::string> warnings;
     EXPECT_TRUE(ParseSound(json::parse(R"({"name":"a","layers":[{"wave":"saw","fequency":3}],"pitch":1})"), s,
                            &error, &warnings));
-    EXPECT_EQ(warnings, (std::vector<std::string>{"a.layers[0]: unknown field 'fequency'",
-                                                  "a: unknown field 'pitch'"}));
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{"a.layers[0].fequency: unknown member", "a.pitch: unknown member"}));
     EXPECT_EQ(s.layers.at(0).wave, Wave::Saw);
 }
 
@@ -245,8 +249,11 @@ TEST(Music, LaysOutSequencesTransposedTiedAndCycled) {
     EXPECT_NE(error.find("unknown instrument 'drums'"), std::string::npos) << error;
 
     // Transposing past the note range pins every note to its end, however large the number.
-    for (auto [entry, expected] : {std::pair{"up+60", 127}, {"up+2147483647", 127}, {"up+99999999999", 127},
-                                   {"up-2147483648", 0}, {"up-99999999999", 0}}) {
+    for (auto [entry, expected] : {std::pair{"up+60", 127},
+                                   {"up+2147483647", 127},
+                                   {"up+99999999999", 127},
+                                   {"up-2147483648", 0},
+                                   {"up-99999999999", 0}}) {
         json song = SmallSong();
         song["tracks"][0]["sequence"] = {entry};
         ASSERT_TRUE(ParseMusic(song, m, &error)) << entry << ": " << error;
