@@ -2,6 +2,8 @@
 // Canvases: the roots of UI hierarchies. Screen-space canvases cover their camera's viewport (or the whole
 // screen when they are overlays or have lost their camera); world-space canvases live in the scene (a HUD
 // that follows the ship). The scaler fits the reference resolution to the screen, matching width or height.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,11 @@
 namespace engine::ui {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class LayoutElement;
+class LayoutGroup;
+class RectMask;
 
 enum class RenderMode : std::uint8_t { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
@@ -41,8 +48,21 @@ public:
     bool RecordsItself() const override { return true; }
     const char* KindLabel() const override { return "canvas"; }
 
-    // Resolves every rect transform below the canvas (layout groups arrange their children first).
+    // Resolves the rect transforms below the canvas that changed since the last pass (layout groups arrange
+    // their children first). Cheap when nothing changed: anchors, sizes, scale and rotation, activity,
+    // children and components are compared against what the last pass saw.
     void UpdateLayout();
+    // Lays everything out again on the next pass (for changes the comparison cannot see).
+    void MarkLayoutDirty() { structureDirty_ = true; }
+    struct LayoutStats {
+        std::uint64_t passes = 0;   // passes that resolved anything
+        std::uint64_t resolved = 0; // rect transforms resolved
+        std::uint64_t rebuilds = 0; // hierarchy walks after a change of children, components or activity
+    };
+    const LayoutStats& GetLayoutStats() const { return stats_; }
+    // The raycast targets under `canvasPoint` in draw order (later ones on top), as the last UpdateLayout
+    // saw the hierarchy: call it first.
+    void CollectHits(Vec2 canvasPoint, std::vector<Actor*>& out);
     // The canvas area in screen points (bottom-left origin) for screen-space canvases.
     Rect ScreenRect() const;
     float EffectiveScale() const;
@@ -55,8 +75,47 @@ public:
     const Camera* EventCamera() const;
 
 private:
-    void Resolve(Actor& actor, const Rect& parentRect, const Affine2& parentMap);
-    void DrawElement(Actor& actor, UiDrawContext& ctx, float alpha);
+    // One actor of the canvas's hierarchy, in depth-first order, with what the last layout pass used.
+    struct Node {
+        Actor* actor = nullptr;
+        Transform* transform = nullptr;
+        ObjectId id{};
+        RectTransform* rt = nullptr;
+        LayoutGroup* group = nullptr;
+        LayoutElement* element = nullptr;
+        CanvasGroup* canvasGroup = nullptr;
+        RectMask* mask = nullptr;
+        int parent = -1;
+        int end = 0; // one past the last node of the subtree
+        std::uint32_t childCount = 0;
+        std::uint32_t firstComponent = 0, componentCount = 0;
+        std::uint32_t firstGraphic = 0, graphicCount = 0;
+        bool active = true; // inactive nodes keep no children
+        bool dirty = false;
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+        Vec3 scale;
+        Quat rotation;
+        std::array<float, 11> groupParams{};
+        std::array<float, 5> elementParams{};
+        Rect inner{};       // the rect the children are resolved in
+        Affine2 innerMap{}; // and its map to canvas space
+    };
+    void Rebuild();
+    int AddNode(Actor& actor, int parent);
+    bool StructureChanged() const;
+    bool NodeChanged(const Node& n) const;
+    void Capture(Node& n);
+    void ResolveSubtree(int index);
+    void ResolveChildren(int index);
+    void DrawNode(int index, UiDrawContext& ctx, float alpha);
+    void HitNode(int index, Vec2 p, bool blocked, std::vector<Actor*>& out);
+
+    std::vector<Node> nodes_;
+    std::vector<Component*> components_; // each node's components, as the last walk saw them
+    std::vector<Graphic*> graphics_;     // each node's graphics, in component order
+    std::vector<Vec2> clipScratch_;
+    bool structureDirty_ = true;
+    LayoutStats stats_;
 };
 
 class CanvasScaler final : public Component {

@@ -113,29 +113,14 @@ struct CanvasOrder {
     float dist;
 };
 
-// Draw-order walk collecting the raycast targets under `p`; later entries are on top.
-void CollectHits(Actor& a, Vec2 p, bool blocked, std::vector<Actor*>& out) {
-    if (!a.ActiveSelf()) return;
-    if (auto* g = a.GetComponent<CanvasGroup>(); g && g->IsEnabled() && !g->blocksRaycasts) blocked = true;
-    if (auto* m = a.GetComponent<RectMask>(); m && m->IsEnabled())
-        if (auto* rt = a.GetComponent<RectTransform>(); rt && !rt->ContainsCanvasPoint(p)) return;
-    if (!blocked) {
-        for (Component* c : a.Components()) {
-            auto* g = dynamic_cast<Graphic*>(c);
-            if (g && g->IsActiveAndEnabled() && g->raycastTarget && g->color.a > 0.0f && g->HitTest(p)) {
-                out.push_back(&a);
-                break;
-            }
-        }
-    }
-    for (Transform* t : a.GetTransform().Children())
-        CollectHits(t->GetActor(), p, blocked, out);
-}
 } // namespace
 
 void EventSystem::RaycastAll(Vec2 screen, std::vector<Actor*>& out) const {
     out.clear();
-    std::vector<CanvasOrder> canvases;
+    // pointer events raycast every frame while a finger steers: the lists are kept between calls
+    thread_local std::vector<CanvasOrder> canvases;
+    thread_local std::vector<Actor*> hits;
+    canvases.clear();
     const_cast<World&>(GetWorld()).ForEach<Canvas>([&](Canvas& c) {
         if (!c.IsActiveAndEnabled()) return;
         if (const Transform* p = c.GetTransform().Parent(); p && Canvas::Of(p->GetActor())) return;
@@ -146,14 +131,17 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<Actor*>& out) const {
         canvases.push_back(
             {&c, c.IsOverlay() ? 1 : 0, cam ? cam->depth : 0, c.sortingLayer, c.sortingOrder, dist});
     });
-    std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasOrder& a, const CanvasOrder& b) {
+    auto above = [](const CanvasOrder& a, const CanvasOrder& b) {
         if (a.overlay != b.overlay) return a.overlay > b.overlay;
         if (a.depth != b.depth) return a.depth > b.depth;
         if (a.layer != b.layer) return a.layer > b.layer;
         if (a.order != b.order) return a.order > b.order;
         return a.dist < b.dist;
-    });
-    std::vector<Actor*> hits;
+    };
+    // a handful of canvases: a stable insertion sort needs no buffer
+    for (std::size_t i = 1; i < canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && above(canvases[j], canvases[j - 1]); --j)
+            std::swap(canvases[j], canvases[j - 1]);
     for (const CanvasOrder& co : canvases) {
         Canvas& c = *co.canvas;
         if (c.renderMode != RenderMode::WorldSpace) {
@@ -164,7 +152,7 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<Actor*>& out) const {
         auto p = c.ScreenToCanvas(screen);
         if (!p) continue;
         hits.clear();
-        CollectHits(c.GetActor(), *p, false, hits);
+        c.CollectHits(*p, hits);
         out.insert(out.end(), hits.rbegin(), hits.rend());
     }
 }

@@ -385,6 +385,111 @@ TEST_F(UiFixture, LayoutGroupStacksAndFitsContent) {
     }
 }
 
+// A HUD whose score changes every frame and a list that scrolls: the pass lays out only what moved.
+struct LayoutOnChange : UiFixture {
+    Text* score = nullptr;
+    RectTransform* content = nullptr;
+    LayoutGroup* group = nullptr;
+    std::vector<RectTransform*> rows;
+    Actor* viewport = nullptr;
+
+    void SetUp() override {
+        UiFixture::SetUp();
+        Actor* label = CreateElement(world, "Score", &canvas->GetActor());
+        label->GetComponent<RectTransform>()->Place({0.5f, 1}, {0, -60}, {600, 90});
+        score = label->AddComponent<Text>();
+        viewport = CreateElement(world, "Viewport", &canvas->GetActor());
+        viewport->GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {900, 1200});
+        viewport->AddComponent<RectMask>();
+        Actor* list = CreateElement(world, "Content", viewport);
+        content = list->GetComponent<RectTransform>();
+        content->Place({0, 1}, {0, 0}, {900, 10}, {0, 1});
+        group = list->AddComponent<LayoutGroup>();
+        group->spacing = 10;
+        group->controlChildWidth = true;
+        group->fitContent = true;
+        for (int i = 0; i < 40; ++i) {
+            Actor* row = CreateElement(world, "Row", list);
+            row->GetComponent<RectTransform>()->sizeDelta = {100, 120};
+            row->AddComponent<Image>();
+            Actor* name = CreateElement(world, "Name", row);
+            name->GetComponent<RectTransform>()->Stretch(20, 10, 200, 10);
+            name->AddComponent<Text>()->text = "Row " + std::to_string(i);
+            rows.push_back(row->GetComponent<RectTransform>());
+        }
+        Frame();
+    }
+    std::uint64_t Resolved() const { return canvas->GetLayoutStats().resolved; }
+    // Every rect the incremental pass left, against a pass that lays out everything again.
+    void ExpectSameAsFullLayout() {
+        std::vector<std::pair<Rect, Affine2>> got;
+        std::vector<RectTransform*> all;
+        canvas->GetActor().GetComponentsInChildren(all);
+        for (RectTransform* rt : all)
+            got.push_back({rt->LocalRect(), rt->ToCanvas()});
+        canvas->MarkLayoutDirty();
+        canvas->UpdateLayout();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Rect r = all[i]->LocalRect();
+            const Affine2& m = all[i]->ToCanvas();
+            EXPECT_TRUE(r.x == got[i].first.x && r.y == got[i].first.y && r.w == got[i].first.w &&
+                        r.h == got[i].first.h && m.t == got[i].second.t && m.a == got[i].second.a &&
+                        m.d == got[i].second.d)
+                << all[i]->GetActor().Name() << " " << i;
+        }
+    }
+};
+
+TEST_F(LayoutOnChange, UnchangedCanvasDoesNoLayoutWork) {
+    const auto before = canvas->GetLayoutStats();
+    for (int f = 0; f < 5; ++f) {
+        score->SetText(std::to_string(f * 1234)); // texts do not move rects
+        Frame();
+        Tap({50, 50}); // pointer events raycast through the canvas too
+    }
+    EXPECT_EQ(Resolved(), before.resolved);
+    EXPECT_EQ(canvas->GetLayoutStats().passes, before.passes);
+    EXPECT_EQ(canvas->GetLayoutStats().rebuilds, before.rebuilds);
+}
+
+TEST_F(LayoutOnChange, ChangesLayOutTheirSubtreeAndMatchAFullPass) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::uint64_t maxResolved; // at most this many rect transforms laid out again
+    } cases[] = {
+        {"scroll the list", [&] { content->anchoredPosition.y += 37; }, 81},
+        {"grow one row", [&] { rows[3]->sizeDelta.y = 200; }, 81},
+        {"pop the score", [&] { score->GetTransform().SetLocalScale({1.2f, 1.2f, 1}); }, 1},
+        {"turn a row", [&] { rows[5]->GetTransform().SetLocalEulerAngles({0, 0, 15}); }, 81},
+        {"move a name", [&] { rows[7]->GetTransform().GetChild(0)->GetActor().GetComponent<RectTransform>()->Stretch(5); }, 1},
+        {"hide a row", [&] { rows[9]->GetActor().SetActive(false); }, 200},
+        {"show it again", [&] { rows[9]->GetActor().SetActive(true); }, 200},
+        {"new row", [&] { CreateElement(world, "Extra", &content->GetActor())->GetComponent<RectTransform>()->sizeDelta = {1, 55}; }, 200},
+        {"remove a row", [&] { world.Destroy(&rows[0]->GetActor()); rows.erase(rows.begin()); }, 200},
+        {"wider spacing", [&] { group->spacing = 24; }, 81},
+        {"list ignores a row", [&] { rows[2]->GetActor().AddComponent<LayoutElement>()->ignoreLayout = true; }, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = Resolved();
+        c.change();
+        Frame();
+        Frame(); // a destroy completes at the end of the first frame
+        EXPECT_GT(Resolved() - before, 0u);
+        EXPECT_LE(Resolved() - before, c.maxResolved);
+        const auto settled = Resolved();
+        Frame();
+        EXPECT_EQ(Resolved(), settled) << "nothing keeps laying out once the change is in";
+        ExpectSameAsFullLayout();
+    }
+    // and the work of one change is its subtree, not the canvas
+    const auto before = Resolved();
+    score->GetTransform().SetLocalScale({1, 1, 1});
+    Frame();
+    EXPECT_EQ(Resolved() - before, 1u);
+}
+
 TEST_F(UiFixture, FillAmountRevealsPartOfTheImage) {
     auto* img = Add<Image>("Gauge", {540, 960}, {400, 400});
     img->type = Image::Type::Filled;
