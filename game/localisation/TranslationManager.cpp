@@ -4,8 +4,7 @@
 #include <cctype>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/platform/JsonReader.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/Text.h"
@@ -26,22 +25,11 @@ std::string Upper(std::string_view s) {
     return out;
 }
 
-// An object of strings; members of another kind are skipped with a warning so one bad entry costs one text.
+// An object of strings; a member of another kind is logged and costs only its own text.
 template <class Table> Table ReadStringObject(std::string_view path) {
-    Table out;
-    std::optional<nlohmann::json> doc = engine::Resources::LoadJson(path);
-    if (!doc) return out;
-    if (!doc->is_object()) {
-        engine::log::Error("translations: ", path, " is not a JSON object; its texts are not used");
-        return out;
-    }
-    for (auto it = doc->begin(); it != doc->end(); ++it) {
-        if (it->is_string())
-            out.emplace(it.key(), it->get<std::string>());
-        else if (!it->is_null())
-            engine::log::Warn("translations: ", path, ": '", it.key(), "' is not a text; it is skipped");
-    }
-    return out;
+    std::map<std::string, std::string> read;
+    engine::json::LoadResource(path, read);
+    return Table(read.begin(), read.end());
 }
 
 constexpr const char* kDisplayFonts[] = {"Audiowide-Regular", "BungeeInline-Regular", "BungeeOutline-Regular",
@@ -79,7 +67,7 @@ void TranslationManager::Init() {
                                ? engine::Preferences::GetString(LANG_CODE_PREF)
                                : defaultLanguageCodeStr);
 
-    defaultFontPaths = {{defaultLanguageCodeStr, defaultFontPathStr}};
+    defaultFontPaths = DefaultFontPaths();
     defaultFont = defaultFontPathStr;
     availableFonts.clear();
     auto& en = availableFonts[defaultLanguageCodeStr];
@@ -206,6 +194,17 @@ TranslationManager::LoadCurrentLanguageFonts(std::string_view langCode) {
     return out;
 }
 
+std::map<std::string, std::string, std::less<>> TranslationManager::DefaultFontPaths() {
+    return {{kDefaultLanguage, kDefaultFontPath}};
+}
+
+Font TranslationManager::DefaultFontOf(std::string_view langKey) {
+    const auto paths = DefaultFontPaths();
+    auto it = paths.find(langKey);
+    if (it == paths.end()) return kDefaultFontPath;
+    return it->second.find("Arial") != std::string::npos ? "Arial.ttf" : it->second;
+}
+
 std::string TranslationManager::FontName(std::string_view font) {
     if (auto slash = font.rfind('/'); slash != std::string_view::npos) font.remove_prefix(slash + 1);
     if (auto dot = font.rfind('.'); dot != std::string_view::npos && dot > 0) font = font.substr(0, dot);
@@ -225,20 +224,10 @@ NameTable TranslationManager::ParseAvailableLanguagesNativeJsonFile() {
 }
 
 std::vector<std::string> TranslationManager::ParseActiveLanguagesJsonFile() {
-    std::vector<std::string> out;
-    const char* path = "Translations/activeLanguages";
-    std::optional<nlohmann::json> doc = engine::Resources::LoadJson(path);
-    if (!doc) return out;
-    if (!doc->is_array()) {
-        engine::log::Error("translations: ", path, " is not a JSON array; only English is offered");
-        return out;
-    }
-    for (const auto& v : *doc) {
-        if (!v.is_string()) {
-            engine::log::Warn("translations: ", path, " holds a value that is not a language code");
-            continue;
-        }
-        std::string code = Upper(v.get<std::string>());
+    std::vector<std::string> read, out;
+    engine::json::LoadResource("Translations/activeLanguages", read);
+    for (const std::string& c : read) {
+        std::string code = Upper(c);
         if (std::find(out.begin(), out.end(), code) == out.end()) out.push_back(std::move(code));
     }
     return out;

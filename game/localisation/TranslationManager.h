@@ -65,6 +65,10 @@ public:
     Font GetFallbackFont(std::string_view fontKey) const;
     Font GetDefaultFont(std::string_view langKey) const;
     std::map<std::string, Font, std::less<>> LoadCurrentLanguageFonts(std::string_view langCode);
+    // Per language: the path of its default font (languages without one use the English entry's).
+    static std::map<std::string, std::string, std::less<>> DefaultFontPaths();
+    // GetDefaultFont by that table, without an instance (the text check).
+    static Font DefaultFontOf(std::string_view langKey);
     // The font key of a font path: its file name without folder or extension.
     static std::string FontName(std::string_view font);
 
