@@ -8,6 +8,7 @@
 #include "game/combat/SFPlayer.h"
 #include "game/combat/SFPowerUp.h"
 #include "game/combat/SFWeapon.h"
+#include "game/combat/enemies/SFEnemyHP.h"
 
 namespace combat {
 
@@ -50,6 +51,13 @@ void EnsureCombatOps() {
         Ops::Register<SFMortarBullet>("SpawnTarget", &SFMortarBullet::SpawnTarget);
         Ops::Register<SFTargetExplosion>("SpawnExplosion", &SFTargetExplosion::SpawnExplosion);
         Ops::Register<SFExplosion>("ApplyDamage", &SFExplosion::ApplyDamage);
+        // credits scattered by a dying enemy take their value and size here
+        SFEnemyHP::InitializeCredits = [](engine::Actor& pickup, std::int32_t credits) {
+            if (auto* p = pickup.GetComponent<SFPowerUp>()) {
+                p->Credits = credits;
+                p->InitializeCredits();
+            }
+        };
         return true;
     }();
     (void)done;

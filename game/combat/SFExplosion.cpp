@@ -4,6 +4,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Drawables.h"
 #include "engine/render/Particles.h"
+#include "game/levels/presentation/SFCamera.h"
 
 #include "game/combat/CombatOps.h"
 
@@ -14,7 +15,7 @@ void SFExplosion::Start() {
     World& w = GetWorld();
     const double now = w.Time().GameTime;
     w.Destroy(&GetActor(), 4.0f);
-    if (ShakeCamera) ShakeCamera(ShakeAmount);
+    SFCamera::CamShake = ShakeAmount;
     Invoke("ApplyDamage", 0.1f);
     if (_lastExplosion > now - 2.0) {
         ++_fudge;

@@ -2,7 +2,6 @@
 // An area blast: shakes the camera, keeps newer blasts drawn over older ones and deals its damage in four
 // ticks, a tenth of a second apart, to whatever is inside its radius at each tick.
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -28,8 +27,6 @@ public:
 
     static inline double _lastExplosion = -1e9;
     static inline std::int32_t _fudge = 0;
-    // Where the shake goes; the scene's camera sets it.
-    static inline std::function<void(float)> ShakeCamera;
 
     void ChangeColor(float r, float g, float b, float a);
     void ApplyDamage();

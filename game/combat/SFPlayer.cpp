@@ -236,8 +236,8 @@ void SFPlayer::Update() {
     // Keyboards and pads pause from any frame, not only while the pointer is held.
     if (keys && _canMove && _canPause && keys->keyPause == InputCtrl::KeyState::Press) {
         if (_paused) {
-            Unpause();
-            combat::hooks::UnpauseLevel(_lvl.Get());
+            if (_lvl.Get()) combat::hooks::UnpauseLevel(_lvl.Get());
+            else Unpause();
         } else {
             DisablePause();
             _canPause = true;

@@ -13,6 +13,7 @@
 
 #include "game/combat/SFPlayerShip.h"
 #include "game/combat/SFWeapon.h"
+#include "game/levels/SFLevelPlayer.h"
 
 class SFItemLibrary;
 namespace engine {
@@ -25,14 +26,13 @@ class Text;
 } // namespace ui
 } // namespace engine
 
-class SFPlayer final : public engine::Component, public engine::ContactListener2D {
+class SFPlayer final : public SFLevelPlayer, public engine::ContactListener2D {
 public:
     static inline std::int32_t creditsGained = 0;
 
     std::int32_t HP = 2;
     bool isInvulnerable = false;
     float PlayerSpeed = 10;
-    float DamageReceivedMultiplier = 1;
     engine::Ref<engine::CircleCollider2D> MagnetCollider;
     engine::Ref<engine::Actor> ReviveShieldGo;
     engine::Ref<SFItemLibrary> ItemLibrary;
@@ -65,18 +65,20 @@ public:
 
     // ---- called by the level, the cut-scene and enemies
     void Revive();
-    void Unpause();
-    void Pause();
-    void DisablePause();
-    void EnablePause();
-    void UpdatePlayerInfiniteArrow();
+    void Unpause() override;
+    void Pause() override;
+    void DisablePause() override;
+    void EnablePause() override;
+    void UpdatePlayerInfiniteArrow() override;
     void HideEgoMeter();
     void ShowEgoMeter();
     void EnableMovement() { _canMove = true; }
     void DisableMovement() { _canMove = false; }
-    void SkipIntro();
-    void AddEgo(float amount);
-    std::int32_t GetCurrentWeaponLevel() const;
+    void SkipIntro() override;
+    void AddEgo(float amount) override;
+    std::int32_t GetCurrentWeaponLevel() const override;
+    const SFWeapon* StartingWeaponRecord() const override { return StartingWeapon.Get(); }
+    const SFPlayerShip* StartingShipRecord() const override { return StartingShip.Get(); }
     bool IsPaused() const { return _paused; }
     void Shoot();
     void EnablePlayer();
