@@ -34,6 +34,8 @@ std::string Usage() {
         "  --digest            print 'digest: <hex>' of the final game state\n"
         "  --screenshot FILE   write a PNG of the last rendered frame (with --frames)\n"
         "  --input FILE        play a scripted input file\n"
+        "  --consent           ask for consent at a first start in a headless run too\n"
+        "  --no-consent        never ask for consent (screenshots of other screens)\n"
         "  --version           print the version\n"
         "  --help              this text\n";
     if (!Commands().empty()) {
@@ -61,6 +63,10 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
             o.headless = true;
         } else if (a == "--digest") {
             o.digest = true;
+        } else if (a == "--consent") {
+            o.consent = true;
+        } else if (a == "--no-consent") {
+            o.noConsent = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -93,6 +99,7 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
             return fail("unknown option '" + a + "'");
         }
     }
+    if (o.consent && o.noConsent) return fail("--consent and --no-consent exclude each other");
     return o;
 }
 

@@ -22,6 +22,9 @@ struct RunOptions {
     bool digest = false;
     std::string screenshot;     // PNG written after the last frame
     std::string inputScript;    // scripted input for automatic play
+    // The consent dialog of a first start: window runs ask, headless runs do not unless told.
+    bool consent = false;
+    bool noConsent = false;
     bool help = false;
     bool version = false;
 };
