@@ -3,11 +3,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
-#include "game/shell/PopUpText.h"
+#include "game/localisation/TranslationManager.h"
 #include "game/shell/TPopUpManager.h"
 #include "game/state/SFGameData.h"
 #include "game/state/SFSaveManager.h"
 
+using orlivane::translation::TranslationManager;
 namespace elog = engine::log;
 
 namespace {
@@ -52,9 +53,9 @@ void SFTokensManager::YouDontHaveEnoughTokens() {
     if (!popUps) return;
     PopUpProps p;
     p.hasTwoBtns = true;
-    p.descTxt = popup_text::Get("not_enough_tokens");
-    p.confirmBtnTxt = popup_text::Get("yes");
-    p.declineBtnTxt = popup_text::Get("no");
+    p.descTxt = TranslationManager::Instance().GetText("not_enough_tokens");
+    p.confirmBtnTxt = TranslationManager::Instance().GetText("yes");
+    p.declineBtnTxt = TranslationManager::Instance().GetText("no");
     p.confirmAction = [] { GoToShop(); };
     p.declineAction = [] {
         if (TPopUpManager* m = TPopUpManager::Instance.Get()) m->CloseGenericPopUp();
@@ -67,8 +68,8 @@ void SFTokensManager::YouDontHaveEnoughCredits() {
     TPopUpManager* popUps = TPopUpManager::Instance.Get();
     if (!popUps) return;
     PopUpProps p;
-    p.descTxt = popup_text::Get("not_enough_coins");
-    p.midBtnTxt = popup_text::Get("home_window_notificationsettings_popup_close_generic");
+    p.descTxt = TranslationManager::Instance().GetText("not_enough_coins");
+    p.midBtnTxt = TranslationManager::Instance().GetText("home_window_notificationsettings_popup_close_generic");
     p.confirmAction = [] {
         if (TPopUpManager* m = TPopUpManager::Instance.Get()) m->CloseGenericPopUp();
     };

@@ -7,10 +7,11 @@
 #include "engine/platform/Preferences.h"
 #include "engine/ui/EventSystem.h"
 #include "game/progression/SFTokensManager.h"
-#include "game/shell/PopUpText.h"
+#include "game/localisation/TranslationManager.h"
 #include "game/shell/ShellLinks.h"
 #include "game/state/SFGameData.h"
 
+using orlivane::translation::TranslationManager;
 using namespace engine;
 namespace elog = engine::log;
 
@@ -45,10 +46,28 @@ void TPopUpManager::Created() {
     }
     Instance = this;
     GetWorld().MakePersistent(&GetActor());
+    languageListener_ =
+        TranslationManager::Instance().LanguageChangedEvent.Add([self = Ref<TPopUpManager>(this)] {
+            if (TPopUpManager* m = self.Get()) m->RefreshFixedTexts();
+        });
 }
 
 void TPopUpManager::Destroyed() {
+    if (languageListener_) TranslationManager::Instance().LanguageChangedEvent.Remove(languageListener_);
+    languageListener_ = 0;
     if (Instance.Get() == this) Instance = nullptr;
+}
+
+void TPopUpManager::AddFixedText(ui::Text* label, std::string key) {
+    if (!label) return;
+    label->SetText(TranslationManager::Instance().GetText(key));
+    fixedTexts_.push_back({label, std::move(key)});
+}
+
+void TPopUpManager::RefreshFixedTexts() {
+    TranslationManager& tm = TranslationManager::Instance();
+    for (const FixedText& f : fixedTexts_)
+        if (ui::Text* t = f.label.Get()) t->SetText(tm.GetText(f.key));
 }
 
 void TPopUpManager::EnsureEventSystem() {
@@ -170,9 +189,9 @@ void TPopUpManager::DeclineGDPR() {
     Hide(gdprPopUp);
     PopUpProps p;
     p.hasTwoBtns = true;
-    p.confirmBtnTxt = popup_text::Get("exit");
-    p.declineBtnTxt = popup_text::Get("back_popup");
-    p.descTxt = popup_text::Get("have_to_accept");
+    p.confirmBtnTxt = TranslationManager::Instance().GetText("exit");
+    p.declineBtnTxt = TranslationManager::Instance().GetText("back_popup");
+    p.descTxt = TranslationManager::Instance().GetText("have_to_accept");
     p.confirmAction = [] {
         if (TPopUpManager* m = Live()) m->ApplicationQuit();
     };
@@ -208,9 +227,9 @@ void TPopUpManager::ShowRateUsPopUp() {
     SavePrefs();
     PopUpProps p;
     p.hasTwoBtns = true;
-    p.confirmBtnTxt = popup_text::Get("popup_rate_yes");
-    p.declineBtnTxt = popup_text::Get("popup_rate_no");
-    p.descTxt = popup_text::Get("popup_rate_description");
+    p.confirmBtnTxt = TranslationManager::Instance().GetText("popup_rate_yes");
+    p.declineBtnTxt = TranslationManager::Instance().GetText("popup_rate_no");
+    p.descTxt = TranslationManager::Instance().GetText("popup_rate_description");
     p.confirmAction = [] {
         if (TPopUpManager* m = Live()) m->LikeGamePopUp();
     };
@@ -229,9 +248,9 @@ void TPopUpManager::CloseRateUsPopUp() {
 void TPopUpManager::DontLikeGamePopUp() {
     CloseRateUsPopUp();
     PopUpProps p;
-    p.titleTxt = popup_text::Get("popup_rate_answer_no_title");
-    p.midBtnTxt = popup_text::Get("home_window_notificationsettings_popup_close_generic");
-    p.descTxt = popup_text::Get("popup_rate_answer_no_description");
+    p.titleTxt = TranslationManager::Instance().GetText("popup_rate_answer_no_title");
+    p.midBtnTxt = TranslationManager::Instance().GetText("home_window_notificationsettings_popup_close_generic");
+    p.descTxt = TranslationManager::Instance().GetText("popup_rate_answer_no_description");
     p.confirmAction = [] {
         if (TPopUpManager* m = Live()) m->CloseGenericPopUp();
     };
@@ -242,9 +261,9 @@ void TPopUpManager::LikeGamePopUp() {
     CloseRateUsPopUp();
     PopUpProps p;
     p.hasTwoBtns = true;
-    p.confirmBtnTxt = popup_text::Get("popup_rate_answer_yes_rate");
-    p.declineBtnTxt = popup_text::Get("popup_rate_answer_yes_later");
-    p.descTxt = popup_text::Get("popup_rate_answer_yes_description", RATING_REWARD_TOKENS);
+    p.confirmBtnTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_rate");
+    p.declineBtnTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_later");
+    p.descTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_description", RATING_REWARD_TOKENS);
     p.confirmAction = [] {
         if (TPopUpManager* m = Live()) m->GoToGamePage();
     };
@@ -265,9 +284,9 @@ void TPopUpManager::GoToGamePage() {
 
 void TPopUpManager::ShowTakeTokensForRatingPopUp() {
     PopUpProps p;
-    p.titleTxt = popup_text::Get("popup_rate_answer_yes_thanks_title");
-    p.midBtnTxt = popup_text::Get("popup_rate_answer_yes_thanks_collect");
-    p.descTxt = popup_text::Get("popup_rate_answer_yes_thanks_description", RATING_REWARD_TOKENS);
+    p.titleTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_thanks_title");
+    p.midBtnTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_thanks_collect");
+    p.descTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_thanks_description", RATING_REWARD_TOKENS);
     p.confirmAction = [] {
         if (TPopUpManager* m = Live()) m->GrantTokensOnRating();
     };
@@ -300,10 +319,10 @@ void TPopUpManager::PleaseUpdateGamePopUp() {
 
 void TPopUpManager::ShowOtherGamesPopUp_Exit() {
     PopUpProps p;
-    p.titleTxt = popup_text::Get("ads");
-    p.confirmBtnTxt = popup_text::Get("yes");
-    p.declineBtnTxt = popup_text::Get("no");
-    p.descTxt = popup_text::Get("sure_exit");
+    p.titleTxt = TranslationManager::Instance().GetText("ads");
+    p.confirmBtnTxt = TranslationManager::Instance().GetText("yes");
+    p.declineBtnTxt = TranslationManager::Instance().GetText("no");
+    p.descTxt = TranslationManager::Instance().GetText("sure_exit");
     p.confirmAction = [] {
         if (TPopUpManager* m = Live()) m->ApplicationQuit();
     };

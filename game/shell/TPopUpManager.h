@@ -4,10 +4,12 @@
 // with its token reward, the exit confirmation, the update-required dialog and the sign-in message.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
 #include "game/shell/PopUpProps.h"
 #include "game/shell/TPopUp.h"
 
@@ -65,6 +67,10 @@ public:
     void OpenOtherGame(const std::string& nickname);
     void ApplicationQuit();
 
+    // A label the layout fills from `key` that follows every change of language (dialog contents are
+    // looked up afresh at each showing instead).
+    void AddFixedText(engine::ui::Text* label, std::string key);
+
     // Finished campaign levels, as the rating prompt counts them.
     static int FinishedLevels();
     // Registers the operations buttons and animation events call by name. Called by the layer's builder.
@@ -78,4 +84,11 @@ protected:
 private:
     void EnsureEventSystem();
     void ShowBg(const engine::Ref<engine::Actor>& a, bool on);
+    void RefreshFixedTexts();
+    struct FixedText {
+        engine::Ref<engine::ui::Text> label;
+        std::string key;
+    };
+    std::vector<FixedText> fixedTexts_;
+    std::uint32_t languageListener_ = 0;
 };

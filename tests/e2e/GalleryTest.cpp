@@ -26,12 +26,12 @@
 #include "game/content/gallery/Gallery.h"
 #include "game/content/gallery/GalleryLayout.h"
 #include "game/localisation/TranslationManager.h"
+#include "tests/e2e/XvfbFixture.h"
 
 using namespace engine;
+using namespace e2e;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------- headless, in process
 
@@ -154,77 +154,9 @@ TEST_F(HeadlessGallery, TheWholeScreenIsAHandfulOfGeometryCalls) {
 
 // ---------------------------------------------------------------- the real binary under Xvfb
 
-std::string Binary() {
-    return std::string(SKYREND_BINARY_DIR) + "/app/skyrend";
-}
-
-bool Have(const char* tool) {
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-struct Png {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgba;
-    std::array<int, 3> At(Vec2 screen) const { // screen point, y up
-        const int x = static_cast<int>(screen.x), y = h - 1 - static_cast<int>(screen.y);
-        const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-};
-
-bool ReadPng(const fs::path& path, Png& out) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGBA;
-    out.w = int(img.width);
-    out.h = int(img.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(img));
-    const bool ok = png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr) != 0;
-    png_image_free(&img);
-    return ok;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-struct Xvfb : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        if (!Have("xvfb-run") || !Have("xdotool")) {
-            if (std::getenv("CI")) FAIL() << "xvfb-run and xdotool are needed (scripts/setup installs them)";
-            GTEST_SKIP() << "xvfb-run or xdotool missing";
-        }
-        dir = fs::temp_directory_path() / ("skyrend-e2e-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    int Run(const std::string& script) {
-        const fs::path file = dir / "run.sh";
-        // the display stack (D-Bus, the GL driver) keeps allocations to the end of the process; leak checks
-        // of our own code run in the in-process tests
-        std::ofstream(file) << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"\n"
-                            << script;
-        // tests run side by side: each starts looking for a free display at its own number
-        const int display = 100 + static_cast<int>(::getpid() % 800);
-        const std::string cmd = "xvfb-run -a -n " + std::to_string(display) +
-                                " -s '-screen 0 1280x1024x24' bash " + file.string() + " > " +
-                                (dir / "out.log").string() + " 2>&1";
-        return std::system(cmd.c_str());
-    }
-};
-
 TEST_F(Xvfb, WindowScreenshotShowsTheWidgets) {
     const fs::path shot = dir / "gallery.png";
-    const int rc = Run(Binary() + " --scene Gallery --frames 45 --data-dir " + (dir / "data").string() +
+    const int rc = Run(Binary() + " --scene Gallery --no-consent --frames 45 --data-dir " + (dir / "data").string() +
                        " --screenshot " + shot.string() + "\n");
     ASSERT_EQ(rc, 0) << ReadAll(dir / "out.log");
     Png png;
@@ -268,20 +200,10 @@ TEST_F(Xvfb, WindowScreenshotShowsTheWidgets) {
 TEST_F(Xvfb, RealMouseClickRunsTheButtonHandler) {
     const gallery::Vec2Fraction f = gallery::ToWindowFraction(gallery::kLaunchButton);
     std::ostringstream s;
-    s << Binary() << " --scene Gallery --frames 1200 --data-dir " << (dir / "data").string() << " > "
+    s << Binary() << " --scene Gallery --no-consent --frames 1200 --data-dir " << (dir / "data").string() << " > "
       << (dir / "game.log").string() << " 2>&1 &\n"
       << "pid=$!\n"
-      << "wid=$(timeout 20 xdotool search --sync --onlyvisible --name Skyrend | head -1)\n"
-      << "[ -n \"$wid\" ] || { kill $pid; echo 'no window'; exit 3; }\n"
-      << "sleep 1\n"
-      << "eval $(xdotool getwindowgeometry --shell $wid)\n"
-      << "x=$(awk -v w=$WIDTH -v h=$HEIGHT 'BEGIN{s=(w/1080<h/1920)?w/1080:h/1920; ox=(w-1080*s)/2; printf "
-         "\"%d\", ox+"
-      << f.x << "*1080*s}')\n"
-      << "y=$(awk -v w=$WIDTH -v h=$HEIGHT 'BEGIN{s=(w/1080<h/1920)?w/1080:h/1920; oy=(h-1920*s)/2; printf "
-         "\"%d\", oy+"
-      << f.y << "*1920*s}')\n"
-      << "xdotool mousemove --window $wid $x $y click 1\n"
+      << ClickScript(f.x, f.y)
       << "for i in $(seq 1 100); do grep -q 'LAUNCH pressed (1)' " << (dir / "game.log").string()
       << " && break; sleep 0.1; done\n"
       << "kill $pid 2>/dev/null; wait $pid 2>/dev/null\n"

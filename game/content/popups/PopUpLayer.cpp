@@ -13,8 +13,10 @@
 #include "engine/ui/Selectable.h"
 #include "game/content/popups/PopUpArt.h"
 #include "game/content/popups/PopUpLayout.h"
-#include "game/shell/PopUpText.h"
+#include "game/localisation/TranslationTextHandler.h"
 #include "game/shell/ShellLinks.h"
+
+using orlivane::translation::TranslationTextHandler;
 
 namespace popup_layer {
 
@@ -221,6 +223,10 @@ struct Builder {
         left->navigation.right = right;
         right->navigation.left = left;
     }
+    Text* Fixed(Text* label, const char* key) {
+        if (manager) manager->AddFixedText(label, key);
+        return label;
+    }
     TPopUp* Finish(Actor* panel) {
         auto* p = panel->AddComponent<TPopUp>();
         p->soundPlayer = sound;
@@ -245,10 +251,10 @@ struct Builder {
         Actor* a = Panel("GdprPopUp", s);
         TPopUp* p = Finish(a);
         Icon("Shield", popup_art::Shield(), {s.x / 2, s.y - 130}, 150, a);
-        p->title = Label("Title", popup_text::Get("consent_title"), {s.x / 2, s.y - 265}, {s.x - 100, 90}, 60,
-                         kTitle, a, kHeading);
-        p->popUpTxt = Label("Body", popup_text::Get("consent_description"), {s.x / 2, 600}, {s.x - 130, 460},
-                            38, kBody, a, kBodyFont, true);
+        p->title = Fixed(Label("Title", "", {s.x / 2, s.y - 265}, {s.x - 100, 90}, 60, kTitle, a, kHeading),
+                         "consent_title");
+        p->popUpTxt = Fixed(Label("Body", "", {s.x / 2, 600}, {s.x - 130, 460}, 38, kBody, a, kBodyFont, true),
+                            "consent_description");
         // the privacy policy, as a quiet text button
         Text* link = nullptr;
         Button* privacy = MakeButton("PrivacyBtn", {s.x / 2, 300}, {560, 100}, false, a, &link, 36);
@@ -258,14 +264,14 @@ struct Builder {
             img->outlineColor = C(0x35E0FF, 0.35f);
             img->outlineWidth = 2;
         }
-        link->SetText(popup_text::Get("consent_privacy"));
+        Fixed(link, "consent_privacy");
         privacy->onClick.AddListener([] {
             const std::string& page = ShellLinks::Get().privacyPage;
             if (!page.empty()) OpenUrl(page);
         });
         StandardButtons(*p, a, false);
-        p->confirmBtnTxt->SetText(popup_text::Get("consent_accept"));
-        p->declineBtnTxt->SetText(popup_text::Get("consent_decline"));
+        Fixed(p->confirmBtnTxt.Get(), "consent_accept");
+        Fixed(p->declineBtnTxt.Get(), "consent_decline");
         Explicit(privacy);
         privacy->navigation.down = p->confirmBtn;
         p->confirmBtn->navigation.up = privacy;
@@ -292,6 +298,9 @@ struct Builder {
         p->title = Label("Title", "", {s.x / 2, s.y - 95}, {s.x - 100, 90}, 58, kTitle, a, kHeading);
         // our other games, one card each; a card opens its store page
         const auto& games = ShellLinks::Get().otherGames;
+        if (!games.empty())
+            Fixed(Label("MoreGames", "", {s.x / 2, s.y - 185}, {s.x - 100, 60}, 34, kMuted, a, kButtonFont),
+                  "more_games");
         const int count = games.size() < 4 ? static_cast<int>(games.size()) : 4;
         std::vector<Button*> cards;
         for (int i = 0; i < count; ++i) {
@@ -332,8 +341,8 @@ struct Builder {
         const Vec2 s = L::kSkipSize;
         Actor* a = Panel("SkipUpgradeTimePopUp", s);
         TPopUp* p = Finish(a);
-        p->popUpTxt = Label("Body", popup_text::Get("popup_hurry_description"), {s.x / 2, s.y - 110},
-                            {s.x - 280, 70}, 40, kMuted, a, kButtonFont);
+        p->popUpTxt = Fixed(Label("Body", "", {s.x / 2, s.y - 110}, {s.x - 280, 70}, 40, kMuted, a, kButtonFont),
+                            "popup_hurry_description");
         p->title = Label("Title", "00:00:00", {s.x / 2, s.y - 225}, {s.x - 100, 120}, 100, kCyan, a, kHeading);
         Text* t = nullptr;
         p->midBtn = MakeButton("MidBtn", {s.x - 90, s.y - 90}, {124, 124}, false, a, nullptr);
@@ -380,8 +389,8 @@ struct Builder {
         frame->outlineColor = C(0xFFC542, 0.85f);
         frame->raycastTarget = false;
         Icon("Warning", popup_art::Warning(), {95, 75}, 90, a);
-        auto* t = Label("Text", popup_text::Get("no_ad_available"), {505, 75}, {730, 120}, 36, C(0xFFE8C0), a,
-                        kButtonFont, true);
+        auto* t = Fixed(Label("Text", "", {505, 75}, {730, 120}, 36, C(0xFFE8C0), a, kButtonFont, true),
+                        "no_ad_available");
         t->hAlign = HAlign::Left;
         auto* anim = a->AddComponent<Animator>();
         anim->updateMode = AnimatorUpdateMode::UnscaledTime;
@@ -438,7 +447,7 @@ WaitBGTimer* CreateWaitOverlay(World& world, Actor* parent) {
                           kBodyFont, true);
     Text* caption = nullptr;
     Button* close = b.MakeButton("CloseBtn", {540, 830}, {360, 130}, false, a, &caption);
-    caption->SetText(popup_text::Get("home_window_notificationsettings_popup_close_generic"));
+    caption->GetActor().AddComponent<TranslationTextHandler>("home_window_notificationsettings_popup_close_generic");
     close->onClick.AddListener([t = Ref<WaitBGTimer>(timer)] {
         if (WaitBGTimer* w = t.Get()) w->OnClose();
     });

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "game/progression/SFTokensManager.h"
-#include "game/shell/PopUpText.h"
+#include "game/localisation/TranslationManager.h"
 #include "tests/game/shell/PopUpTestEnv.h"
 
+using orlivane::translation::TranslationManager;
 using namespace engine;
 namespace L = popup_layout;
 
@@ -53,7 +54,7 @@ TEST_F(Tokens, SpendingNeedsTheWholeAmount) {
         EXPECT_EQ(Saved(), c.spent);
         EXPECT_EQ(Generic().IsShown(), !c.spent) << "the not-enough dialog instead";
         if (!c.spent) {
-            EXPECT_EQ(Generic().popUpTxt->text, popup_text::Get("not_enough_tokens"));
+            EXPECT_EQ(Generic().popUpTxt->text, TranslationManager::Instance().GetText("not_enough_tokens"));
             EXPECT_TRUE(Visible(Generic().confirmBtn));
             EXPECT_TRUE(Visible(Generic().declineBtn));
         }
@@ -111,7 +112,7 @@ TEST_F(Tokens, NotEnoughCreditsOnlyCloses) {
     ASSERT_TRUE(Generic().IsShown());
     EXPECT_TRUE(Visible(Generic().midBtn));
     EXPECT_FALSE(Visible(Generic().confirmBtn)) << "no way to the shop for credits";
-    EXPECT_EQ(Generic().popUpTxt->text, popup_text::Get("not_enough_coins"));
+    EXPECT_EQ(Generic().popUpTxt->text, TranslationManager::Instance().GetText("not_enough_coins"));
     Click(L::kGenericMid);
     EXPECT_FALSE(Generic().IsShown());
 }

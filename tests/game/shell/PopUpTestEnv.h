@@ -19,6 +19,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/content/popups/PopUpLayer.h"
 #include "game/content/popups/PopUpLayout.h"
+#include "game/localisation/TranslationManager.h"
 #include "game/shell/ShellLinks.h"
 #include "game/shell/TPopUpManager.h"
 #include "tests/game/state/StateTestEnv.h"
@@ -37,6 +38,7 @@ protected:
         StateTest::SetUp();
         engine::ui::RegisterAnimProperties();
         engine::Resources::SetFolder(std::string(SKYREND_SOURCE_DIR) + "/resources");
+        orlivane::translation::TranslationManager::ResetInstance();
         engine::App::Reset();
         ShellLinks::Set(TestLinks());
         engine::SetUrlLauncher([this](const std::string& url) {
@@ -63,6 +65,7 @@ protected:
         engine::Audio::Get().Reset();
         engine::SetUrlLauncher(nullptr);
         ShellLinks::Reset();
+        orlivane::translation::TranslationManager::ResetInstance();
         engine::App::Reset();
         StateTest::TearDown();
     }

@@ -2,10 +2,11 @@
 
 #include "engine/platform/Preferences.h"
 #include "game/progression/SFTokensManager.h"
-#include "game/shell/PopUpText.h"
+#include "game/localisation/TranslationManager.h"
 #include "game/shell/WaitBGTimer.h"
 #include "tests/game/shell/PopUpTestEnv.h"
 
+using orlivane::translation::TranslationManager;
 using namespace engine;
 namespace L = popup_layout;
 
@@ -139,9 +140,9 @@ TEST_F(PopUps, ConsentAtFirstStartDeclineLeadsOnlyBackOrOut) {
     Settle();
     EXPECT_FALSE(consent.IsShown());
     ASSERT_TRUE(Generic().IsShown());
-    EXPECT_EQ(Generic().popUpTxt->text, popup_text::Get("have_to_accept"));
-    EXPECT_EQ(Generic().confirmBtnTxt->text, popup_text::Get("exit"));
-    EXPECT_EQ(Generic().declineBtnTxt->text, popup_text::Get("back_popup"));
+    EXPECT_EQ(Generic().popUpTxt->text, TranslationManager::Instance().GetText("have_to_accept"));
+    EXPECT_EQ(Generic().confirmBtnTxt->text, TranslationManager::Instance().GetText("exit"));
+    EXPECT_EQ(Generic().declineBtnTxt->text, TranslationManager::Instance().GetText("back_popup"));
     Click(L::kGenericDecline);
     Settle();
     EXPECT_TRUE(consent.IsShown()) << "back to the consent dialog";
@@ -190,11 +191,11 @@ TEST_F(PopUps, RatePromptShowsOncePerSixFinishedLevelsAndOnlyOnTheMap) {
         EXPECT_EQ(layer->rateUsPopUp->IsShown(), s.shows) << s.finished << " in " << s.scene;
         EXPECT_EQ(Preferences::GetInt("rateus"), s.rateusAfter) << s.finished << " in " << s.scene;
         if (s.shows) {
-            EXPECT_EQ(layer->rateUsPopUp->popUpTxt->text, popup_text::Get("popup_rate_description"));
+            EXPECT_EQ(layer->rateUsPopUp->popUpTxt->text, TranslationManager::Instance().GetText("popup_rate_description"));
             layer->DontLikeGamePopUp();
             Settle();
             EXPECT_FALSE(layer->rateUsPopUp->IsShown());
-            EXPECT_EQ(Generic().title->text, popup_text::Get("popup_rate_answer_no_title"));
+            EXPECT_EQ(Generic().title->text, TranslationManager::Instance().GetText("popup_rate_answer_no_title"));
             Click(L::kGenericMid);
             EXPECT_FALSE(Generic().IsShown());
         }
@@ -207,7 +208,7 @@ TEST_F(PopUps, RatingRewardIsCollectedOnceAfterTheStorePage) {
     ASSERT_TRUE(layer->rateUsPopUp->IsShown());
     layer->LikeGamePopUp();
     Settle();
-    EXPECT_EQ(Generic().popUpTxt->text, popup_text::Get("popup_rate_answer_yes_description", 50));
+    EXPECT_EQ(Generic().popUpTxt->text, TranslationManager::Instance().GetText("popup_rate_answer_yes_description", 50));
     Click(L::kGenericConfirm);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "https://store.test/skyrend");
@@ -218,7 +219,7 @@ TEST_F(PopUps, RatingRewardIsCollectedOnceAfterTheStorePage) {
     App::ReportFocus(world.get(), false);
     Settle();
     ASSERT_TRUE(Generic().IsShown());
-    EXPECT_EQ(Generic().midBtnTxt->text, popup_text::Get("popup_rate_answer_yes_thanks_collect"));
+    EXPECT_EQ(Generic().midBtnTxt->text, TranslationManager::Instance().GetText("popup_rate_answer_yes_thanks_collect"));
     App::ReportFocus(world.get(), true); // shown again, not stacked
     Settle();
     Click(L::kGenericMid);
@@ -242,7 +243,7 @@ TEST_F(PopUps, ExitUpdateAndSignInDialogs) {
     Settle();
     TPopUp& exit = *layer->otherGamesPopUp;
     ASSERT_TRUE(exit.IsShown());
-    EXPECT_EQ(exit.popUpTxt->text, popup_text::Get("sure_exit"));
+    EXPECT_EQ(exit.popUpTxt->text, TranslationManager::Instance().GetText("sure_exit"));
     layer->OpenOtherGame("hexfall");
     layer->OpenOtherGame("nosuchgame");
     EXPECT_EQ(opened, std::vector<std::string>{"https://store.test/hexfall"});

@@ -1,0 +1,65 @@
+// The first start under a real window: the consent dialog over a fresh data folder, a real click on accept,
+// and a second start that asks nothing.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "game/content/popups/PopUpLayout.h"
+#include "tests/e2e/XvfbFixture.h"
+
+using namespace e2e;
+
+namespace {
+
+namespace L = popup_layout;
+
+struct Consent : Xvfb {
+    std::string Screenshot(const char* name) {
+        const fs::path shot = dir / name;
+        const int rc = Run(Binary() + " --scene Gallery --frames 60 --data-dir " + (dir / "data").string() +
+                           " --screenshot " + shot.string() + "\n");
+        EXPECT_EQ(rc, 0) << ReadAll(dir / "out.log");
+        return shot.string();
+    }
+    nlohmann::json Preferences() {
+        return nlohmann::json::parse(ReadAll(dir / "data" / "preferences.json"), nullptr, false);
+    }
+};
+
+bool Bright(const std::array<int, 3>& c) {
+    return c[2] > 170 && c[1] > 100 && c[0] < c[2];
+}
+
+TEST_F(Consent, AcceptedOnceNeverAskedAgain) {
+    Png first;
+    ASSERT_TRUE(ReadPng(Screenshot("first.png"), first)) << ReadAll(dir / "out.log");
+    // the accept button's bright face, left of its caption
+    const engine::Vec2 accept = L::kConsentAccept;
+    EXPECT_TRUE(Bright(first.At({accept.x - 150, accept.y}))) << "the consent dialog is open";
+    EXPECT_EQ(Preferences()["ints"].value("gdpr", 0), 0);
+
+    const std::string log = (dir / "game.log").string();
+    std::ostringstream s;
+    s << Binary() << " --scene Gallery --frames 1200 --data-dir " << (dir / "data").string() << " > " << log
+      << " 2>&1 &\n"
+      << "pid=$!\n"
+      << ClickScript(accept.x / 1080.0f, 1.0f - accept.y / 1920.0f)
+      << "for i in $(seq 1 100); do grep -q 'consent given' " << log << " && break; sleep 0.1; done\n"
+      // the preferences are written in the background: wait for them before ending the run
+      << "for i in $(seq 1 50); do grep -q '\"gdpr\"' " << (dir / "data" / "preferences.json").string()
+      << " && break; sleep 0.1; done\n"
+      << "kill $pid 2>/dev/null; wait $pid 2>/dev/null\n"
+      << "exit 0\n";
+    ASSERT_EQ(Run(s.str()), 0) << ReadAll(dir / "out.log");
+    EXPECT_NE(ReadAll(log).find("consent given"), std::string::npos) << ReadAll(log);
+    EXPECT_EQ(Preferences()["ints"].value("gdpr", 0), 1) << ReadAll(dir / "data" / "preferences.json");
+
+    Png again;
+    ASSERT_TRUE(ReadPng(Screenshot("again.png"), again)) << ReadAll(dir / "out.log");
+    EXPECT_FALSE(Bright(again.At({accept.x - 150, accept.y}))) << "no dialog on the next start";
+    // the gallery's own launch button is lit, not dimmed behind a backdrop
+    EXPECT_TRUE(Bright(again.At({120, 1005})));
+    EXPECT_FALSE(Bright(first.At({120, 1005})));
+}
+
+} // namespace
