@@ -68,10 +68,20 @@ std::optional<FontFile> MapFontPath(std::string_view gamePath) {
     const std::string key = Lower(StripExtension(gamePath));
     for (const auto& [k, f] : display)
         if (key == k) return f;
-    // "Fonts/<Noto family-style>" is the Noto file of that name
     std::string_view name = gamePath;
     if (auto slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
     const std::string base = StripExtension(name);
+    // "NotoSansCJK<region>-<style>": the region's face of the CJK collection, where Han characters take the
+    // forms readers of that language expect; Debian's heaviest is Bold
+    if (const std::string l = Lower(base); l.rfind("notosanscjk", 0) == 0 && l.size() > 13 && l[13] == '-') {
+        static const std::pair<const char*, int> regions[] = {
+            {"jp", 0}, {"kr", 1}, {"sc", 2}, {"tc", 3}, {"hk", 4}};
+        const std::string region = l.substr(11, 2);
+        const bool heavy = l.find("black") != std::string::npos || l.find("bold") != std::string::npos;
+        for (const auto& [r, face] : regions)
+            if (region == r) return FontFile{heavy ? kCjkBold : kCjkRegular, face, heavy};
+    }
+    // "Fonts/<Noto family-style>" is the Noto file of that name
     if (Lower(base).rfind("noto", 0) == 0) {
         const bool heavy =
             Lower(base).find("black") != std::string::npos || Lower(base).find("bold") != std::string::npos;

@@ -195,7 +195,8 @@ TranslationManager::LoadCurrentLanguageFonts(std::string_view langCode) {
 }
 
 std::map<std::string, std::string, std::less<>> TranslationManager::DefaultFontPaths() {
-    return {{kDefaultLanguage, kDefaultFontPath}};
+    // Japanese takes a Japanese face: Han characters drawn by the Chinese fallback would show Chinese forms
+    return {{kDefaultLanguage, kDefaultFontPath}, {"JP", "Fonts/JP/NotoSansCJKjp-Black"}};
 }
 
 Font TranslationManager::DefaultFontOf(std::string_view langKey) {

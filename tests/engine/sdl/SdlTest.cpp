@@ -34,6 +34,8 @@ TEST(FontTableTest, GamePathsMapToInstalledFiles) {
         {"Fonts/EN/BungeeInline-Regular", "TrainOne-Regular.ttf"},
         {"Fonts/EN/BungeeOutline-Regular", "RampartOne-Regular.ttf"},
         {"Fonts/EN/Monoton-Regular", "FerriteCoreDX-Display.otf"},
+        {"Fonts/JP/NotoSansCJKjp-Black", "NotoSansCJK-Bold.ttc"},
+        {"Fonts/NotoSansCJKsc-Regular", "NotoSansCJK-Regular.ttc"},
         {"Arial.ttf", "LiberationSans-Regular.ttf"},
         {"Fonts/arial", "LiberationSans-Regular.ttf"},
         {"Fonts/NoSuchFont", nullptr},
@@ -43,6 +45,8 @@ TEST(FontTableTest, GamePathsMapToInstalledFiles) {
         ASSERT_EQ(f.has_value(), c.fileEnd != nullptr) << c.path;
         if (!f) continue;
         EXPECT_TRUE(f->file.ends_with(c.fileEnd)) << c.path << " -> " << f->file;
+        if (std::string_view(c.path).find("CJKjp") != std::string_view::npos)
+            EXPECT_EQ(f->faceIndex, 0) << "the Japanese face of the collection";
         EXPECT_TRUE(std::filesystem::exists(f->file))
             << f->file << " (scripts/setup installs the font packages)";
     }
@@ -101,10 +105,8 @@ TEST(GlyphCacheTest, RunsMatchWholeStringRendering) {
         int px;
         const char* text;
     } cases[] = {
-        {display, 64, "SCORE 1234567890"},
-        {sans, 40, "AVATAR Wolf, Type: fly."}, // kerning pairs
-        {hangul, 48, "점수 12,345 최고 기록"},
-        {han, 36, "得分：九万八千"},
+        {display, 64, "SCORE 1234567890"},     {sans, 40, "AVATAR Wolf, Type: fly."}, // kerning pairs
+        {hangul, 48, "점수 12,345 최고 기록"}, {han, 36, "得分：九万八千"},
         {sans, 13, "tiny 0.5 px? ok"},
     };
     for (const Case& c : cases) {
@@ -129,7 +131,8 @@ TEST(GlyphCacheTest, RunsMatchWholeStringRendering) {
         int bad = 0, ink = 0;
         for (int y = 0; y < argb->h; ++y)
             for (int x = 0; x < argb->w; ++x) {
-                const auto* row = static_cast<const std::uint32_t*>(argb->pixels) + std::ptrdiff_t(y) * argb->pitch / 4;
+                const auto* row =
+                    static_cast<const std::uint32_t*>(argb->pixels) + std::ptrdiff_t(y) * argb->pitch / 4;
                 const int want = int(row[x] >> 24);
                 ink += want > 128;
                 bad += std::abs(want - mine[std::size_t(y) * argb->w + x]) > 48;
@@ -173,7 +176,8 @@ TEST(GlyphCacheTest, AFullAtlasReusesIdleShelvesOnly) {
                       atlas.begin() + std::ptrdiff_t(std::size_t(y + r) * kSize + x));
     });
     const FontId han = fonts.FallbackFor(fonts.Resolve("Fonts/NotoSans-Regular"), U'得');
-    const char* lines[] = {"一二三四五六七八九十", "百千万亿东南西北中", "天地人日月山水火木", "金土风云雷电雨雪"};
+    const char* lines[] = {"一二三四五六七八九十", "百千万亿东南西北中", "天地人日月山水火木",
+                           "金土风云雷电雨雪"};
     for (int round = 0; round < 3; ++round)
         for (const char* line : lines) {
             cache.BeginFrame();
@@ -401,8 +405,14 @@ TEST_F(OffscreenFixture, AFullTextAtlasStartsAgainOnTheNextFrame) {
     EXPECT_TRUE(log.Contains("text atlas full"));
     // the next frame, with one text, draws it in room the idle glyphs leave
     DrawList one;
-    one.AddText({Fonts().Resolve("Fonts/NotoSansDisplay-CondensedBlack"), 80, "AFTER", {100, 100}, {300, 100},
-                 Color(0, 1, 0), 1, {}});
+    one.AddText({Fonts().Resolve("Fonts/NotoSansDisplay-CondensedBlack"),
+                 80,
+                 "AFTER",
+                 {100, 100},
+                 {300, 100},
+                 Color(0, 1, 0),
+                 1,
+                 {}});
     off.Backend()->Render(one);
     ASSERT_TRUE(off.Renderer()->ReadPixels(px));
     int green = 0;
@@ -439,7 +449,8 @@ std::vector<std::uint8_t> DrawShots(Offscreen& off, bool sprites, int& drawCalls
     const struct {
         Vec2 at;
         float turn, scale;
-    } shots[] = {{{-3, 4}, 0, 1}, {{2.3f, 3.7f}, 33, 1.3f}, {{0.4f, -2.1f}, 200, 0.7f}, {{-2.9f, -5}, 71, 1.6f}};
+    } shots[] = {
+        {{-3, 4}, 0, 1}, {{2.3f, 3.7f}, 33, 1.3f}, {{0.4f, -2.1f}, 200, 0.7f}, {{-2.9f, -5}, 71, 1.6f}};
     for (const auto& s : shots) {
         Actor* a = world.CreateActor("Shot");
         a->GetTransform().SetPosition({s.at.x, s.at.y, 0});
@@ -490,4 +501,3 @@ TEST_F(OffscreenFixture, SpritesLookLikeTheShapesTheyWereBakedFrom) {
 }
 
 } // namespace
-

@@ -93,6 +93,7 @@ TEST_F(TranslationManagerTest, FontsFollowTheLanguage) {
     EXPECT_EQ(Tm().GetFallbackFont("Audiowide-Regular"), "Fonts/EN/Audiowide-Regular");
     EXPECT_EQ(Tm().GetDefaultFont("KR"), def);
     EXPECT_EQ(Tm().GetDefaultFont("EN"), def);
+    EXPECT_EQ(Tm().GetDefaultFont("JP"), "Fonts/JP/NotoSansCJKjp-Black") << "kanji in their Japanese forms";
     EXPECT_EQ(TranslationManager::FontName("Fonts/EN/Audiowide-Regular.ttf"), "Audiowide-Regular");
 }
 
