@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-
-#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/platform/JsonReader.h"
 
 namespace engine {
 namespace {
@@ -325,218 +325,312 @@ std::shared_ptr<const AnimatorController> ControllerBuilder::Build(bool logError
 
 // ---------------------------------------------------------------- JSON
 
-std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::string_view text,
-                                                                       std::string* error) {
-    using json = nlohmann::ordered_json;
-    std::vector<std::string> problems;
-    auto fail = [&]() -> std::shared_ptr<const AnimatorController> {
-        if (error) {
-            error->clear();
-            for (const std::string& p : problems)
-                *error += (error->empty() ? "" : "; ") + p;
-        }
-        return nullptr;
-    };
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        problems.push_back("not a JSON object");
-        return fail();
-    }
-    ControllerBuilder b(doc.value("name", std::string("controller")));
+namespace {
 
-    if (doc.contains("parameters")) {
-        const json& params = doc["parameters"];
-        if (!params.is_object())
-            problems.push_back("\"parameters\" is not an object");
-        else
-            for (auto it = params.begin(); it != params.end(); ++it) {
-                std::string type;
-                float def = 0;
-                if (it.value().is_string()) {
-                    type = it.value().get<std::string>();
-                } else if (it.value().is_object() && it.value().value("type", json()).is_string()) {
-                    type = it.value()["type"].get<std::string>();
-                    const json d = it.value().value("default", json(0));
-                    if (d.is_number())
-                        def = d.get<float>();
-                    else if (d.is_boolean())
-                        def = d.get<bool>() ? 1.0f : 0.0f;
-                } else {
-                    problems.push_back("parameter \"" + it.key() + "\" has no type");
-                    continue;
-                }
-                if (type == "float")
-                    b.Float(it.key(), def);
-                else if (type == "int")
-                    b.Int(it.key(), static_cast<int>(def));
-                else if (type == "bool")
-                    b.Bool(it.key(), def != 0);
-                else if (type == "trigger")
-                    b.Trigger(it.key());
+using JReader = json::OrderedReader;
+using JValue = json::OrderedJson;
+
+constexpr json::EnumName<Interp> kInterps[] = {
+    {"linear", Interp::Linear}, {"step", Interp::Step}, {"smooth", Interp::Smooth}, {"auto", Interp::Auto}};
+
+void ReadParameters(JReader& r, ControllerBuilder& b) {
+    const JValue* params = r.Raw("parameters");
+    if (!params) return;
+    JReader all = r.Child("parameters", *params);
+    if (!params->is_object()) {
+        all.Error("expected an object");
+        return;
+    }
+    for (auto it = params->begin(); it != params->end(); ++it) {
+        JReader p = all.Child(it.key(), it.value());
+        std::string type;
+        float def = 0;
+        if (it.value().is_string()) {
+            p.Read(type);
+        } else if (it.value().is_object()) {
+            if (!p.Required("type", type)) continue;
+            if (const JValue* d = p.Raw("default")) {
+                bool flag = false;
+                if (d->is_boolean() && p.Child("default", *d).Read(flag))
+                    def = flag ? 1.0f : 0.0f;
                 else
-                    problems.push_back("parameter \"" + it.key() + "\" has the unknown type \"" + type +
-                                       "\"");
+                    p.Child("default", *d).Read(def);
             }
-    }
-
-    std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>> clips;
-    if (doc.contains("clips")) {
-        const json& jc = doc["clips"];
-        if (!jc.is_object())
-            problems.push_back("\"clips\" is not an object");
-        else
-            for (auto it = jc.begin(); it != jc.end(); ++it) {
-                const json& c = it.value();
-                const std::string where = "clip \"" + it.key() + "\"";
-                if (!c.is_object() || !c.value("length", json()).is_number()) {
-                    problems.push_back(where + " has no length");
-                    continue;
-                }
-                ClipBuilder cb(it.key(), c["length"].get<float>());
-                cb.Loop(c.value("loop", false));
-                for (const json& curve : c.value("curves", json::array())) {
-                    if (!curve.is_object() || !curve.value("property", json()).is_string() ||
-                        !curve.value("keys", json()).is_array()) {
-                        problems.push_back(where + " has a curve without a property or keys");
-                        continue;
-                    }
-                    const std::string interpName = curve.value("interp", std::string("linear"));
-                    Interp interp = Interp::Linear;
-                    if (interpName == "step")
-                        interp = Interp::Step;
-                    else if (interpName == "smooth")
-                        interp = Interp::Smooth;
-                    else if (interpName == "auto")
-                        interp = Interp::Auto;
-                    else if (interpName != "linear")
-                        problems.push_back(where + ": unknown interpolation \"" + interpName + "\"");
-                    std::vector<ClipBuilder::Key> keys;
-                    for (const json& k : curve["keys"]) {
-                        if (!k.is_array() || k.size() < 2 || k.size() > 5 ||
-                            !std::all_of(k.begin(), k.end(), [](const json& v) { return v.is_number(); })) {
-                            problems.push_back(where + " has a key that is not [time, value, ...]");
-                            continue;
-                        }
-                        const float t = k[0].get<float>();
-                        switch (k.size()) {
-                        case 2:
-                            keys.emplace_back(t, k[1].get<float>());
-                            break;
-                        case 3:
-                            keys.emplace_back(t, Vec2{k[1].get<float>(), k[2].get<float>()});
-                            break;
-                        case 4:
-                            keys.emplace_back(t,
-                                              Vec3{k[1].get<float>(), k[2].get<float>(), k[3].get<float>()});
-                            break;
-                        default:
-                            keys.emplace_back(t, k[1].get<float>(), k[2].get<float>(), k[3].get<float>(),
-                                              k[4].get<float>());
-                        }
-                    }
-                    cb.Curve(curve.value("path", std::string()), curve["property"].get<std::string>(),
-                             std::move(keys), interp);
-                }
-                for (const json& ev : c.value("events", json::array())) {
-                    if (!ev.is_object() || !ev.value("time", json()).is_number() ||
-                        !ev.value("function", json()).is_string()) {
-                        problems.push_back(where + " has an event without a time or function");
-                        continue;
-                    }
-                    OpArg arg;
-                    if (ev.contains("int") && ev["int"].is_number_integer())
-                        arg = ev["int"].get<std::int32_t>();
-                    else if (ev.contains("float") && ev["float"].is_number())
-                        arg = ev["float"].get<float>();
-                    else if (ev.contains("string") && ev["string"].is_string())
-                        arg = ev["string"].get<std::string>();
-                    cb.Event(ev["time"].get<float>(), ev["function"].get<std::string>(), std::move(arg));
-                }
-                for (const std::string& e : cb.Errors())
-                    problems.push_back(e);
-                clips.push_back({it.key(), cb.Build(false)});
-            }
-    }
-    auto clipNamed = [&](const std::string& n) -> std::shared_ptr<const AnimationClip> {
-        for (auto& [name, clip] : clips)
-            if (name == n) return clip;
-        problems.push_back("no clip named \"" + n + "\"");
-        return nullptr;
-    };
-
-    auto layer = [&](const json& l) {
-        if (l.contains("states")) {
-            const json& states = l["states"];
-            if (!states.is_object())
-                problems.push_back("\"states\" is not an object");
-            else
-                for (auto it = states.begin(); it != states.end(); ++it) {
-                    const json& s = it.value();
-                    if (!s.is_object()) {
-                        problems.push_back("state \"" + it.key() + "\" is not an object");
-                        continue;
-                    }
-                    if (s.contains("blend")) {
-                        std::vector<std::pair<float, std::shared_ptr<const AnimationClip>>> children;
-                        for (const json& ch : s.value("children", json::array())) {
-                            if (ch.is_array() && ch.size() == 2 && ch[0].is_number() && ch[1].is_string())
-                                children.push_back({ch[0].get<float>(), clipNamed(ch[1].get<std::string>())});
-                            else
-                                problems.push_back("state \"" + it.key() +
-                                                   "\" has a child that is not [threshold, clip]");
-                        }
-                        b.Blend(it.key(), s.value("blend", std::string()), std::move(children));
-                    } else {
-                        std::shared_ptr<const AnimationClip> clip;
-                        if (s.contains("clip")) {
-                            if (s["clip"].is_string())
-                                clip = clipNamed(s["clip"].get<std::string>());
-                            else
-                                problems.push_back("state \"" + it.key() +
-                                                   "\" names its clip with a non-string");
-                        }
-                        b.State(it.key(), clip);
-                    }
-                    if (s.contains("speed") && s["speed"].is_number()) b.Speed(s["speed"].get<float>());
-                    if (s.contains("speedParam") && s["speedParam"].is_string())
-                        b.SpeedParam(s["speedParam"].get<std::string>());
-                }
-        }
-        if (l.contains("entry") && l["entry"].is_string()) b.Entry(l["entry"].get<std::string>());
-        for (const json& t : l.value("transitions", json::array())) {
-            if (!t.is_object() || !t.value("to", json()).is_string()) {
-                problems.push_back("a transition has no \"to\"");
-                continue;
-            }
-            const std::string from = t.value("from", std::string("any"));
-            if (from == "any")
-                b.AnyTransition(t["to"].get<std::string>(), t.value("canTransitionToSelf", false));
-            else
-                b.Transition(from, t["to"].get<std::string>());
-            const json when = t.value("when", json::array());
-            if (when.is_string())
-                b.When(when.get<std::string>());
-            else if (when.is_array())
-                for (const json& w : when)
-                    if (w.is_string()) b.When(w.get<std::string>());
-            if (t.contains("exitTime") && t["exitTime"].is_number()) b.ExitTime(t["exitTime"].get<float>());
-            if (t.contains("duration") && t["duration"].is_number()) b.Duration(t["duration"].get<float>());
-            if (t.contains("offset") && t["offset"].is_number()) b.Offset(t["offset"].get<float>());
-        }
-    };
-    layer(doc);
-    for (const json& l : doc.value("layers", json::array())) {
-        if (!l.is_object()) {
-            problems.push_back("a layer is not an object");
+            p.CheckUnknown();
+        } else {
+            p.Error("expected a type name or {\"type\", \"default\"}");
             continue;
         }
-        b.Layer(l.value("name", std::string("Layer")), l.value("weight", 1.0f));
-        layer(l);
+        if (type == "float")
+            b.Float(it.key(), def);
+        else if (type == "int")
+            b.Int(it.key(), static_cast<int>(def));
+        else if (type == "bool")
+            b.Bool(it.key(), def != 0);
+        else if (type == "trigger")
+            b.Trigger(it.key());
+        else
+            p.Error("unknown type \"" + type + "\" (expected float, int, bool or trigger)");
     }
-    if (!problems.empty()) return fail();
+}
+
+// [time, value], [time, x, y], [time, x, y, z] or [time, r, g, b, a].
+std::optional<ClipBuilder::Key> ReadKey(JReader& k) {
+    std::vector<float> v;
+    if (!k.Read(v)) return std::nullopt;
+    if (v.size() < 2 || v.size() > 5 || v.size() != k.Value().size()) {
+        k.Error("expected [time, value, ...] with one to four values");
+        return std::nullopt;
+    }
+    switch (v.size()) {
+    case 2:
+        return ClipBuilder::Key(v[0], v[1]);
+    case 3:
+        return ClipBuilder::Key(v[0], Vec2{v[1], v[2]});
+    case 4:
+        return ClipBuilder::Key(v[0], Vec3{v[1], v[2], v[3]});
+    default:
+        return ClipBuilder::Key(v[0], v[1], v[2], v[3], v[4]);
+    }
+}
+
+void ReadCurve(JReader& c, ClipBuilder& cb) {
+    std::string path, property;
+    Interp interp = Interp::Linear;
+    c.Member("path", path);
+    const bool named = c.Required("property", property) && c.Has("property");
+    c.Member("interp", interp, std::span<const json::EnumName<Interp>>(kInterps));
+    const JValue* keys = c.Raw("keys");
+    if (!keys || !keys->is_array()) {
+        c.ErrorAt("keys", "needs a list of keys");
+        return;
+    }
+    JReader list = c.Child("keys", *keys);
+    std::vector<ClipBuilder::Key> read;
+    for (std::size_t i = 0; i < keys->size(); ++i) {
+        JReader k = list.Child(i, (*keys)[i]);
+        if (auto key = ReadKey(k)) read.push_back(*key);
+    }
+    c.CheckUnknown();
+    if (named) cb.Curve(path, property, std::move(read), interp);
+}
+
+void ReadEvent(JReader& e, ClipBuilder& cb) {
+    float time = 0;
+    std::string function;
+    const bool ok =
+        e.Required("time", time) && e.Has("time") && e.Required("function", function) && e.Has("function");
+    OpArg arg;
+    std::int32_t i = 0;
+    float f = 0;
+    std::string text;
+    if (e.Has("int") && e.Member("int", i))
+        arg = i;
+    else if (e.Has("float") && e.Member("float", f))
+        arg = f;
+    else if (e.Has("string") && e.Member("string", text))
+        arg = std::move(text);
+    e.Known("int");
+    e.Known("float");
+    e.Known("string");
+    e.CheckUnknown();
+    if (ok) cb.Event(time, std::move(function), std::move(arg));
+}
+
+using ClipList = std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>>;
+
+ClipList ReadClips(JReader& r) {
+    ClipList clips;
+    const JValue* jc = r.Raw("clips");
+    if (!jc) return clips;
+    JReader all = r.Child("clips", *jc);
+    if (!jc->is_object()) {
+        all.Error("expected an object");
+        return clips;
+    }
+    for (auto it = jc->begin(); it != jc->end(); ++it) {
+        JReader c = all.Child(it.key(), it.value());
+        if (!it.value().is_object()) {
+            c.Error("expected an object");
+            continue;
+        }
+        float length = 0;
+        if (!c.Required("length", length) || !c.Has("length")) continue;
+        ClipBuilder cb(it.key(), length);
+        bool loop = false;
+        c.Member("loop", loop);
+        cb.Loop(loop);
+        auto each = [&](const char* name, auto read) {
+            const JValue* list = c.Raw(name);
+            if (!list) return;
+            JReader lr = c.Child(name, *list);
+            if (!list->is_array()) {
+                lr.Error("expected a list");
+                return;
+            }
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                JReader e = lr.Child(i, (*list)[i]);
+                if (!(*list)[i].is_object())
+                    e.Error("expected an object");
+                else
+                    read(e);
+            }
+        };
+        each("curves", [&](JReader& e) { ReadCurve(e, cb); });
+        each("events", [&](JReader& e) { ReadEvent(e, cb); });
+        c.CheckUnknown();
+        auto clip = cb.Build(false);
+        for (const std::string& e : cb.Errors())
+            c.Error(e);
+        clips.push_back({it.key(), std::move(clip)});
+    }
+    return clips;
+}
+
+// The states, entry and transitions of one layer; the document itself is the base layer.
+void ReadLayer(JReader& l, ControllerBuilder& b, const ClipList& clips) {
+    auto clipNamed = [&](JReader& at, const std::string& n) -> std::shared_ptr<const AnimationClip> {
+        for (auto& [name, clip] : clips)
+            if (name == n) return clip;
+        at.Error("no clip named \"" + n + "\"");
+        return nullptr;
+    };
+    if (const JValue* states = l.Raw("states")) {
+        JReader all = l.Child("states", *states);
+        if (!states->is_object()) {
+            all.Error("expected an object");
+        } else {
+            for (auto it = states->begin(); it != states->end(); ++it) {
+                JReader s = all.Child(it.key(), it.value());
+                if (!it.value().is_object()) {
+                    s.Error("expected an object");
+                    continue;
+                }
+                if (s.Has("blend")) {
+                    std::string param;
+                    s.Member("blend", param);
+                    std::vector<std::pair<float, std::shared_ptr<const AnimationClip>>> children;
+                    if (const JValue* list = s.Raw("children")) {
+                        JReader lr = s.Child("children", *list);
+                        if (!list->is_array()) lr.Error("expected a list of [threshold, clip]");
+                        for (std::size_t i = 0; list->is_array() && i < list->size(); ++i) {
+                            const JValue& ch = (*list)[i];
+                            JReader cr = lr.Child(i, ch);
+                            if (ch.is_array() && ch.size() == 2 && ch[0].is_number() && ch[1].is_string())
+                                children.push_back({ch[0].template get<float>(),
+                                                    clipNamed(cr, ch[1].template get<std::string>())});
+                            else
+                                cr.Error("expected [threshold, clip]");
+                        }
+                    }
+                    b.Blend(it.key(), param, std::move(children));
+                } else {
+                    std::shared_ptr<const AnimationClip> clip;
+                    std::string clipName;
+                    if (s.Has("clip") && s.Member("clip", clipName)) {
+                        JReader cr = s.Child("clip", *s.Raw("clip"));
+                        clip = clipNamed(cr, clipName);
+                    }
+                    s.Known("clip");
+                    b.State(it.key(), clip);
+                }
+                float speed = 1;
+                if (s.Has("speed") && s.Member("speed", speed)) b.Speed(speed);
+                std::string speedParam;
+                if (s.Has("speedParam") && s.Member("speedParam", speedParam)) b.SpeedParam(speedParam);
+                s.CheckUnknown();
+            }
+        }
+    }
+    std::string entry;
+    if (l.Has("entry") && l.Member("entry", entry)) b.Entry(entry);
+    const JValue* transitions = l.Raw("transitions");
+    if (!transitions) return;
+    JReader all = l.Child("transitions", *transitions);
+    if (!transitions->is_array()) {
+        all.Error("expected a list");
+        return;
+    }
+    for (std::size_t i = 0; i < transitions->size(); ++i) {
+        JReader t = all.Child(i, (*transitions)[i]);
+        if (!(*transitions)[i].is_object()) {
+            t.Error("expected an object");
+            continue;
+        }
+        std::string from = "any", to;
+        t.Member("from", from);
+        if (!t.Required("to", to) || !t.Has("to")) continue;
+        bool toSelf = false;
+        t.Member("canTransitionToSelf", toSelf);
+        if (from == "any")
+            b.AnyTransition(to, toSelf);
+        else
+            b.Transition(from, to);
+        if (const JValue* when = t.Raw("when")) {
+            std::vector<std::string> conditions;
+            std::string one;
+            if (when->is_string() && t.Member("when", one))
+                b.When(one);
+            else if (t.Member("when", conditions))
+                for (const std::string& w : conditions)
+                    b.When(w);
+        }
+        float v = 0;
+        if (t.Has("exitTime") && t.Member("exitTime", v)) b.ExitTime(v);
+        if (t.Has("duration") && t.Member("duration", v)) b.Duration(v);
+        if (t.Has("offset") && t.Member("offset", v)) b.Offset(v);
+        t.CheckUnknown();
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const AnimatorController> AnimatorController::FromJson(std::string_view text,
+                                                                       std::string* error) {
+    json::Faults faults;
+    auto fail = [&]() -> std::shared_ptr<const AnimatorController> {
+        if (error) *error = faults.ErrorSummary();
+        return nullptr;
+    };
+    // Ordered: the first state written is a layer's entry unless it names another.
+    std::optional<JValue> doc = json::ParseOrdered(text, faults);
+    if (!doc || !doc->is_object()) {
+        if (doc) faults.Error("", "not a JSON object");
+        return fail();
+    }
+    JReader r(*doc, faults);
+    std::string name = "controller";
+    r.Member("name", name);
+    ControllerBuilder b(name);
+    ReadParameters(r, b);
+    const ClipList clips = ReadClips(r);
+    ReadLayer(r, b, clips);
+    if (const JValue* layers = r.Raw("layers")) {
+        JReader all = r.Child("layers", *layers);
+        if (!layers->is_array()) all.Error("expected a list");
+        for (std::size_t i = 0; layers->is_array() && i < layers->size(); ++i) {
+            JReader l = all.Child(i, (*layers)[i]);
+            if (!(*layers)[i].is_object()) {
+                l.Error("expected an object");
+                continue;
+            }
+            std::string layerName = "Layer";
+            float weight = 1;
+            l.Member("name", layerName);
+            l.Member("weight", weight);
+            b.Layer(layerName, weight);
+            ReadLayer(l, b, clips);
+            l.CheckUnknown();
+        }
+    }
+    r.CheckUnknown();
+    for (const json::Fault& f : faults.List())
+        if (!f.IsError()) log::Warn("Animation ", name, ": ", f.Text());
+    if (faults.HasErrors()) return fail();
     auto controller = b.Build(false);
     if (!b.Errors().empty()) {
-        problems = b.Errors();
+        for (const std::string& e : b.Errors())
+            faults.Error("", e);
         return fail();
     }
     return controller;

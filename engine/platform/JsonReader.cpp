@@ -9,19 +9,19 @@ namespace engine::json {
 
 namespace {
 
-std::string Describe(const Json& v) {
+template <class J> std::string Describe(const J& v) {
     switch (v.type()) {
-    case Json::value_t::null:
+    case J::value_t::null:
         return "null";
-    case Json::value_t::boolean:
-        return v.get<bool>() ? "true" : "false";
-    case Json::value_t::string:
+    case J::value_t::boolean:
+        return v.template get<bool>() ? "true" : "false";
+    case J::value_t::string:
         return "a text";
-    case Json::value_t::array:
+    case J::value_t::array:
         return "an array";
-    case Json::value_t::object:
+    case J::value_t::object:
         return "an object";
-    case Json::value_t::number_float:
+    case J::value_t::number_float:
         return "a fraction";
     default:
         return "a number";
@@ -82,7 +82,7 @@ void Faults::Log(std::string_view source) const {
     }
 }
 
-void Reader::AppendPath(std::string& out) const {
+template <class J> void BasicReader<J>::AppendPath(std::string& out) const {
     if (!parent_) return;
     parent_->AppendPath(out);
     if (isIndex_) {
@@ -95,53 +95,53 @@ void Reader::AppendPath(std::string& out) const {
     }
 }
 
-std::string Reader::Path() const {
+template <class J> std::string BasicReader<J>::Path() const {
     std::string s;
     AppendPath(s);
     return s;
 }
 
-std::string Reader::PathOf(std::string_view member) const {
+template <class J> std::string BasicReader<J>::PathOf(std::string_view member) const {
     std::string s = Path();
     if (!s.empty()) s.push_back('.');
     s.append(member);
     return s;
 }
 
-const Json* Reader::Find(std::string_view name) const {
+template <class J> const J* BasicReader<J>::Find(std::string_view name) const {
     if (!value_->is_object()) return nullptr;
     auto it = value_->find(name);
     return it == value_->end() ? nullptr : &*it;
 }
 
-bool Reader::Has(std::string_view name) const {
+template <class J> bool BasicReader<J>::Has(std::string_view name) const {
     return Find(name) != nullptr;
 }
 
-const Json* Reader::Raw(std::string_view name) {
+template <class J> const J* BasicReader<J>::Raw(std::string_view name) {
     seen_.push_back(name);
     return Find(name);
 }
 
-void Reader::Error(std::string_view message) const {
+template <class J> void BasicReader<J>::Error(std::string_view message) const {
     faults_->Error(Path(), std::string(message));
 }
-void Reader::ErrorAt(std::string_view member, std::string_view message) const {
+template <class J> void BasicReader<J>::ErrorAt(std::string_view member, std::string_view message) const {
     faults_->Error(PathOf(member), std::string(message));
 }
-void Reader::Warn(std::string_view message) const {
+template <class J> void BasicReader<J>::Warn(std::string_view message) const {
     faults_->Warn(Path(), std::string(message));
 }
-void Reader::WarnAt(std::string_view member, std::string_view message) const {
+template <class J> void BasicReader<J>::WarnAt(std::string_view member, std::string_view message) const {
     faults_->Warn(PathOf(member), std::string(message));
 }
 
-bool Reader::Expected(std::string_view what) const {
+template <class J> bool BasicReader<J>::Expected(std::string_view what) const {
     Error("expected " + std::string(what) + ", not " + Describe(*value_));
     return false;
 }
 
-void Reader::CheckUnknown() {
+template <class J> void BasicReader<J>::CheckUnknown() {
     if (!value_->is_object()) return;
     for (auto it = value_->begin(); it != value_->end(); ++it) {
         const std::string& key = it.key();
@@ -164,15 +164,15 @@ void Reader::CheckUnknown() {
     }
 }
 
-bool Reader::ReadBool(bool& out) {
+template <class J> bool BasicReader<J>::ReadBool(bool& out) {
     if (!value_->is_boolean()) return Expected("true or false");
-    out = value_->get<bool>();
+    out = value_->template get<bool>();
     return true;
 }
 
-bool Reader::ReadInteger(std::int64_t& out, std::int64_t lo, std::int64_t hi) {
+template <class J> bool BasicReader<J>::ReadInteger(std::int64_t& out, std::int64_t lo, std::int64_t hi) {
     if (value_->is_number_unsigned()) {
-        const auto u = value_->get<std::uint64_t>();
+        const auto u = value_->template get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(hi)) {
             Error("must be between " + std::to_string(lo) + " and " + std::to_string(hi) + ", not " +
                   std::to_string(u));
@@ -182,7 +182,7 @@ bool Reader::ReadInteger(std::int64_t& out, std::int64_t lo, std::int64_t hi) {
         return true;
     }
     if (!value_->is_number_integer()) return Expected("a whole number");
-    const auto v = value_->get<std::int64_t>();
+    const auto v = value_->template get<std::int64_t>();
     if (v < lo || v > hi) {
         Error("must be between " + std::to_string(lo) + " and " + std::to_string(hi) + ", not " +
               std::to_string(v));
@@ -192,13 +192,13 @@ bool Reader::ReadInteger(std::int64_t& out, std::int64_t lo, std::int64_t hi) {
     return true;
 }
 
-bool Reader::ReadUnsigned(std::uint64_t& out, std::uint64_t hi) {
+template <class J> bool BasicReader<J>::ReadUnsigned(std::uint64_t& out, std::uint64_t hi) {
     if (value_->is_number_integer() && !value_->is_number_unsigned()) {
-        Error("must be at least 0, not " + std::to_string(value_->get<std::int64_t>()));
+        Error("must be at least 0, not " + std::to_string(value_->template get<std::int64_t>()));
         return false;
     }
     if (!value_->is_number_unsigned()) return Expected("a whole number");
-    const auto u = value_->get<std::uint64_t>();
+    const auto u = value_->template get<std::uint64_t>();
     if (u > hi) {
         Error("must be at most " + std::to_string(hi) + ", not " + std::to_string(u));
         return false;
@@ -207,9 +207,9 @@ bool Reader::ReadUnsigned(std::uint64_t& out, std::uint64_t hi) {
     return true;
 }
 
-bool Reader::ReadNumber(double& out, double maxMagnitude) {
+template <class J> bool BasicReader<J>::ReadNumber(double& out, double maxMagnitude) {
     if (!value_->is_number()) return Expected("a number");
-    const double d = value_->get<double>();
+    const double d = value_->template get<double>();
     if (!std::isfinite(d) || std::abs(d) > maxMagnitude) {
         Error("is too large");
         return false;
@@ -218,28 +218,30 @@ bool Reader::ReadNumber(double& out, double maxMagnitude) {
     return true;
 }
 
-bool Reader::ReadString(std::string& out) {
+template <class J> bool BasicReader<J>::ReadString(std::string& out) {
     if (!value_->is_string()) return Expected("a text");
-    out = value_->get<std::string>();
+    out = value_->template get<std::string>();
     return true;
 }
 
-bool Reader::ReadFloats(float* out, std::size_t n) {
+template <class J> bool BasicReader<J>::ReadFloats(float* out, std::size_t n) {
     bool ok = value_->is_array() && value_->size() == n;
     for (std::size_t i = 0; ok && i < n; ++i) {
-        const Json& e = (*value_)[i];
-        ok = e.is_number() && std::isfinite(e.get<double>()) &&
-             std::abs(e.get<double>()) <= double(std::numeric_limits<float>::max());
-        if (ok) out[i] = static_cast<float>(e.get<double>());
+        const J& e = (*value_)[i];
+        ok = e.is_number() && std::isfinite(e.template get<double>()) &&
+             std::abs(e.template get<double>()) <= double(std::numeric_limits<float>::max());
+        if (ok) out[i] = static_cast<float>(e.template get<double>());
     }
     if (!ok) Error("expected " + std::to_string(n) + " numbers");
     return ok;
 }
 
-std::optional<Json> Parse(std::string_view text, Faults& faults) {
+namespace {
+
+template <class J> std::optional<J> ParseAs(std::string_view text, Faults& faults) {
     try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+        return J::parse(text.begin(), text.end());
+    } catch (const typename J::parse_error& e) {
         // nlohmann counts bytes; people count lines.
         const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
         std::size_t line = 1, column = 1;
@@ -256,5 +258,18 @@ std::optional<Json> Parse(std::string_view text, Faults& faults) {
         return std::nullopt;
     }
 }
+
+} // namespace
+
+std::optional<Json> Parse(std::string_view text, Faults& faults) {
+    return ParseAs<Json>(text, faults);
+}
+
+std::optional<OrderedJson> ParseOrdered(std::string_view text, Faults& faults) {
+    return ParseAs<OrderedJson>(text, faults);
+}
+
+template class BasicReader<Json>;
+template class BasicReader<OrderedJson>;
 
 } // namespace engine::json

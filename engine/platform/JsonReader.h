@@ -35,6 +35,7 @@
 namespace engine::json {
 
 using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
 
 struct Fault {
     enum class Kind { Error, Warning };
@@ -94,10 +95,10 @@ template <class E> struct EnumName {
     E value;
 };
 
-class Reader;
+template <class J> class BasicReader;
 
-template <class T>
-concept Record = requires(Reader& r, T& v) {
+template <class T, class J = Json>
+concept Record = requires(BasicReader<J>& r, T& v) {
     ReadJson(r, v);
 };
 
@@ -106,16 +107,16 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) {
     { JsonEnumNames(e) } -> std::convertible_to<std::span<const EnumName<E>>>;
 };
 
-class Reader {
+template <class J> class BasicReader {
 public:
     // A reader at the document's root.
-    Reader(const Json& value, Faults& faults)
+    BasicReader(const J& value, Faults& faults)
         : value_(&value)
         , faults_(&faults) {}
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
+    BasicReader(const BasicReader&) = delete;
+    BasicReader& operator=(const BasicReader&) = delete;
 
-    const Json& Value() const { return *value_; }
+    const J& Value() const { return *value_; }
     Faults& GetFaults() const { return *faults_; }
     // "waves[3].enemyGroups[1]"; empty at the root.
     std::string Path() const;
@@ -133,7 +134,7 @@ public:
     template <class T, class L> bool Required(std::string_view name, T& out, const Limits<L>& limits);
 
     // A member read by hand: marks it known and returns it, or nullptr when absent.
-    const Json* Raw(std::string_view name);
+    const J* Raw(std::string_view name);
     // Members the format allows but this reader does not use (comments, fields of another tool).
     void Known(std::string_view name) { seen_.push_back(name); }
     bool Has(std::string_view name) const;
@@ -146,8 +147,8 @@ public:
     bool ReadEnum(E& out, std::span<const EnumName<E>> names);
 
     // Readers one level down (for hand-written loops); `value` must live as long as the child.
-    Reader Child(std::string_view member, const Json& value) { return Reader(*this, member, value); }
-    Reader Child(std::size_t index, const Json& value) { return Reader(*this, index, value); }
+    BasicReader Child(std::string_view member, const J& value) { return BasicReader(*this, member, value); }
+    BasicReader Child(std::size_t index, const J& value) { return BasicReader(*this, index, value); }
 
     // Faults at this reader's path, or at one of its members.
     void Error(std::string_view message) const;
@@ -159,15 +160,17 @@ public:
     void CheckUnknown();
 
     // Reads a record: the value must be an object; then ReadJson and the unknown-member check.
-    template <Record T> bool ReadRecord(T& out);
+    template <class T>
+    requires Record<T, J>
+    bool ReadRecord(T& out);
 
 private:
-    Reader(const Reader& parent, std::string_view key, const Json& value)
+    BasicReader(const BasicReader& parent, std::string_view key, const J& value)
         : value_(&value)
         , faults_(parent.faults_)
         , parent_(&parent)
         , key_(key) {}
-    Reader(const Reader& parent, std::size_t index, const Json& value)
+    BasicReader(const BasicReader& parent, std::size_t index, const J& value)
         : value_(&value)
         , faults_(parent.faults_)
         , parent_(&parent)
@@ -175,7 +178,7 @@ private:
         , isIndex_(true) {}
 
     void AppendPath(std::string& out) const;
-    const Json* Find(std::string_view name) const;
+    const J* Find(std::string_view name) const;
     bool Expected(std::string_view what) const; // records "expected <what>", returns false
     template <class T> bool Check(T v, const Limits<T>& limits) const;
 
@@ -186,27 +189,32 @@ private:
     bool ReadString(std::string& out);
     bool ReadFloats(float* out, std::size_t n);
 
-    const Json* value_;
+    const J* value_;
     Faults* faults_;
-    const Reader* parent_ = nullptr;
+    const BasicReader* parent_ = nullptr;
     std::string_view key_;
     std::size_t index_ = 0;
     bool isIndex_ = false;
     std::vector<std::string_view> seen_;
 };
 
+using Reader = BasicReader<Json>;
+using OrderedReader = BasicReader<OrderedJson>;
+extern template class BasicReader<Json>;
+extern template class BasicReader<OrderedJson>;
+
 // ---- whole documents
 
 // Reads `doc` into `out`, collecting faults.
-template <class T> bool ReadDocument(const Json& doc, T& out, Faults& faults) {
-    Reader r(doc, faults);
+template <class T, class J> bool ReadDocument(const J& doc, T& out, Faults& faults) {
+    BasicReader<J> r(doc, faults);
     r.Read(out);
     return !faults.HasErrors();
 }
 
 // For the game: reads `doc`, logs every fault under `source` and keeps the defaults of bad members.
 // False when there were errors.
-template <class T> bool ReadLogged(const Json& doc, T& out, std::string_view source) {
+template <class T, class J> bool ReadLogged(const J& doc, T& out, std::string_view source) {
     Faults faults;
     ReadDocument(doc, out, faults);
     faults.Log(source);
@@ -215,6 +223,8 @@ template <class T> bool ReadLogged(const Json& doc, T& out, std::string_view sou
 
 // Parses text; a syntax error becomes a fault with its line and column.
 std::optional<Json> Parse(std::string_view text, Faults& faults);
+// The same, keeping the members of objects in file order (where order means something, as in state lists).
+std::optional<OrderedJson> ParseOrdered(std::string_view text, Faults& faults);
 
 // For the game: reads a resource file (as Resources::Find names it) with ReadLogged. False when the file is
 // missing, is not JSON or has errors; `out` keeps its defaults where it could not be read.
@@ -225,33 +235,35 @@ template <class T> bool LoadResource(std::string_view path, T& out) {
 
 // ---- templates
 
-template <class T> bool Reader::Member(std::string_view name, T& out) {
+template <class J> template <class T> bool BasicReader<J>::Member(std::string_view name, T& out) {
     seen_.push_back(name);
-    const Json* v = Find(name);
+    const J* v = Find(name);
     if (!v) return true;
-    Reader child(*this, name, *v);
+    BasicReader child(*this, name, *v);
     return child.Read(out);
 }
 
-template <class T, class L> bool Reader::Member(std::string_view name, T& out, const Limits<L>& limits) {
+template <class J>
+template <class T, class L>
+bool BasicReader<J>::Member(std::string_view name, T& out, const Limits<L>& limits) {
     seen_.push_back(name);
-    const Json* v = Find(name);
+    const J* v = Find(name);
     if (!v) return true;
-    Reader child(*this, name, *v);
+    BasicReader child(*this, name, *v);
     return child.Read(out, limits);
 }
 
-template <class E>
+template <class J> template <class E>
 requires std::is_enum_v<E>
-bool Reader::Member(std::string_view name, E& out, std::span<const EnumName<E>> names) {
+bool BasicReader<J>::Member(std::string_view name, E& out, std::span<const EnumName<E>> names) {
     seen_.push_back(name);
-    const Json* v = Find(name);
+    const J* v = Find(name);
     if (!v) return true;
-    Reader child(*this, name, *v);
+    BasicReader child(*this, name, *v);
     return child.ReadEnum(out, names);
 }
 
-template <class T> bool Reader::Required(std::string_view name, T& out) {
+template <class J> template <class T> bool BasicReader<J>::Required(std::string_view name, T& out) {
     if (!Has(name)) {
         seen_.push_back(name);
         ErrorAt(name, "missing");
@@ -260,7 +272,9 @@ template <class T> bool Reader::Required(std::string_view name, T& out) {
     return Member(name, out);
 }
 
-template <class T, class L> bool Reader::Required(std::string_view name, T& out, const Limits<L>& limits) {
+template <class J>
+template <class T, class L>
+bool BasicReader<J>::Required(std::string_view name, T& out, const Limits<L>& limits) {
     if (!Has(name)) {
         seen_.push_back(name);
         ErrorAt(name, "missing");
@@ -269,7 +283,7 @@ template <class T, class L> bool Reader::Required(std::string_view name, T& out,
     return Member(name, out, limits);
 }
 
-template <class T> bool Reader::Check(T v, const Limits<T>& limits) const {
+template <class J> template <class T> bool BasicReader<J>::Check(T v, const Limits<T>& limits) const {
     auto text = [](T x) {
         if constexpr (std::is_floating_point_v<T>) {
             char buf[32];
@@ -291,7 +305,7 @@ template <class T> bool Reader::Check(T v, const Limits<T>& limits) const {
     return false;
 }
 
-template <class T, class L> bool Reader::Read(T& out, const Limits<L>& limits) {
+template <class J> template <class T, class L> bool BasicReader<J>::Read(T& out, const Limits<L>& limits) {
     static_assert(std::is_arithmetic_v<T>, "limits apply to numbers");
     T v = out;
     if (!Read(v)) return false;
@@ -302,9 +316,9 @@ template <class T, class L> bool Reader::Read(T& out, const Limits<L>& limits) {
     return true;
 }
 
-template <class E>
+template <class J> template <class E>
 requires std::is_enum_v<E>
-bool Reader::ReadEnum(E& out, std::span<const EnumName<E>> names) {
+bool BasicReader<J>::ReadEnum(E& out, std::span<const EnumName<E>> names) {
     if (!value_->is_string()) return Expected("a name");
     const std::string& got = value_->template get_ref<const std::string&>();
     for (const EnumName<E>& n : names)
@@ -319,7 +333,9 @@ bool Reader::ReadEnum(E& out, std::span<const EnumName<E>> names) {
     return false;
 }
 
-template <Record T> bool Reader::ReadRecord(T& out) {
+template <class J> template <class T>
+requires Record<T, J>
+bool BasicReader<J>::ReadRecord(T& out) {
     if (!value_->is_object()) return Expected("an object");
     ReadJson(*this, out);
     CheckUnknown();
@@ -335,7 +351,7 @@ template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 template <class T> struct IsStringMap : std::false_type {};
 template <class T, class C, class A> struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
 
-template <class T> bool Reader::Read(T& out) {
+template <class J> template <class T> bool BasicReader<J>::Read(T& out) {
     if constexpr (std::is_same_v<T, bool>) {
         return ReadBool(out);
     } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
@@ -355,7 +371,7 @@ template <class T> bool Reader::Read(T& out) {
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         return ReadString(out);
-    } else if constexpr (std::is_same_v<T, Json>) {
+    } else if constexpr (std::is_same_v<T, J>) {
         out = *value_;
         return true;
     } else if constexpr (std::is_same_v<T, Vec2>) {
@@ -381,7 +397,7 @@ template <class T> bool Reader::Read(T& out) {
         T result;
         result.reserve(value_->size());
         for (std::size_t i = 0; i < value_->size(); ++i) {
-            Reader child(*this, i, (*value_)[i]);
+            BasicReader child(*this, i, (*value_)[i]);
             typename T::value_type v{};
             // An element of the wrong kind is left out; one with bad members keeps their defaults.
             if (child.Read(v)) result.push_back(std::move(v));
@@ -393,7 +409,7 @@ template <class T> bool Reader::Read(T& out) {
             return Expected("an array of " + std::to_string(std::tuple_size_v<T>));
         T result = out;
         for (std::size_t i = 0; i < result.size(); ++i) {
-            Reader child(*this, i, (*value_)[i]);
+            BasicReader child(*this, i, (*value_)[i]);
             child.Read(result[i]);
         }
         out = std::move(result);
@@ -402,13 +418,13 @@ template <class T> bool Reader::Read(T& out) {
         if (!value_->is_object()) return Expected("an object");
         T result;
         for (auto it = value_->begin(); it != value_->end(); ++it) {
-            Reader child(*this, std::string_view(it.key()), it.value());
+            BasicReader child(*this, std::string_view(it.key()), it.value());
             typename T::mapped_type v{};
             if (child.Read(v)) result.emplace(it.key(), std::move(v));
         }
         out = std::move(result);
         return true;
-    } else if constexpr (Record<T>) {
+    } else if constexpr (Record<T, J>) {
         return ReadRecord(out);
     } else {
         static_assert(sizeof(T) == 0, "no JSON reader for this type: declare ReadJson(json::Reader&, T&)");

@@ -402,7 +402,11 @@ TEST(AnimatorController, JsonDescribesTheSameMachine) {
     const std::pair<const char*, const char*> bad[] = {
         {"[1]", "not a JSON object"},
         {R"({"parameters": {"X": "colour"}})", "colour"},
-        {R"({"states": {"A": {"clip": "nothing"}}})", "nothing"},
+        {R"({"states": {"A": {"clip": "nothing"}}})", "states.A.clip: no clip named \"nothing\""},
+        {R"({"clips": {"c": {"length": 1, "curves": [{"property": "x", "keys": [[0, 1], [0.5]]}]}}})",
+         "clips.c.curves[0].keys[1]: expected [time, value, ...]"},
+        {R"({"layers": [{"name": "Top", "transitions": [{"from": "A"}]}]})",
+         "layers[0].transitions[0].to: missing"},
         {R"({"clips": {"c": {"length": 1, "curves": [{"property": "alpha", "keys": [[0, 1]]}]}}})", "alpha"},
         {R"({"states": {"A": {}}, "transitions": [{"from": "A", "to": "B", "when": "Go"}]})", "B"},
     };

@@ -238,4 +238,31 @@ TEST(JsonReader, ParseErrorsGiveLineAndColumnAndTheGameModeLogsWithTheSource) {
     EXPECT_EQ(w.delay, 2.5f);
 }
 
+struct Named {
+    std::string name;
+    float speed = 1;
+};
+// One reader for plain and ordered documents.
+template <class R> void ReadJson(R& r, Named& n) {
+    r.Member("name", n.name);
+    r.Member("speed", n.speed);
+}
+
+TEST(JsonReader, OrderedDocumentsKeepTheirMembersInFileOrder) {
+    json::Faults faults;
+    auto doc =
+        json::ParseOrdered(R"({"zeta": {"speed": 2}, "alpha": {"name": "a", "sped": 3}, "mid": {}})", faults);
+    ASSERT_TRUE(doc.has_value());
+    json::OrderedReader r(*doc, faults);
+    std::vector<std::string> order;
+    for (auto it = doc->begin(); it != doc->end(); ++it) {
+        Named n;
+        ASSERT_TRUE(r.Child(it.key(), it.value()).Read(n));
+        order.push_back(it.key() + "=" + std::to_string(int(n.speed)));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"zeta=2", "alpha=1", "mid=1"}));
+    EXPECT_EQ(Texts(faults),
+              std::vector<std::string>{"W alpha.sped: unknown member (did you mean \"speed\"?)"});
+}
+
 } // namespace
