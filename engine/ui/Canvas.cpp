@@ -327,15 +327,22 @@ void Canvas::Draw(RenderContext& rc) {
     }
     rc.list.BeginRecord("canvas", ctx.recording ? GetActor().Name() : std::string(), sortingOrder, color);
     rc.list.EndRecord();
-    DrawNode(0, ctx, 1);
+    DrawNode(0, ctx, 1, nullptr);
 }
 
-void Canvas::DrawNode(int index, UiDrawContext& ctx, float alpha) {
+namespace {
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x <= b.XMax() && b.x <= a.XMax() && a.y <= b.YMax() && b.y <= a.YMax();
+}
+} // namespace
+
+void Canvas::DrawNode(int index, UiDrawContext& ctx, float alpha, const Rect* clip) {
     const Node& n = nodes_[std::size_t(index)];
     if (!n.active) return;
     if (n.canvasGroup && n.canvasGroup->IsEnabled()) alpha *= n.canvasGroup->alpha;
     if (alpha <= 0.001f) return;
     bool masked = false;
+    Rect maskBox;
     if (n.rt && index > 0 && n.mask && n.mask->IsEnabled()) {
         Vec2 c[4];
         n.rt->CanvasCorners(c);
@@ -344,11 +351,15 @@ void Canvas::DrawNode(int index, UiDrawContext& ctx, float alpha) {
             clipScratch_.push_back(ctx.toRender(p));
         ctx.list.PushClip(clipScratch_);
         masked = true;
+        // rows of a long list far outside the viewport cost nothing to draw
+        maskBox = clip ? Rect::Intersect(*clip, n.rt->CanvasBox()) : n.rt->CanvasBox();
+        clip = &maskBox;
     }
     ctx.alpha = alpha;
     for (std::uint32_t k = 0; k < n.graphicCount; ++k) {
         Graphic* g = graphics_[n.firstGraphic + k];
         if (!g->IsActiveAndEnabled()) continue;
+        if (clip && !Overlap(*clip, g->CanvasBounds())) continue;
         const Color c = g->color * g->Tint();
         ctx.list.BeginRecord(g->KindLabel(), ctx.recording ? n.actor->Name() : std::string(), sortingOrder,
                              c.WithAlpha(c.a * alpha), ctx.recording ? g->Label() : std::string());
@@ -357,7 +368,7 @@ void Canvas::DrawNode(int index, UiDrawContext& ctx, float alpha) {
         ctx.list.EndRecord();
     }
     for (int j = index + 1; j < n.end; j = nodes_[std::size_t(j)].end)
-        DrawNode(j, ctx, alpha);
+        DrawNode(j, ctx, alpha, clip);
     if (masked) ctx.list.PopClip();
 }
 
@@ -372,6 +383,11 @@ float CanvasScaler::ScaleWithScreen(Vec2 size, Vec2 reference, float match) {
 float CanvasScaler::ScaleFor(Vec2 size) const {
     if (mode == Mode::ConstantPixelSize) return constantScale > 0 ? constantScale : 1;
     return ScaleWithScreen(size, referenceResolution, matchWidthOrHeight);
+}
+
+Rect Graphic::CanvasBounds() {
+    const RectTransform* r = GetRect();
+    return r ? r->CanvasBox() : Rect{-1e9f, -1e9f, 2e9f, 2e9f};
 }
 
 bool Graphic::HitTest(Vec2 p) const {

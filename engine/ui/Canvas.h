@@ -107,7 +107,7 @@ private:
     void Capture(Node& n);
     void ResolveSubtree(int index);
     void ResolveChildren(int index);
-    void DrawNode(int index, UiDrawContext& ctx, float alpha);
+    void DrawNode(int index, UiDrawContext& ctx, float alpha, const Rect* clip);
     void HitNode(int index, Vec2 p, bool blocked, std::vector<Actor*>& out);
 
     std::vector<Node> nodes_;
@@ -159,6 +159,9 @@ public:
     virtual void Populate(UiDrawContext& ctx) = 0;
     // Hit test in canvas space; the default is the element's rectangle.
     virtual bool HitTest(Vec2 canvasPoint) const;
+    // A box (canvas space) holding everything the graphic draws; outside a mask's box it is not drawn. The
+    // default is the element's rectangle: graphics that draw beyond it say so.
+    virtual Rect CanvasBounds();
     virtual const char* KindLabel() const { return "graphic"; }
     virtual std::string Label() const { return {}; }
 

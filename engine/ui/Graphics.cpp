@@ -150,10 +150,27 @@ const TextLayout& Text::Layout(float pixelScale) {
         cacheService_ = &fonts;
         cacheBox_ = box;
         cacheSettings_ = s;
+        cacheScale_ = pixelScale;
         cached_ = true;
         usedSize_ = static_cast<int>(std::lround(float(layout_.size) / pixelScale));
     }
     return layout_;
+}
+
+Rect Text::CanvasBounds() {
+    RectTransform* rt = GetRect();
+    // before its first layout nobody knows how far it reaches
+    if (!rt || !cached_ || cacheScale_ <= 0) return {-1e9f, -1e9f, 2e9f, 2e9f};
+    // a new text or rect is laid out now (at the last drawn scale): the old lines may reach elsewhere
+    Layout(cacheScale_);
+    // text that does not fit spills past its rect, and edges and shadows reach further
+    const engine::Rect r = rt->LocalRect();
+    const float spillX = std::max(0.0f, layout_.width / cacheScale_ - r.w);
+    const float spillY = std::max(0.0f, layout_.height / cacheScale_ - r.h);
+    const float edge = outlineWidth + std::max(std::abs(shadowOffset.x), std::abs(shadowOffset.y));
+    const engine::Rect grown{r.x - spillX - edge, r.y - spillY - edge, r.w + 2 * (spillX + edge),
+                             r.h + 2 * (spillY + edge)};
+    return rt->CanvasBox(grown);
 }
 
 float Text::PreferredWidth() {

@@ -68,6 +68,7 @@ public:
     float PreferredWidth();
 
     void Populate(UiDrawContext& ctx) override;
+    Rect CanvasBounds() override;
     const char* KindLabel() const override { return "text"; }
     std::string Label() const override { return text; }
 
@@ -78,6 +79,7 @@ private:
     Vec2 cacheBox_{};
     TextLayout layout_;
     int usedSize_ = 0;
+    float cacheScale_ = 1;
     bool cached_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Actor.h"
@@ -68,6 +69,19 @@ void RectTransform::CanvasCorners(Vec2 out[4]) const {
     out[1] = toCanvas_.Apply({rect_.XMax(), rect_.y});
     out[2] = toCanvas_.Apply({rect_.XMax(), rect_.YMax()});
     out[3] = toCanvas_.Apply({rect_.x, rect_.YMax()});
+}
+
+Rect RectTransform::CanvasBox(const Rect& local) const {
+    const Vec2 c[4] = {toCanvas_.Apply({local.x, local.y}), toCanvas_.Apply({local.XMax(), local.y}),
+                       toCanvas_.Apply({local.XMax(), local.YMax()}), toCanvas_.Apply({local.x, local.YMax()})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 Vec2 RectTransform::CanvasCenter() const {

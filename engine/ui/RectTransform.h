@@ -42,6 +42,9 @@ public:
     // The four corners in canvas space, counter-clockwise from bottom-left.
     void CanvasCorners(Vec2 out[4]) const;
     Vec2 CanvasCenter() const;
+    // The axis-aligned box (canvas space) around `local`, a rect in this element's space.
+    Rect CanvasBox(const Rect& local) const;
+    Rect CanvasBox() const { return CanvasBox(rect_); }
     bool ContainsCanvasPoint(Vec2 p) const;
 
     // Resolves this element inside `parentRect`, given the parent's map; used by the canvas. `useTransform`

@@ -69,8 +69,10 @@ TEST_F(HeadlessGallery, ShowsEveryKindOfThing) {
          {"shape", "layer", "line", "trail", "glow", "particles", "image", "text", "canvas"})
         EXPECT_GT(recording.Count(kind), 0u) << kind;
     for (const char* text :
-         {"SKYREND", "LAUNCH", "HANGAR", "MUSIC", "English", "Ελληνικά", "한국어", "简体中文"})
+         {"SKYREND", "LAUNCH", "HANGAR", "MUSIC", "English", "Ελληνικά", "Deutsch", "Français"})
         EXPECT_TRUE(recording.ShowsText(text)) << text;
+    // cards scrolled out of the picker's view are not drawn at all
+    EXPECT_FALSE(recording.ShowsText("简体中文"));
     // the background is behind the ship, the ship behind the interface
     EXPECT_LT(recording.DrawIndex("Nebula"), recording.DrawIndex("Interceptor"));
     EXPECT_LT(recording.DrawIndex("Interceptor"), recording.DrawIndex("LaunchButton"));

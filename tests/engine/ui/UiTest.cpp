@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "engine/anim/AnimProperty.h"
 #include "engine/core/World.h"
@@ -488,6 +489,37 @@ TEST_F(LayoutOnChange, ChangesLayOutTheirSubtreeAndMatchAFullPass) {
     score->GetTransform().SetLocalScale({1, 1, 1});
     Frame();
     EXPECT_EQ(Resolved() - before, 1u);
+}
+
+TEST_F(LayoutOnChange, RowsOutsideTheViewportAreNotDrawnButSpillingTextIs) {
+    auto drawn = [&] {
+        DrawList list;
+        RenderSystem::BuildFrame(world, list);
+        std::set<std::string> labels;
+        for (const DrawRecord& r : list.Records())
+            if (r.kind == "text") labels.insert(r.label);
+        return labels;
+    };
+    // the viewport is 1200 high and rows take 130 each: rows 0..9 show, row 39 is far below
+    auto labels = drawn();
+    EXPECT_TRUE(labels.count("Row 0"));
+    EXPECT_TRUE(labels.count("Row 9"));
+    EXPECT_FALSE(labels.count("Row 39"));
+    content->anchoredPosition.y = 39 * 130 - 600; // scrolled to the end
+    labels = drawn();
+    EXPECT_FALSE(labels.count("Row 0"));
+    EXPECT_TRUE(labels.count("Row 39"));
+    // a label whose rect is outside the view but whose lines run down into it is still drawn
+    Text* tall = rows[20]->GetTransform().GetChild(0)->GetActor().GetComponent<Text>();
+    tall->text.clear();
+    for (int i = 0; i < 60; ++i)
+        tall->text += "WORD ";
+    tall->fontSize = 60;
+    drawn(); // lays it out once at its place
+    content->anchoredPosition.y = 20 * 130 + 120 + 130; // the row ends one row above the view's top
+    labels = drawn();
+    EXPECT_FALSE(labels.count("Row 19"));
+    EXPECT_TRUE(labels.count(tall->text)) << "its wrapped lines reach down into the view";
 }
 
 TEST_F(UiFixture, FillAmountRevealsPartOfTheImage) {
