@@ -21,6 +21,8 @@ void TranslationFontHandler::Created() {
     subscription_ = tm.LanguageChangedEvent.Add([self = engine::Ref<TranslationFontHandler>(this)] {
         if (auto* h = self.Get()) h->OnChangeLanguage();
     });
+    // a copy of a live label keeps the authored font and size, not the ones the language gave it
+    if (!InitialFontCode.empty()) return;
     InitialFontCode = TranslationManager::FontName(tm.DefaultFont());
     if (!txt) txt = GetComponent<engine::ui::Text>();
     if (auto* t = txt.Get()) {

@@ -97,6 +97,19 @@ TEST_F(TranslationHandlerTest, CopiesOfATemplateTranslateThemselves) {
     EXPECT_EQ(t->text, "authored") << "the template itself is never translated";
 }
 
+TEST_F(TranslationHandlerTest, ACopyOfALiveLabelKeepsItsAuthoredFontAndSize) {
+    engine::ui::Text* t = Label("Fonts/EN/Audiowide-Regular", 40);
+    t->GetActor().AddComponent<TranslationTextHandler>("greeting", std::vector<std::string>{}, true);
+    Tm().ChangeLanguage("KR");
+    ASSERT_EQ(t->font, TranslationManager::kDefaultFontPath);
+    ASSERT_EQ(t->fontSize, 28);
+    auto* copy = world->Instantiate(t->GetActor())->GetComponent<engine::ui::Text>();
+    Tm().ChangeLanguage("EN");
+    EXPECT_EQ(copy->font, "Fonts/EN/Audiowide-Regular");
+    EXPECT_EQ(copy->fontSize, 40);
+    EXPECT_EQ(copy->text, "Hello");
+}
+
 TEST_F(TranslationHandlerTest, ALabelOfAWorldTornDownIsNotCalled) {
     Label(TranslationManager::kDefaultFontPath, 30)
         ->GetActor()
