@@ -16,6 +16,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
 #include "game/content/gallery/Art.h"
+#include "game/content/gallery/GalleryDialogs.h"
 #include "game/content/gallery/GalleryLayout.h"
 #include "game/content/language/LanguagePicker.h"
 #include "game/localisation/TranslationManager.h"
@@ -576,6 +577,7 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     // the name is never translated; only English has the display font
     title->GetActor().AddComponent<TranslationFontHandler>();
     b.Localised("Subtitle", "gallery_subtitle", {540, 1628}, {900, 56}, 38, kCyan, HAlign::Center);
+    Button* dialogs = AddDialogsLink(w, b.canvas);
 
     // actions
     b.Section("gallery_flight", 841, 1150);
@@ -715,16 +717,13 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     hangar->navigation.mode = Navigation::Mode::Explicit;
     hangar->navigation.left = launch;
     hangar->navigation.down = slider;
+    hangar->navigation.up = dialogs;
+    dialogs->navigation.mode = Navigation::Mode::Explicit;
+    dialogs->navigation.down = hangar;
 }
 
 void Build(World& w) {
-    Actor* camA = w.CreateActor("Main Camera");
-    camA->SetTag("MainCamera");
-    camA->GetTransform().SetPosition({0, 0, -10});
-    auto* cam = camA->AddComponent<Camera>();
-    cam->orthographicSize = 9.6f;
-    cam->background = C(0x050817);
-    BuildBackground(w);
+    Camera* cam = BuildSpace(w);
     Actor* ctlA = w.CreateActor("Gallery");
     auto* ctl = ctlA->AddComponent<GalleryController>();
     ctl->audio = ctlA->AddComponent<AudioSource>();
@@ -734,6 +733,17 @@ void Build(World& w) {
 
 } // namespace
 
+Camera* BuildSpace(World& w) {
+    Actor* camA = w.CreateActor("Main Camera");
+    camA->SetTag("MainCamera");
+    camA->GetTransform().SetPosition({0, 0, -10});
+    auto* cam = camA->AddComponent<Camera>();
+    cam->orthographicSize = 9.6f;
+    cam->background = C(0x050817);
+    BuildBackground(w);
+    return cam;
+}
+
 void RegisterGalleryScene(World& world) {
     static const bool ops = [] {
         Ops::Register<GalleryController>("Launch", &GalleryController::Launch);
@@ -742,6 +752,7 @@ void RegisterGalleryScene(World& world) {
     }();
     (void)ops;
     world.RegisterScene(kSceneName, Build);
+    RegisterDialogsScene(world);
 }
 
 } // namespace gallery

@@ -2,12 +2,19 @@
 // The "Gallery" scene: every kind of widget, vector shapes, particles, lines, a trail, glows and text in
 // several scripts, laid out as one of the game's own screens.
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 
 namespace gallery {
 
 constexpr const char* kSceneName = "Gallery";
+// Every kind of dialog of the pop-up layer, one button each; reached from the gallery.
+constexpr const char* kDialogsSceneName = "GalleryDialogs";
 
-// Registers the scene with the world (and the named operations its buttons call).
+// Registers the scenes with the world (and the named operations their buttons call).
 void RegisterGalleryScene(engine::World& world);
+void RegisterDialogsScene(engine::World& world);
+
+// The gallery's camera and its space background, for the gallery's pages.
+engine::Camera* BuildSpace(engine::World& world);
 
 } // namespace gallery

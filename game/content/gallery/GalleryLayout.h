@@ -20,6 +20,13 @@ constexpr engine::Vec2 kEnergyGauge{160, 305};
 constexpr engine::Vec2 kLanguageList{540, 88};
 constexpr engine::Vec2 kLanguageListSize{1000, 140};
 constexpr engine::Vec2 kTitle{540, 1735};
+// The way to the dialogs page, and its buttons: two columns from the top.
+constexpr engine::Vec2 kDialogsLink{960, 1575};
+constexpr engine::Vec2 kDialogsLinkSize{200, 120};
+constexpr engine::Vec2 kDialogButtonSize{460, 136};
+constexpr engine::Vec2 DialogButton(int i) {
+    return {i % 2 == 0 ? 290.0f : 790.0f, 1480.0f - 165.0f * float(i / 2)};
+}
 
 // A screen point as fractions of the frame (x right, y down), for clicking a window of any size.
 struct Vec2Fraction {

@@ -110,6 +110,22 @@ ShapeRef Warning() {
     return s;
 }
 
+ShapeRef Spinner() {
+    static ShapeRef s = [] {
+        Shape sh("PopUpSpinner");
+        const int dots = 10;
+        for (int i = 0; i < dots; ++i) {
+            const float a = float(i) / float(dots) * 2 * kPi;
+            const float fade = 0.15f + 0.85f * float(i) / float(dots - 1);
+            const float r = 0.045f + 0.035f * float(i) / float(dots - 1);
+            sh.Add(Shape::Part(Offset(Shape::Circle(r, 16), {0.4f * std::cos(a), 0.4f * std::sin(a)}),
+                               C(0x9FF6FF, fade)));
+        }
+        return Share(std::move(sh));
+    }();
+    return s;
+}
+
 ShapeRef GameEmblem(int slot) {
     static ShapeRef emblems[4] = {
         // a ringed planet

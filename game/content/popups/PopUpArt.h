@@ -11,6 +11,8 @@ engine::ShapeRef Play();
 engine::ShapeRef Cross();
 engine::ShapeRef Shield();
 engine::ShapeRef Warning();
+// A ring of dots fading round, for the wait overlay's spinner.
+engine::ShapeRef Spinner();
 // One emblem per slot of the other-games row (0..3).
 engine::ShapeRef GameEmblem(int slot);
 

@@ -109,6 +109,17 @@ std::shared_ptr<const AnimatorController> NoticeController() {
     return c;
 }
 
+std::shared_ptr<const AnimatorController> SpinnerController() {
+    static auto c = [] {
+        ClipBuilder clip("Spin", 1.2f);
+        clip.Loop().Curve("", "Transform.localEulerAngles", {{0, Vec3{0, 0, 0}}, {1.2f, Vec3{0, 0, -360}}});
+        ControllerBuilder b("WaitSpinner");
+        b.State("Spin", clip.Build());
+        return b.Build();
+    }();
+    return c;
+}
+
 struct Builder {
     World& w;
     Actor* root;
@@ -253,7 +264,7 @@ struct Builder {
         Icon("Shield", popup_art::Shield(), {s.x / 2, s.y - 130}, 150, a);
         p->title = Fixed(Label("Title", "", {s.x / 2, s.y - 265}, {s.x - 100, 90}, 60, kTitle, a, kHeading),
                          "consent_title");
-        p->popUpTxt = Fixed(Label("Body", "", {s.x / 2, 600}, {s.x - 130, 460}, 38, kBody, a, kBodyFont, true),
+        p->popUpTxt = Fixed(Label("Body", "", {s.x / 2, 615}, {s.x - 130, 400}, 38, kBody, a, kBodyFont, true),
                             "consent_description");
         // the privacy policy, as a quiet text button
         Text* link = nullptr;
@@ -388,8 +399,8 @@ struct Builder {
         frame->outlineWidth = 3;
         frame->outlineColor = C(0xFFC542, 0.85f);
         frame->raycastTarget = false;
-        Icon("Warning", popup_art::Warning(), {95, 75}, 90, a);
-        auto* t = Fixed(Label("Text", "", {505, 75}, {730, 120}, 36, C(0xFFE8C0), a, kButtonFont, true),
+        Icon("Warning", popup_art::Warning(), {100, 75}, 90, a);
+        auto* t = Fixed(Label("Text", "", {525, 75}, {670, 120}, 36, C(0xFFE8C0), a, kButtonFont, true),
                         "no_ad_available");
         t->hAlign = HAlign::Left;
         auto* anim = a->AddComponent<Animator>();
@@ -428,6 +439,12 @@ TPopUpManager* Create(World& world) {
     return TPopUpManager::Instance.Get();
 }
 
+Button* CreateButton(World& world, Actor* parent, const char* name, Vec2 centre, Vec2 size, bool primary,
+                     Text** caption, int fontSize) {
+    Builder b{world, parent, nullptr, nullptr};
+    return b.MakeButton(name, centre, size, primary, parent, caption, fontSize);
+}
+
 WaitBGTimer* CreateWaitOverlay(World& world, Actor* parent) {
     Actor* a = CreateElement(world, "WaitBg", parent);
     a->GetComponent<RectTransform>()->Stretch();
@@ -435,18 +452,22 @@ WaitBGTimer* CreateWaitOverlay(World& world, Actor* parent) {
     shade->color = C(0x02040C, 0.82f);
     auto* timer = a->AddComponent<WaitBGTimer>();
     Builder b{world, a, nullptr, nullptr};
-    // a spinner-like ring of dots would need frames; a calm glowing plate reads as "working" well enough
-    auto* plate = b.El("Plate", {540, 960}, {860, 420}, a)->AddComponent<Image>();
+    auto* plate = b.El("Plate", {540, 960}, {860, 560}, a)->AddComponent<Image>();
     plate->color = C(0x17285E, 0.97f);
     plate->gradient = true;
     plate->color2 = C(0x070C22, 0.98f);
     plate->bevel = 40;
     plate->outlineWidth = 4;
     plate->outlineColor = C(0x2FD8FF, 0.8f);
-    timer->text = b.Label("Text", WaitBGTimer::LOADING_TEXT, {540, 1010}, {760, 220}, 44, kTitle, a,
-                          kBodyFont, true);
+    // the spinner turns on real time, so it keeps turning over a paused game
+    Image* spinner = b.Icon("Spinner", popup_art::Spinner(), {540, 1150}, 120, a);
+    auto* spin = spinner->GetActor().AddComponent<Animator>();
+    spin->updateMode = AnimatorUpdateMode::UnscaledTime;
+    spin->SetController(SpinnerController());
+    timer->text = b.Label("Text", WaitBGTimer::LOADING_TEXT, {540, 985}, {780, 170}, 40, kTitle, a, kBodyFont,
+                          true);
     Text* caption = nullptr;
-    Button* close = b.MakeButton("CloseBtn", {540, 830}, {360, 130}, false, a, &caption);
+    Button* close = b.MakeButton("CloseBtn", {540, 790}, {360, 120}, false, a, &caption);
     caption->GetActor().AddComponent<TranslationTextHandler>("home_window_notificationsettings_popup_close_generic");
     close->onClick.AddListener([t = Ref<WaitBGTimer>(timer)] {
         if (WaitBGTimer* w = t.Get()) w->OnClose();
