@@ -24,6 +24,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
@@ -107,10 +108,13 @@ struct Hud {
 void RunHud(benchmark::State& state, bool score, bool scroll, bool full) {
     Hud hud;
     int n = 0;
+    testsupport::AllocationCounter allocations;
     for (auto _ : state)
         hud.Frame(++n, score, scroll, full);
+    const long allocs = allocations.Stop();
     state.counters["resolved/frame"] =
         double(hud.canvas->GetLayoutStats().resolved) / double(std::max<int>(1, n));
+    state.counters["allocs/frame"] = double(allocs) / double(std::max<int>(1, n));
 }
 
 void BM_HudStill(benchmark::State& s) { RunHud(s, false, false, false); }

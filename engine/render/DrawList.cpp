@@ -94,7 +94,7 @@ void DrawList::Clear() {
     vertices_.clear();
     indices_.clear();
     commands_.clear();
-    texts_.clear();
+    textCount_ = 0;
     spriteVertices_.clear();
     spriteIndices_.clear();
     spriteQuads_ = 0;
@@ -213,7 +213,7 @@ DrawCommand& DrawList::Current(DrawCommand::Kind kind, std::uint16_t page) {
         c.kind = kind;
         c.blend = blend_;
         c.page = page;
-        c.first = kind == DrawCommand::Kind::Text      ? static_cast<std::uint32_t>(texts_.size())
+        c.first = kind == DrawCommand::Kind::Text      ? static_cast<std::uint32_t>(textCount_)
                   : kind == DrawCommand::Kind::Sprites ? static_cast<std::uint32_t>(spriteIndices_.size())
                                                        : static_cast<std::uint32_t>(indices_.size());
         commands_.push_back(c);
@@ -450,16 +450,31 @@ void DrawList::ClipSprite(const SpriteVertex (&quad)[4], BlendMode blend, std::u
 }
 
 void DrawList::AddText(TextRun run) {
+    AddText(run.font, run.pixelSize, run.text, run.pos, run.size, run.color, run.scale);
+}
+
+void DrawList::AddText(FontId font, int pixelSize, std::string_view text, Vec2 pos, Vec2 size, Color color,
+                       float scale) {
+    std::optional<Rect> clip;
     if (clip_) {
-        const Rect box{run.pos.x, run.pos.y, run.size.x, run.size.y};
+        const Rect box{pos.x, pos.y, size.x, size.y};
         const Rect visible = Rect::Intersect(box, *clip_);
         if (visible.w <= 0 || visible.h <= 0) return;
-        run.clip = clip_;
+        clip = clip_;
     }
-    Extend(run.pos);
-    Extend(run.pos + run.size);
+    Extend(pos);
+    Extend(pos + size);
     Current(DrawCommand::Kind::Text).count += 1;
-    texts_.push_back(std::move(run));
+    if (textCount_ == texts_.size()) texts_.emplace_back();
+    TextRun& run = texts_[textCount_++];
+    run.font = font;
+    run.pixelSize = pixelSize;
+    run.text.assign(text);
+    run.pos = pos;
+    run.size = size;
+    run.color = color;
+    run.scale = scale;
+    run.clip = clip;
 }
 
 } // namespace engine

@@ -4,7 +4,9 @@
 // contributed (headless tests and the digest read it).
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -130,6 +132,9 @@ public:
     // A soft disc: `inner` at the centre fading to `outer` at `radius`.
     void AddRadial(Vec2 center, float radius, Color inner, Color outer, int segments = 32);
     void AddText(TextRun run);
+    // The same without building a run: the text is copied into storage the list keeps between frames.
+    void AddText(FontId font, int pixelSize, std::string_view text, Vec2 pos, Vec2 size, Color color,
+                 float scale = 1);
     // A baked sprite placed by `toRender` (its local units to render space), its colours multiplied by `tint`.
     // Additive images, or an additive list blend, draw additively.
     void AddSprite(const SpriteImage& image, const Affine2D& toRender, Color tint);
@@ -137,7 +142,7 @@ public:
     const std::vector<DrawVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     const std::vector<DrawCommand>& Commands() const { return commands_; }
-    const std::vector<TextRun>& Texts() const { return texts_; }
+    std::span<const TextRun> Texts() const { return {texts_.data(), textCount_}; }
     const std::vector<SpriteVertex>& SpriteVertices() const { return spriteVertices_; }
     const std::vector<std::uint32_t>& SpriteIndices() const { return spriteIndices_; }
     std::size_t SpriteCount() const { return spriteQuads_; }
@@ -169,7 +174,8 @@ private:
     std::vector<DrawVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<DrawCommand> commands_;
-    std::vector<TextRun> texts_;
+    std::vector<TextRun> texts_; // the first textCount_ are this frame's; the rest keep their strings' room
+    std::size_t textCount_ = 0;
     std::vector<SpriteVertex> spriteVertices_;
     std::vector<std::uint32_t> spriteIndices_;
     std::size_t spriteQuads_ = 0;

@@ -73,14 +73,26 @@ Rect Shape::Bounds() const {
 }
 
 std::vector<Vec2> Shape::Box(float w, float h) {
-    return {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+    std::vector<Vec2> out;
+    Box(w, h, out);
+    return out;
 }
 
 std::vector<Vec2> Shape::Beveled(float w, float h, float b) {
+    std::vector<Vec2> out;
+    Beveled(w, h, b, out);
+    return out;
+}
+
+void Shape::Box(float w, float h, std::vector<Vec2>& out) {
+    out.assign({{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}});
+}
+
+void Shape::Beveled(float w, float h, float b, std::vector<Vec2>& out) {
     b = std::clamp(b, 0.0f, std::min(w, h) / 2);
     const float x = w / 2, y = h / 2;
-    return {{-x + b, -y}, {x - b, -y}, {x, -y + b}, {x, y - b},
-            {x - b, y},   {-x + b, y}, {-x, y - b}, {-x, -y + b}};
+    out.assign({{-x + b, -y}, {x - b, -y}, {x, -y + b}, {x, y - b},
+                {x - b, y},   {-x + b, y}, {-x, y - b}, {-x, -y + b}});
 }
 
 std::vector<Vec2> Shape::Rounded(float w, float h, float r, int seg) {

@@ -61,6 +61,9 @@ public:
     // Contour helpers (local units, centred on the origin unless stated).
     static std::vector<Vec2> Box(float w, float h);
     static std::vector<Vec2> Beveled(float w, float h, float bevel); // corners cut at 45 degrees
+    // The same into `out`, reusing its room (panels drawn every frame).
+    static void Box(float w, float h, std::vector<Vec2>& out);
+    static void Beveled(float w, float h, float bevel, std::vector<Vec2>& out);
     static std::vector<Vec2> Rounded(float w, float h, float radius, int segmentsPerCorner = 6);
     static std::vector<Vec2> Circle(float radius, int segments = 40);
     static std::vector<Vec2> Ellipse(float rx, float ry, int segments = 40);

@@ -49,11 +49,17 @@ void Image::DrawBody(UiDrawContext& ctx, const engine::Rect& r, const Affine2& m
             additive ? BlendMode::Additive : BlendMode::Alpha);
         return;
     }
-    // a panel: bevelled rectangle with an optional gradient and edge line
-    std::vector<Vec2> local = bevel > 0 ? Shape::Beveled(r.w, r.h, bevel) : Shape::Box(r.w, r.h);
+    // a panel: bevelled rectangle with an optional gradient and edge line; drawn every frame, so the point
+    // lists keep their room
+    thread_local std::vector<Vec2> local, pts;
+    thread_local std::vector<Color> cols;
+    if (bevel > 0)
+        Shape::Beveled(r.w, r.h, bevel, local);
+    else
+        Shape::Box(r.w, r.h, local);
     const Vec2 centre = r.Center();
-    std::vector<Vec2> pts(local.size());
-    std::vector<Color> cols(local.size());
+    pts.resize(local.size());
+    cols.resize(local.size());
     for (std::size_t i = 0; i < local.size(); ++i) {
         pts[i] = ctx.toRender(m.Apply(centre + local[i]));
         Color vc = c;
@@ -69,12 +75,14 @@ void Image::DrawBody(UiDrawContext& ctx, const engine::Rect& r, const Affine2& m
         Color oc = outlineColor * tint_;
         oc.a *= ctx.alpha;
         // inset by half the width so the edge stays inside the rect
-        std::vector<Vec2> inner = bevel > 0 ? Shape::Beveled(r.w - outlineWidth, r.h - outlineWidth,
-                                                             std::max(0.0f, bevel - outlineWidth * 0.3f))
-                                            : Shape::Box(r.w - outlineWidth, r.h - outlineWidth);
-        for (auto& p : inner)
+        if (bevel > 0)
+            Shape::Beveled(r.w - outlineWidth, r.h - outlineWidth, std::max(0.0f, bevel - outlineWidth * 0.3f),
+                           local);
+        else
+            Shape::Box(r.w - outlineWidth, r.h - outlineWidth, local);
+        for (auto& p : local)
             p = ctx.toRender(m.Apply(centre + p));
-        list.AddStroke(inner, outlineWidth * scale, oc, true);
+        list.AddStroke(local, outlineWidth * scale, oc, true);
     }
 }
 
@@ -191,14 +199,8 @@ void Text::Populate(UiDrawContext& ctx) {
         for (const LaidLine& line : l.lines)
             for (const LaidRun& run : line.runs) {
                 if (run.text.empty()) continue;
-                TextRun tr;
-                tr.font = run.font;
-                tr.pixelSize = l.size;
-                tr.text = run.text;
-                tr.pos = topLeft + Vec2{line.x + run.x, line.y + run.dy} + offset;
-                tr.size = {run.width, run.height};
-                tr.color = col;
-                ctx.list.AddText(std::move(tr));
+                ctx.list.AddText(run.font, l.size, run.text, topLeft + Vec2{line.x + run.x, line.y + run.dy} + offset,
+                                 {run.width, run.height}, col);
             }
     };
     if (shadowOffset.x != 0 || shadowOffset.y != 0) {

@@ -12,6 +12,12 @@ struct Child {
     Vec2 size;
     float flex;
 };
+// Groups re-arrange whenever a list scrolls or a row resizes: the children list keeps its room.
+std::vector<Child>& Kids() {
+    thread_local std::vector<Child> kids;
+    kids.clear();
+    return kids;
+}
 void Collect(const Actor& a, LayoutGroup::Axis axis, std::vector<Child>& out) {
     for (Transform* t : a.GetTransform().Children()) {
         Actor& c = t->GetActor();
@@ -31,7 +37,7 @@ void Collect(const Actor& a, LayoutGroup::Axis axis, std::vector<Child>& out) {
 } // namespace
 
 float LayoutGroup::PreferredMainSize() const {
-    std::vector<Child> kids;
+    std::vector<Child>& kids = Kids();
     Collect(GetActor(), axis, kids);
     const bool v = axis == Axis::Vertical;
     float total = v ? paddingTop + paddingBottom : paddingLeft + paddingRight;
@@ -51,7 +57,7 @@ void LayoutGroup::FitSize() {
 }
 
 void LayoutGroup::Arrange(const Rect& rect) {
-    std::vector<Child> kids;
+    std::vector<Child>& kids = Kids();
     Collect(GetActor(), axis, kids);
     const bool v = axis == Axis::Vertical;
     const Rect r = rect;
