@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/platform/JsonReader.h"
 
 struct ShellLinks {
     struct OtherGame {
@@ -26,5 +26,8 @@ struct ShellLinks {
     static void Set(ShellLinks links);
     // Forgets the links in use; the next Get reads the resources again.
     static void Reset();
-    static ShellLinks FromJson(const nlohmann::json& doc, std::string_view source);
 };
+
+// The resource's reader: faults name their member ("otherGames[2].url").
+void ReadJson(engine::json::Reader& r, ShellLinks::OtherGame& g);
+void ReadJson(engine::json::Reader& r, ShellLinks& links);
