@@ -1,0 +1,37 @@
+#include "game/combat/bosses/BossMath.h"
+
+#include <cmath>
+
+namespace bossmath {
+
+using namespace engine;
+
+float AimAngle(Vec3 from, Vec3 target) {
+    Vec2 d{target.x - from.x, target.y - from.y};
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    float c = 0;
+    if (len > 1e-6f) {
+        d = {d.x / len, d.y / len};
+        c = math::Angle(d, Vec2{-1, 0});
+    }
+    return (target.y > from.y ? -c : c) - 90;
+}
+
+float AlternatingX(float previousX, Random& r) {
+    if (previousX == 0) {
+        const int a = r.Range(-16, -10);
+        const int b = r.Range(10, 16);
+        return float(r.Range(a, b));
+    }
+    if (previousX > 0) return float(r.Range(-16, -10));
+    return float(r.Range(10, 16));
+}
+
+Vec3 Glide(Vec3 position, Vec3 goTo, float dt) {
+    if (goTo.x == 0 && goTo.y == 0 && goTo.z == 0) return position;
+    const Vec3 d = goTo - position;
+    if (d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f) return position;
+    return position + d * math::Clamp01(2 * dt);
+}
+
+} // namespace bossmath

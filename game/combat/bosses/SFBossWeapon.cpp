@@ -1,0 +1,99 @@
+#include "game/combat/bosses/SFBossWeapon.h"
+
+#include "engine/core/Ops.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "game/combat/SFEnemyBullet.h"
+#include "game/combat/bosses/BossMath.h"
+#include "game/levels/SFLevelPlayer.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kWaitForChain = 100000;
+}
+
+void SFBossWeapon::Start() {
+    RegisterOps();
+    _attackTimer = AttackSpeed > 0 ? 1 / AttackSpeed : kWaitForChain;
+    if (Turret) _player = SFLevelPlayer::Find(GetWorld());
+}
+
+void SFBossWeapon::Fire(const char* trigger) {
+    if (Animator* a = Anim.Get(); a && trigger && *trigger) a->SetTrigger(trigger);
+}
+
+void SFBossWeapon::LateUpdate() {
+    Actor* collider = ColliderObj.Get();
+    if (!(CanShoot && AnimCanShoot)) {
+        if (collider && collider->ActiveSelf()) collider->SetActive(false);
+        return;
+    }
+    if (collider && !collider->ActiveSelf()) {
+        Fire(AnimatorActivateTrigger.c_str());
+        collider->SetActive(true);
+    }
+    if (Transform* turret = Turret.Get(); turret && AimPlayer > 0)
+        if (SFLevelPlayer* p = _player.Get()) {
+            const float a = bossmath::AimAngle(turret->Position(), p->GetTransform().Position());
+            const float own = GetTransform().EulerAngles().z;
+            turret->SetLocalEulerAngles({0, 0, (a - own) * AimPlayer});
+        }
+    _attackTimer -= float(GetWorld().Time().DeltaTime);
+    if (_attackTimer > 0) return;
+    _shotBullet = 0;
+    if (ShotsInterval != 0) {
+        _attackTimer = kWaitForChain;
+        Fire(AnimatorTrigger.c_str());
+        if (!ShootInAnim) Shoot();
+    } else {
+        for (std::size_t i = 0; i < ShotsPerAttack.size(); ++i) {
+            Fire(AnimatorTrigger.c_str());
+            Shoot();
+        }
+        _attackTimer = AttackSpeed > 0 ? 1 / AttackSpeed : kWaitForChain;
+    }
+}
+
+void SFBossWeapon::Shoot() {
+    if (ShotsPerAttack.empty()) return;
+    if (_shotBullet < 0 || std::size_t(_shotBullet) >= ShotsPerAttack.size()) _shotBullet = 0;
+    const Shot s = ShotsPerAttack[std::size_t(_shotBullet)];
+    Actor* tpl = Bullet.Get();
+    Transform* at = SpawnPoint.Get();
+    Random& r = GameRandom();
+    for (int i = 0; tpl && at && i < s.Bullets && CanShoot; ++i) {
+        Actor* copy = GetWorld().Instantiate(*tpl, at->Position(), at->Rotation());
+        if (!copy) break;
+        Transform& t = copy->GetTransform();
+        if (s.Spread != 0) {
+            if (s.RandomSpead) {
+                t.SetEulerAngles({r.Range(-s.Spread, s.Spread) + 90, 90, 90});
+            } else {
+                const Vec3 e = at->EulerAngles();
+                // a single bullet of a fan goes straight along the muzzle
+                const float f = s.Bullets > 1 ? -s.Spread / 2 + s.Spread * float(i) / float(s.Bullets - 1) : 0;
+                t.SetEulerAngles({e.x + 90 + f, e.y + 90, e.z + 90});
+            }
+        }
+        if (auto* b = copy->GetComponent<SFEnemyBullet>()) {
+            b->Velocity = b->Velocity * (1 + r.Range(-s.SpeedVar, s.SpeedVar));
+            if (b->PositionAnchor) b->PAnchor = at;
+        }
+    }
+    _shotBullet += 1;
+    if (ShotsInterval > 0) {
+        if (std::size_t(_shotBullet) < ShotsPerAttack.size()) Invoke("Shoot", ShotsInterval);
+        else _attackTimer = AttackSpeed > 0 ? 1 / AttackSpeed : kWaitForChain;
+    }
+}
+
+void SFBossWeapon::RegisterOps() {
+    static const bool once = [] {
+        Ops::Register<SFBossWeapon>("Shoot", &SFBossWeapon::Shoot);
+        Ops::Register<SFBossWeapon>("SetAttack", &SFBossWeapon::SetAttack);
+        Ops::Register<SFBossWeapon>("SetAnimCanShoot", &SFBossWeapon::SetAnimCanShoot);
+        return true;
+    }();
+    (void)once;
+}
