@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/World.h"
+#include "game/combat/SFEnemyBullet.h"
+
 namespace bossmath {
 
 using namespace engine;
@@ -25,6 +28,19 @@ float AlternatingX(float previousX, Random& r) {
     }
     if (previousX > 0) return float(r.Range(-16, -10));
     return float(r.Range(10, 16));
+}
+
+void TurnShot(Actor& shot, float angle) {
+    const Quat turn = Quat::Euler(0, 0, angle);
+    Transform& t = shot.GetTransform();
+    auto* b = shot.GetComponent<SFEnemyBullet>();
+    if (b && b->Directional) {
+        // it flies backwards along its forward axis: lay that axis in the screen plane, pointing up-screen
+        t.SetRotation(turn * Quat::LookRotation({0, 1, 0}, {0, 0, -1}));
+        return;
+    }
+    if (b) b->Velocity = turn * b->Velocity;
+    if (Transform* art = t.Find("Art")) art->SetLocalRotation(turn);
 }
 
 Vec3 Glide(Vec3 position, Vec3 goTo, float dt) {

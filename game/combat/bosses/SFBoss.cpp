@@ -137,7 +137,7 @@ void SFBoss::SpawnRandomBulletOf(Actor* bullet) {
     if (!copy) return;
     Random& r = GameRandom();
     Transform& t = copy->GetTransform();
-    t.SetEulerAngles({r.Range(-RandomSpread, RandomSpread) + 90, 90, 90});
+    bossmath::TurnShot(*copy, r.Range(-RandomSpread, RandomSpread));
     t.SetPosition(t.Position() + Vec3{r.Range(-3.0f, 3.0f), r.Range(-1.0f, 1.0f), 0});
 }
 

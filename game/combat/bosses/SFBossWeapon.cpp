@@ -65,17 +65,14 @@ void SFBossWeapon::Shoot() {
     for (int i = 0; tpl && at && i < s.Bullets && CanShoot; ++i) {
         Actor* copy = GetWorld().Instantiate(*tpl, at->Position(), at->Rotation());
         if (!copy) break;
-        Transform& t = copy->GetTransform();
+        // the angle in the screen plane, 0 along the muzzle's downward axis
+        float angle = at->EulerAngles().z;
         if (s.Spread != 0) {
-            if (s.RandomSpead) {
-                t.SetEulerAngles({r.Range(-s.Spread, s.Spread) + 90, 90, 90});
-            } else {
-                const Vec3 e = at->EulerAngles();
-                // a single bullet of a fan goes straight along the muzzle
-                const float f = s.Bullets > 1 ? -s.Spread / 2 + s.Spread * float(i) / float(s.Bullets - 1) : 0;
-                t.SetEulerAngles({e.x + 90 + f, e.y + 90, e.z + 90});
-            }
+            // a single bullet of a fan goes straight along the muzzle
+            const float f = s.Bullets > 1 ? -s.Spread / 2 + s.Spread * float(i) / float(s.Bullets - 1) : 0;
+            angle = s.RandomSpead ? r.Range(-s.Spread, s.Spread) : angle + f;
         }
+        bossmath::TurnShot(*copy, angle);
         if (auto* b = copy->GetComponent<SFEnemyBullet>()) {
             b->Velocity = b->Velocity * (1 + r.Range(-s.SpeedVar, s.SpeedVar));
             if (b->PositionAnchor) b->PAnchor = at;

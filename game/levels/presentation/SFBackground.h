@@ -28,8 +28,3 @@ public:
     std::vector<engine::ShapeRef> Elements;
     engine::Ref<engine::Actor> ObjectsToSpawn;
 };
-
-// The hand-over from the level map: the background the next level scene shows (none: the scene's own).
-struct LevelLook {
-    static inline engine::Ref<SFBackground> LevelBackground;
-};

@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSettings.h"
+#include "game/levels/SFLevel.h"
 
 using namespace engine;
 
@@ -27,7 +28,8 @@ void ApplyTile(ScrollingLayer* layer, const ShapeRef& tile, Vec2 worldTileSize) 
 } // namespace
 
 void SFCamera::LoadBackgrounds() {
-    if (SFBackground* chosen = LevelLook::LevelBackground.Get()) Background = chosen;
+    if (Actor* handed = SFLevel::LevelBackground.Get())
+        if (auto* chosen = handed->GetComponent<SFBackground>()) Background = chosen;
     SFBackground* bg = Background.Get();
     if (bg) {
         ApplyTile(Ren.Get(), bg->MainLayer, bg->MainTileSize);

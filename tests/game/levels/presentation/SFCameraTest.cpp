@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSettings.h"
+#include "game/levels/SFLevel.h"
 #include "game/levels/presentation/SFCamera.h"
 #include "game/levels/presentation/SFSceneHelpers.h"
 
@@ -29,13 +30,13 @@ struct Rig : ::testing::Test {
         RegisterPresentationOps();
         GameRandom().Seed(42);
         SFCamera::CamShake = 0;
-        LevelLook::LevelBackground = nullptr;
+        SFLevel::LevelBackground = nullptr;
         RenderSettings::Reset();
         background = MakeBackground("Own", Color::Rgb(0x102040));
     }
     void TearDown() override {
         SFCamera::CamShake = 0;
-        LevelLook::LevelBackground = nullptr;
+        SFLevel::LevelBackground = nullptr;
         RenderSettings::Reset();
     }
     SFBackground* MakeBackground(const char* name, Color ambient) {
@@ -138,7 +139,7 @@ TEST_F(Rig, LevelMapChoiceReplacesTheScenesBackground) {
     chosen->SkyBox.Bottom = Color::Rgb(0x200010);
     Actor* spawnT = world.CreateTemplate("Planet");
     chosen->ObjectsToSpawn = spawnT;
-    LevelLook::LevelBackground = chosen;
+    SFLevel::LevelBackground = &chosen->GetActor();
     world.CreateActor("MainLight");
     Build();
     Frames(1);

@@ -1,0 +1,294 @@
+#include "game/content/bosses/BossKit.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Ops.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Particles.h"
+#include "game/combat/CombatLayers.h"
+#include "game/combat/SFEnemyAttacks.h"
+#include "game/combat/SFEnemyBullet.h"
+#include "game/combat/SFExplosion.h"
+#include "game/combat/enemies/SFEnemyHP.h"
+#include "game/levels/presentation/SFCamera.h"
+#include "game/levels/presentation/SFLights.h"
+#include "game/levels/presentation/SFSceneHelpers.h"
+
+using namespace engine;
+
+namespace bosses::kit {
+
+namespace {
+
+// Fires its gun on its first frame (the gun's own timer would wait a full period).
+class VolleyEmitter final : public Component {
+public:
+    float Spin = 0;
+
+protected:
+    void Update() override {
+        if (!kicked_) {
+            kicked_ = true;
+            if (auto* gun = GetComponent<SFBossWeapon>()) gun->SetAttack(0);
+        }
+        if (Spin != 0) GetTransform().Rotate({0, 0, 1}, Spin * float(GetWorld().Time().DeltaTime));
+    }
+
+private:
+    bool kicked_ = false;
+};
+
+// Shots that fly off the sides or the top are gone as well.
+class ShotBounds final : public Component {
+protected:
+    void Update() override {
+        const Vec3 p = GetTransform().Position();
+        if (p.x < -20 || p.x > 20 || p.y > 60) GetWorld().Destroy(&GetActor());
+    }
+};
+
+Actor* MakeShot(World& w, const std::string& name, ShapeRef shape, float speed, float radius) {
+    Actor* t = w.CreateTemplate(name);
+    t->SetLayer(combat::kEnemyBulletLayer);
+    // the art turns to face the flight; the shot itself stays upright and flies by its velocity
+    Actor* art = w.CreateActor("Art", &t->GetTransform());
+    auto* sr = art->AddComponent<ShapeRenderer>();
+    sr->shape = std::move(shape);
+    sr->sortingOrder = kOrderShots;
+    sr->lit = false;
+    auto* b = t->AddComponent<SFEnemyBullet>();
+    b->Velocity = {0, -speed, 0};
+    auto* c = t->AddComponent<CircleCollider2D>();
+    c->SetRadius(radius);
+    c->SetTrigger(true);
+    t->AddComponent<ShotBounds>();
+    return t;
+}
+
+Actor* Blast(World& w, const std::string& name, float size, const art::Palette& p) {
+    Actor* t = w.CreateTemplate(name);
+    auto* e = t->AddComponent<SFExplosion>();
+    e->Damage = 0;
+    e->ShakeAmount = 0.25f * size;
+    e->Radius = size;
+    auto* flash = t->AddComponent<Glow>();
+    flash->color = Color::Rgb(0xFFD8A0);
+    flash->range = 2.8f * size;
+    flash->intensity = 3;
+    flash->sortingOrder = kOrderBossFront + 5;
+    auto* fade = t->AddComponent<SFLightFadeout>();
+    fade->Ligh = flash;
+    fade->Fadeout = 6;
+    auto* sparks = t->AddComponent<ParticleSystem>();
+    sparks->looping = false;
+    sparks->rateOverTime = 0;
+    sparks->bursts = {{0, int(28 * size)}};
+    sparks->shape = ParticleSystem::EmitShape::Circle;
+    sparks->radius = 0.3f * size;
+    sparks->startSpeed = {4 * size, 11 * size};
+    sparks->startLifetime = {0.25f, 0.7f};
+    sparks->startSize = {0.12f * size, 0.3f * size};
+    sparks->drag = 3;
+    sparks->look = ParticleSystem::Look::Spark;
+    sparks->startColor = Color::Rgb(0xFFF0C0);
+    sparks->colorOverLifetime = Gradient({{0, Color::White()}, {0.4f, Color::Rgb(0xFFA040)}, {1, p.glow}}, {{0, 1}, {1, 0}});
+    sparks->sortingOrder = kOrderBossFront + 6;
+    Actor* ringA = w.CreateActor("Ring", &t->GetTransform());
+    auto* ring = ringA->AddComponent<ParticleSystem>();
+    ring->looping = false;
+    ring->rateOverTime = 0;
+    ring->bursts = {{0, 1}};
+    ring->startSpeed = 0;
+    ring->startLifetime = 0.45f;
+    ring->startSize = 1.2f * size;
+    ring->sizeOverLifetime = Curve{{0.0f, 0.3f}, {1.0f, 3.5f}};
+    ring->look = ParticleSystem::Look::Ring;
+    ring->startColor = Color::Rgb(0xFFE0B0);
+    ring->colorOverLifetime = Gradient({{0, Color::White()}, {1, p.trim}}, {{0, 0.9f}, {1, 0}});
+    ring->sortingOrder = kOrderBossFront + 4;
+    Actor* smokeA = w.CreateActor("Debris", &t->GetTransform());
+    auto* debris = smokeA->AddComponent<ParticleSystem>();
+    debris->looping = false;
+    debris->rateOverTime = 0;
+    debris->bursts = {{0, int(10 * size)}};
+    debris->shape = ParticleSystem::EmitShape::Circle;
+    debris->startSpeed = {2 * size, 6 * size};
+    debris->startLifetime = {0.6f, 1.3f};
+    debris->startSize = {0.15f * size, 0.35f * size};
+    debris->angularVelocity = {-400, 400};
+    debris->drag = 1.5f;
+    debris->look = ParticleSystem::Look::Shard;
+    debris->blend = BlendMode::Alpha;
+    debris->startColor = p.hull;
+    debris->colorOverLifetime = Gradient({{0, p.light}, {1, p.dark}}, {{0, 1}, {0.7f, 1}, {1, 0}});
+    debris->sortingOrder = kOrderBossFront + 3;
+    auto* src = t->AddComponent<AudioSource>();
+    auto* snd = t->AddComponent<SFRandomSound>();
+    snd->Aud = src;
+    if (AudioClip* c = SoundBank::Get(size > 1.5f ? "Explosion" : "ExplosionSmall")) snd->Sounds = {c};
+    snd->MinPitch = 0.85f;
+    snd->MaxPitch = 1.15f;
+    t->AddComponent<SFDestroyAfter>()->DestroyTimer = 2.5f;
+    return t;
+}
+
+struct ShotCache {
+    explicit ShotCache(World&) {}
+    bool made = false;
+    Shots shots;
+};
+
+} // namespace
+
+Actor* Sprite(World& w, Actor* parent, const std::string& name, ShapeRef shape, Vec3 local, int order) {
+    Actor* a = w.CreateActor(name, parent ? &parent->GetTransform() : nullptr);
+    a->GetTransform().SetLocalPosition(local);
+    auto* sr = a->AddComponent<ShapeRenderer>();
+    sr->shape = std::move(shape);
+    sr->sortingOrder = order;
+    return a;
+}
+
+Glow* AddGlow(Actor* a, Color c, float range, float intensity, int order) {
+    auto* g = a->AddComponent<Glow>();
+    g->color = c;
+    g->range = range;
+    g->intensity = intensity;
+    g->sortingOrder = order;
+    return g;
+}
+
+void MakeHittable(Actor* a, Vec2 boxSize, Actor* health) {
+    a->SetLayer(combat::kEnemyLayer);
+    auto* c = a->AddComponent<BoxCollider2D>();
+    c->SetSize(boxSize);
+    c->SetTrigger(true);
+    if (health && health != a) a->AddComponent<SFEnemyPartCollider>()->HPScript = health;
+}
+
+void MakeHittable(Actor* a, float radius, Actor* health) {
+    a->SetLayer(combat::kEnemyLayer);
+    auto* c = a->AddComponent<CircleCollider2D>();
+    c->SetRadius(radius);
+    c->SetTrigger(true);
+    if (health && health != a) a->AddComponent<SFEnemyPartCollider>()->HPScript = health;
+}
+
+SFEnemyHP* Health(Actor* a, float hp, bool explodeOnDeath, Actor* explosion) {
+    auto* h = a->AddComponent<SFEnemyHP>();
+    h->HP = hp;
+    h->ExplodeOnDeath = explodeOnDeath;
+    h->DieFromCollision = false;
+    h->DamageOnCollision = 1;
+    h->CreditDropChance = 100;
+    h->CreditsDrop = std::max(1, int(hp / 10));
+    h->EgoPoints = 50;
+    h->Explosion = explosion;
+    std::vector<Renderer*> rs;
+    a->GetComponentsInChildren<Renderer>(rs, true);
+    for (Renderer* r : rs)
+        if (r->blend == BlendMode::Alpha && !dynamic_cast<Glow*>(r) && !dynamic_cast<ParticleSystem*>(r)) h->Ren.push_back(r);
+    return h;
+}
+
+Actor* Point(World& w, Actor* parent, const std::string& name, Vec3 local, float zAngle) {
+    Actor* a = w.CreateActor(name, &parent->GetTransform());
+    a->GetTransform().SetLocalPosition(local);
+    a->GetTransform().SetLocalEulerAngles({0, 0, zAngle});
+    return a;
+}
+
+const Shots& SharedShots(World& w, const art::Palette& p) {
+    auto& cache = w.Service<ShotCache>();
+    if (cache.made) return cache.shots;
+    cache.made = true;
+    Shots& s = cache.shots;
+    s.orb = MakeShot(w, "BossOrb", art::Orb("BossOrb", 0.32f, Color::Rgb(0xFF2F7A), Color::White()), 9, 0.3f);
+    s.bigOrb = MakeShot(w, "BossBigOrb", art::Orb("BossBigOrb", 0.6f, Color::Rgb(0xFF5A1E), Color::Rgb(0xFFF0C0)), 5.5f, 0.55f);
+    s.bolt = MakeShot(w, "BossBolt", art::Bolt("BossBolt", 0.9f, Color::Rgb(0xFF8A1A)), 16, 0.22f);
+    // the beam: a long anchored shot that stays for a moment and keeps hurting
+    Actor* beam = w.CreateTemplate("BossBeam");
+    beam->SetLayer(combat::kEnemyBulletLayer);
+    auto* br = beam->AddComponent<ShapeRenderer>();
+    br->shape = art::Beam("BossBeam", 56, 0.9f, Color::Rgb(0xFF3C9A));
+    br->sortingOrder = kOrderShots - 1;
+    br->lit = false;
+    auto* bb = beam->AddComponent<SFEnemyBullet>();
+    bb->Continious = true;
+    bb->PositionAnchor = true;
+    bb->Velocity = {0, 0, 0};
+    auto* bc = beam->AddComponent<BoxCollider2D>();
+    bc->SetSize({1.2f, 56});
+    bc->SetOffset({0, -28});
+    bc->SetTrigger(true);
+    beam->AddComponent<SFDestroyAfter>()->DestroyTimer = 1.6f;
+    s.beam = beam;
+    s.blastSmall = Blast(w, "BossBlastSmall", 1, p);
+    s.blastLarge = Blast(w, "BossBlastLarge", 2.4f, p);
+    return s;
+}
+
+Actor* Emitter(World& w, const std::string& name, Actor* bullet, Shot shot, int volleys, float interval, bool aimed,
+               float spin) {
+    Actor* t = w.CreateTemplate(name);
+    auto* gun = t->AddComponent<SFBossWeapon>();
+    gun->Bullet = bullet;
+    gun->SpawnPoint = &t->GetTransform();
+    gun->ShotsPerAttack.assign(std::size_t(std::max(1, volleys)), shot);
+    gun->ShotsInterval = interval;
+    gun->AttackSpeed = 0.05f; // once: the emitter is gone before a second attack
+    gun->AnimatorTrigger.clear();
+    if (aimed) {
+        gun->Turret = &t->GetTransform();
+        gun->AimPlayer = 1;
+    }
+    t->AddComponent<VolleyEmitter>()->Spin = spin;
+    t->AddComponent<SFDestroyAfter>()->DestroyTimer = interval * float(volleys) + 0.2f;
+    return t;
+}
+
+void WindUp(ClipBuilder& c, const std::string& glowPath, float start, float fireAt, float peak) {
+    c.Curve(glowPath, "Glow.intensity", {{0, 0.0f}, {start, 0.0f}, {fireAt - 0.05f, peak}, {fireAt + 0.08f, 0.0f}});
+    c.Event(start, "PlayRandomSound");
+}
+
+std::shared_ptr<const AnimationClip> Hover(const std::string& name, float amplitude, float period) {
+    return ClipBuilder(name, period)
+        .Loop()
+        .Curve("Body", "Transform.localPosition",
+               {{0, Vec3{0, 0, 0}}, {period / 2, Vec3{0, amplitude, 0}}, {period, Vec3{0, 0, 0}}}, Interp::Smooth)
+        .Build();
+}
+
+void Spinner::Update() {
+    GetTransform().Rotate({0, 0, 1}, DegreesPerSecond * float(GetWorld().Time().DeltaTime));
+}
+
+void BossShow::Blast(std::int32_t point) {
+    if (point < 0 || std::size_t(point) >= Points.size()) return;
+    if (Transform* t = Points[std::size_t(point)].Get())
+        if (Actor* b = SmallBlast.Get()) GetWorld().Instantiate(*b, t->Position());
+}
+
+void BossShow::BigBlast(std::int32_t point) {
+    if (point < 0 || std::size_t(point) >= Points.size()) return;
+    if (Transform* t = Points[std::size_t(point)].Get())
+        if (Actor* b = LargeBlast.Get()) GetWorld().Instantiate(*b, t->Position());
+}
+
+void BossShow::Shake(float amount) {
+    SFCamera::CamShake = amount;
+}
+
+void RegisterKitOps() {
+    static const bool once = [] {
+        Ops::Register<SFEnemyHP>("Explode", &SFEnemyHP::Explode);
+        Ops::Register<BossShow>("Blast", &BossShow::Blast);
+        Ops::Register<BossShow>("BigBlast", &BossShow::BigBlast);
+        Ops::Register<BossShow>("Shake", &BossShow::Shake);
+        return true;
+    }();
+    (void)once;
+}
+
+} // namespace bosses::kit

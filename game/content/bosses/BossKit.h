@@ -1,0 +1,80 @@
+#pragma once
+// Building blocks of the boss templates: sprites, damageable parts, health, shots, blasts, volley emitters
+// and the pieces of their animations.
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/World.h"
+#include "engine/render/Drawables.h"
+#include "game/combat/bosses/SFBossWeapon.h"
+#include "game/content/bosses/BossArt.h"
+
+class SFEnemyHP;
+
+namespace bosses::kit {
+
+// Sorting orders: bosses under the shots, shots on top of everything that plays.
+constexpr int kOrderBossBack = 20;
+constexpr int kOrderBoss = 30;
+constexpr int kOrderBossFront = 40;
+constexpr int kOrderShots = 70;
+// Bosses are drawn in units of their own and shown larger, so they fill the top of the field.
+constexpr float kBossScale = 1.3f;
+
+engine::Actor* Sprite(engine::World& w, engine::Actor* parent, const std::string& name, engine::ShapeRef shape,
+                      engine::Vec3 local, int order);
+engine::Glow* AddGlow(engine::Actor* a, engine::Color c, float range, float intensity, int order);
+// A part the player's shots can hit: a collider on the enemy layer whose damage goes to `health`.
+void MakeHittable(engine::Actor* a, engine::Vec2 boxSize, engine::Actor* health);
+void MakeHittable(engine::Actor* a, float radius, engine::Actor* health);
+// Health on an actor; its renderers flash when hit.
+SFEnemyHP* Health(engine::Actor* a, float hp, bool explodeOnDeath, engine::Actor* explosion);
+engine::Actor* Point(engine::World& w, engine::Actor* parent, const std::string& name, engine::Vec3 local,
+                     float zAngle = 0);
+
+// Shared templates of one world (built once).
+struct Shots {
+    engine::Actor* orb = nullptr;     // the common round shot
+    engine::Actor* bigOrb = nullptr;  // slow and heavy
+    engine::Actor* bolt = nullptr;    // fast and long
+    engine::Actor* beam = nullptr;    // anchored to its gun for a moment
+    engine::Actor* blastSmall = nullptr;
+    engine::Actor* blastLarge = nullptr;
+};
+const Shots& SharedShots(engine::World& w, const art::Palette& p);
+
+// A template that fires `volleys` volleys of `shot` at once when it appears and then removes itself.
+// Aimed emitters turn to the player first; spinning ones turn while they fire.
+engine::Actor* Emitter(engine::World& w, const std::string& name, engine::Actor* bullet, Shot shot, int volleys,
+                       float interval, bool aimed = false, float spin = 0);
+
+// Clip pieces.
+using Keys = std::vector<engine::ClipBuilder::Key>;
+// The wind-up: the glow at `path` swells for `seconds`, then snaps off at `fireAt`.
+void WindUp(engine::ClipBuilder& c, const std::string& glowPath, float start, float fireAt, float peak = 3);
+// A gentle hover of the whole boss while idle.
+std::shared_ptr<const engine::AnimationClip> Hover(const std::string& name, float amplitude, float period);
+
+// Turns its actor steadily (spinning guns and rings).
+class Spinner final : public engine::Component {
+public:
+    float DegreesPerSecond = 60;
+
+protected:
+    void Update() override;
+};
+
+// The blasts and shakes of a phased boss's death animation, which outlives the phase director.
+class BossShow final : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::Transform>> Points;
+    engine::Ref<engine::Actor> SmallBlast, LargeBlast;
+    void Blast(std::int32_t point);
+    void BigBlast(std::int32_t point);
+    void Shake(float amount);
+};
+
+void RegisterKitOps();
+
+} // namespace bosses::kit
