@@ -29,10 +29,11 @@ void TPopUpFader::Hide() {
     const bool wasShown = shown_;
     shown_ = false;
     auto* anim = a.GetComponent<Animator>();
-    if (!anim || !a.ActiveInHierarchy() || !wasShown) {
+    if (!anim || !a.ActiveInHierarchy()) {
         a.SetActive(false);
         return;
     }
+    if (!wasShown) return; // already fading out
     // fading out: clicks and the selection already belong to whatever is behind
     SetInteractive(false);
     if (auto* es = EventSystem::Current()) {

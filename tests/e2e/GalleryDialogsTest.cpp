@@ -95,7 +95,7 @@ TEST_F(DialogsPage, EachButtonOpensItsDialogAndChangesNothingThePlayerOwns) {
 }
 
 TEST_F(DialogsPage, LanguageButtonsChangeTheDialogsToo) {
-    Click({540, 520}); // Korean
+    Click(gallery::DialogsLanguage(1)); // Korean
     Click(gallery::DialogButton(1));
     EXPECT_TRUE(layer->genericPopUp->IsShown());
     EXPECT_TRUE(recording.ShowsText("구매 확인"));

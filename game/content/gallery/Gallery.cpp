@@ -19,6 +19,7 @@
 #include "game/content/gallery/GalleryDialogs.h"
 #include "game/content/gallery/GalleryLayout.h"
 #include "game/content/language/LanguagePicker.h"
+#include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationManager.h"
 #include "game/localisation/TranslationTextHandler.h"
 
@@ -203,19 +204,6 @@ namespace {
 
 // ---------------------------------------------------------------- builders
 
-// Controls rest a little dimmed so the focused one (pad and keyboard players follow it) stands out at full
-// light.
-ColorBlock Focus() {
-    ColorBlock c;
-    c.normal = Color(0.8f, 0.84f, 0.9f);
-    c.highlighted = Color(0.93f, 0.96f, 1.0f);
-    c.selected = Color::White();
-    c.pressed = Color(0.62f, 0.68f, 0.78f);
-    c.disabled = Color(0.42f, 0.45f, 0.55f, 0.7f);
-    c.fadeDuration = 0.08f;
-    return c;
-}
-
 struct Builder {
     World& w;
     Actor* canvas;
@@ -295,7 +283,7 @@ struct Builder {
         }
         auto* b = a->AddComponent<Button>();
         b->targetGraphic = bg;
-        b->colors = Focus();
+        b->colors = ui_style::FocusColors();
         auto* t = Localised("Text", key, {size.x / 2, size.y / 2}, size, 58, primary ? kInk : kCyan,
                             HAlign::Center, kBody, a);
         t->GetComponent<RectTransform>()->Stretch(24, 0, 24, 0);
@@ -310,7 +298,7 @@ struct Builder {
         box->outlineColor = kCyan;
         auto* tg = a->AddComponent<Toggle>();
         tg->targetGraphic = box;
-        tg->colors = Focus();
+        tg->colors = ui_style::FocusColors();
         Actor* fill = El("Fill", {52, 52}, {74, 74}, a);
         auto* f = fill->AddComponent<Image>();
         f->color = kCyan;
@@ -331,7 +319,7 @@ struct Builder {
         bg->outlineColor = C(0x4A6BB0);
         auto* f = a->AddComponent<InputField>();
         f->targetGraphic = bg;
-        f->colors = Focus();
+        f->colors = ui_style::FocusColors();
         f->caretColor = kCyan;
         Actor* textA =
             El("Text", {kFieldSize.x / 2, kFieldSize.y / 2}, {kFieldSize.x - 50, kFieldSize.y - 20}, a);
@@ -611,7 +599,7 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     trackImg->outlineColor = C(0x4A6BB0);
     auto* slider = track->AddComponent<Slider>();
     slider->targetGraphic = trackImg;
-    slider->colors = Focus();
+    slider->colors = ui_style::FocusColors();
     Actor* fill = CreateElement(w, "Fill", track);
     auto* fillImg = fill->AddComponent<Image>();
     fillImg->color = kCyan;

@@ -158,7 +158,7 @@ void Build(World& w) {
     Caption(title, "gallery_dialogs");
 
     Plate(w, page, {540, 1150}, {1040, 900});
-    Plate(w, page, {540, 520}, {1040, 220});
+    Plate(w, page, {540, 600}, {1040, 180});
     std::vector<Button*> buttons;
     int i = 0;
     for (const Entry& e : kEntries) {
@@ -186,7 +186,7 @@ void Build(World& w) {
     const char* codes[] = {"EN", "KR", "RU"};
     for (int k = 0; k < 3; ++k) {
         Text* t = nullptr;
-        const Vec2 at{200.0f + 340.0f * float(k), 520};
+        const Vec2 at = DialogsLanguage(k);
         Button* b = popup_layer::CreateButton(w, page, "LanguageButton", at, {300, 120}, false, &t, 40);
         const auto& names = tm.AvailableLanguagesNative();
         auto it = names.find(codes[k]);

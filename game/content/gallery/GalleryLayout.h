@@ -27,6 +27,10 @@ constexpr engine::Vec2 kDialogButtonSize{460, 136};
 constexpr engine::Vec2 DialogButton(int i) {
     return {i % 2 == 0 ? 290.0f : 790.0f, 1480.0f - 165.0f * float(i / 2)};
 }
+// English, Korean, Russian, left to right.
+constexpr engine::Vec2 DialogsLanguage(int i) {
+    return {200.0f + 340.0f * float(i), 600};
+}
 
 // A screen point as fractions of the frame (x right, y down), for clicking a window of any size.
 struct Vec2Fraction {

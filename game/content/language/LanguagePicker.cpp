@@ -5,6 +5,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationManager.h"
 
 namespace language_picker {
@@ -33,18 +34,6 @@ Text* CardLabel(World& w, Actor* card, const char* name, Vec2 centre, Vec2 size,
     return t;
 }
 
-// Controls rest a little dimmed so the focused one stands out at full light.
-ColorBlock Focus() {
-    ColorBlock c;
-    c.normal = Color(0.8f, 0.84f, 0.9f);
-    c.highlighted = Color(0.93f, 0.96f, 1.0f);
-    c.selected = Color::White();
-    c.pressed = Color(0.62f, 0.68f, 0.78f);
-    c.disabled = Color(0.42f, 0.45f, 0.55f, 0.7f);
-    c.fadeDuration = 0.08f;
-    return c;
-}
-
 Actor* BuildCardTemplate(World& w, const PickerStyle& s) {
     Actor* card = w.CreateTemplate("LanguageButton", false);
     card->AddComponent<RectTransform>()->sizeDelta = s.cardSize;
@@ -56,7 +45,7 @@ Actor* BuildCardTemplate(World& w, const PickerStyle& s) {
     bg->outlineColor = s.edge.WithAlpha(0.55f);
     auto* btn = card->AddComponent<Button>();
     btn->targetGraphic = bg;
-    btn->colors = Focus();
+    btn->colors = ui_style::FocusColors();
     auto* h = card->AddComponent<LanguagesPanelHandler>();
     h->bgImage = bg;
     const Vec2 c = s.cardSize;

@@ -13,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/content/popups/PopUpArt.h"
 #include "game/content/popups/PopUpLayout.h"
+#include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/shell/ShellLinks.h"
 
@@ -40,18 +41,6 @@ const Color kInk = C(0x04101F);
 const Color kTitle = C(0xE8FBFF);
 const Color kBody = C(0xC9D6F2);
 const Color kMuted = C(0x8FA3CC);
-
-// Controls rest a little dimmed so the focused one stands out at full light.
-ColorBlock Focus() {
-    ColorBlock c;
-    c.normal = Color(0.8f, 0.84f, 0.9f);
-    c.highlighted = Color(0.93f, 0.96f, 1.0f);
-    c.selected = Color::White();
-    c.pressed = Color(0.62f, 0.68f, 0.78f);
-    c.disabled = Color(0.42f, 0.45f, 0.55f, 0.7f);
-    c.fadeDuration = 0.08f;
-    return c;
-}
 
 // Pop in with a small overshoot, shrink away when closed; the backdrop only fades. Real time, so dialogs
 // open the same way over a paused game.
@@ -204,7 +193,7 @@ struct Builder {
         }
         auto* b = a->AddComponent<Button>();
         b->targetGraphic = bg;
-        b->colors = Focus();
+        b->colors = ui_style::FocusColors();
         if (caption) {
             *caption = Label("Text", "", {size.x / 2, size.y / 2}, {size.x - 40, size.y - 24}, fontSize,
                              primary ? kInk : kCyan, a, kButtonFont);
@@ -326,7 +315,7 @@ struct Builder {
             img->outlineColor = C(0x2A3E70);
             auto* b = c->AddComponent<Button>();
             b->targetGraphic = img;
-            b->colors = Focus();
+            b->colors = ui_style::FocusColors();
             b->onClick.AddCall(manager, "OpenOtherGame", OpArg(games[i].nickname));
             Icon("Emblem", popup_art::GameEmblem(i), {95, 140}, 110, c);
             Label("Name", games[i].title, {95, 45}, {176, 60}, 30, kBody, c, kButtonFont, true);
