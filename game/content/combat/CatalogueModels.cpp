@@ -239,7 +239,10 @@ LineRenderer* Line(World& w, Actor* parent, const char* name, float width, int o
 std::vector<SFPlayerBullet*> Bullets(World& w, const std::string& weapon, int family) {
     Effects& fx = Effects::Of(w);
     std::vector<SFPlayerBullet*> out;
-    const std::string base = "Bullet:" + weapon;
+    // short names: a copy's name is copied with it, and short ones need no heap
+    (void)weapon;
+    const char* const names[] = {"Bolt", "Bolt", "Pellet", "Arc", "Rocket", "Beam", "Disc", "Lance"};
+    const std::string base = names[family];
     switch (family) {
     case 3:
         for (int len : {8, 11, 14}) {
@@ -312,8 +315,13 @@ std::vector<SFPlayerBullet*> Bullets(World& w, const std::string& weapon, int fa
         b->CollisionRadius = 0.12f;
         break;
     }
-    auto* s = kit::Sprite(w, &b->GetActor(), "GFX", shape, size, 34);
+    // the picture sits on the bullet itself: one actor a shot
+    auto* s = b->GetActor().AddComponent<SpriteRenderer>();
+    s->shape = shape;
+    s->sortingOrder = 34;
+    s->lit = false;
     s->blend = BlendMode::Additive;
+    b->GetTransform().SetLocalScale({size, size, 1});
     b->ColorGFX = {s};
     out.push_back(b);
     return out;

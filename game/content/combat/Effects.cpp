@@ -165,8 +165,12 @@ Actor* Effects::MakePickup(const char* name, const char* tag) {
     p->MoveSpeed = credit ? 4 : 3;
     Actor* gfx = w.CreateActor("GFX", &a->GetTransform());
     ShapeRef shape = credit ? art::Credit() : (std::string_view(tag) == "PowerUp" ? art::PowerUp() : art::PowerUpMax());
-    kit::Sprite(w, gfx, "Icon", shape, credit ? 1.0f : 1.5f, 25);
-    kit::Sprite(w, gfx, "Glint", art::Sparkle(), credit ? 0.6f : 1.0f, 26);
+    auto* icon = gfx->AddComponent<SpriteRenderer>();
+    icon->shape = shape;
+    icon->sortingOrder = 25;
+    icon->lit = false;
+    if (!credit) gfx->GetTransform().SetLocalScale({1.5f, 1.5f, 1});
+    kit::Sprite(w, gfx, "Glint", art::Sparkle(), 0.6f, 26);
     kit::TwinkleAnimation(gfx, credit ? 0.9f : 0.6f);
     p->CreditsGFX = &gfx->GetTransform();
     // the pickup effect: a ring of light and a chime, left behind when collected
@@ -193,10 +197,19 @@ Actor* Effects::MakeEnemyShot(const char* name, bool needle, std::uint32_t rgb, 
     b->Aud = a->AddComponent<AudioSource>();
     b->Aud->SetVolume(0.4f);
     b->ShootSound = SoundBank::Get("EnemyShot");
-    // aimed shots fly along their own backward axis; the picture is turned back into the play plane
-    Actor* gfx = w.CreateActor("GFX", &a->GetTransform());
-    if (aimed) gfx->GetTransform().SetLocalRotation(kit::PlaneFromAim());
-    kit::Sprite(w, gfx, "Shot", needle ? art::EnemyNeedle(rgb) : art::EnemyOrb(rgb, radius), 1.0f, 50);
+    ShapeRef shape = needle ? art::EnemyNeedle(rgb) : art::EnemyOrb(rgb, radius);
+    if (aimed) {
+        // aimed shots fly along their own backward axis; the picture is turned back into the play plane
+        Actor* gfx = w.CreateActor("GFX", &a->GetTransform());
+        gfx->GetTransform().SetLocalRotation(kit::PlaneFromAim());
+        gfx->AddComponent<SpriteRenderer>()->shape = std::move(shape);
+        gfx->GetComponent<SpriteRenderer>()->sortingOrder = 50;
+    } else {
+        // one actor a shot: there are thousands
+        auto* s = a->AddComponent<SpriteRenderer>();
+        s->shape = std::move(shape);
+        s->sortingOrder = 50;
+    }
     return a;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/Drawables.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Sprites.h"
+#include "engine/ui/AnimBindings.h"
 #include "game/combat/CombatLayers.h"
 #include "game/combat/SFEnemyAttacks.h"
 #include "game/combat/enemies/SFEnemyHP.h"
@@ -138,10 +139,11 @@ Transform* Spawner(World& w, Actor* parent, Vec3 local, float degreesFromDown, b
     return &s->GetTransform();
 }
 
-ShapeRenderer* Body(World& w, Actor* gfx, ShapeRef shape, float scale, int order = 15) {
+// Baked once into the sprite atlas; a hit flash draws the shape itself while it lasts.
+SpriteRenderer* Body(World& w, Actor* gfx, ShapeRef shape, float scale, int order = 15) {
     Actor* b = Child(w, gfx, "Body");
     b->GetTransform().SetLocalScale({scale, scale, 1});
-    auto* r = b->AddComponent<ShapeRenderer>();
+    auto* r = b->AddComponent<SpriteRenderer>();
     r->shape = std::move(shape);
     r->sortingOrder = order;
     return r;
@@ -381,6 +383,7 @@ void RegisterTemplates() {
 
 void RegisterAnimProperties() {
     static const bool once = [] {
+        ui::RegisterAnimProperties();
         AnimProperties::Register<SpriteRenderer>(
             "SpriteRenderer", "alpha", 1, [](const SpriteRenderer& s, float* v) { v[0] = s.color.a; },
             [](SpriteRenderer& s, const float* v) { s.color.a = v[0]; });

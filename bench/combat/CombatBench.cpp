@@ -1,0 +1,270 @@
+// A stress frame of play through the real components: the player, 60 enemies, 2,000 enemy bullets, 300
+// player bullets, 100 pickups and 20 explosions, stepped (updates, collision, delayed calls) and drawn into a
+// render list. The same work written as flat arrays runs in the same process as the baseline. Prints both
+// times, the ratio and the heap allocations of a steady frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
+#include "game/combat/CombatLayers.h"
+#include "game/combat/SFEnemyAttacks.h"
+#include "game/combat/SFEnemyBullet.h"
+#include "game/combat/SFExplosion.h"
+#include "game/combat/SFItemLibrary.h"
+#include "game/combat/SFPlayer.h"
+#include "game/combat/SFPlayerBullet.h"
+#include "game/combat/SFPowerUp.h"
+#include "game/combat/enemies/SFEnemyHP.h"
+#include "game/combat/enemies/SFEnemyIntro.h"
+#include "game/content/combat/CombatContent.h"
+#include "game/content/combat/Effects.h"
+#include "tests/support/CountingAllocator.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kEnemies = 60, kEnemyShots = 2000, kPlayerShots = 300, kPickups = 100, kExplosions = 20;
+constexpr double kDt = 1.0 / 60;
+
+// Keeps the crowd at its size: whatever left the field or was used up comes back at the edge.
+class Crowd final : public Component {
+public:
+    Ref<Actor> shot, bolt, credit, blast;
+    std::vector<Ref<Actor>> shots, bolts, pickups, blasts;
+    std::mt19937 rng{7};
+    int frame = 0;
+
+    void Fill(std::vector<Ref<Actor>>& list, Actor* tpl, int count, auto place) {
+        for (auto& r : list)
+            if (!r.Get() || r->IsDestroying()) r = w().Instantiate(*tpl, place());
+        while (static_cast<int>(list.size()) < count) list.emplace_back(w().Instantiate(*tpl, place()));
+    }
+    World& w() { return GetWorld(); }
+    void Update() override {
+        std::uniform_real_distribution<float> ux(-11, 11), uy(-8, 50), u01(0, 1);
+        Fill(shots, shot.Get(), kEnemyShots, [&] { return Vec3{ux(rng), 50 + 2 * u01(rng), 0}; });
+        Fill(bolts, bolt.Get(), kPlayerShots, [&] { return Vec3{ux(rng) * 0.5f, -4 + u01(rng), 0}; });
+        Fill(pickups, credit.Get(), kPickups, [&] { return Vec3{ux(rng), 48, 0}; });
+        // one new blast every 12 frames; each lives 4 s, so 20 are alive
+        if (frame++ % 12 == 0) {
+            for (auto& r : blasts)
+                if (!r.Get()) {
+                    r = w().Instantiate(*blast.Get(), Vec3{ux(rng), uy(rng), 0});
+                    return;
+                }
+            if (static_cast<int>(blasts.size()) < kExplosions)
+                blasts.emplace_back(w().Instantiate(*blast.Get(), Vec3{ux(rng), uy(rng), 0}));
+        }
+    }
+};
+
+struct ComponentField {
+    World world;
+    DrawList list;
+    Crowd* crowd = nullptr;
+
+    ComponentField() {
+        GameRandom().Seed(3);
+        auto* lib = world.CreateActor("ItemLibrary")->AddComponent<SFItemLibrary>();
+        lib->LoadCatalogue(std::filesystem::path(SKYREND_SOURCE_DIR) / "resources");
+        combat::content::DressCatalogue(world, *lib);
+        combat::content::RegisterTemplates();
+        Actor* cam = world.CreateActor("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->GetTransform().SetPosition({0, 22, -10});
+        cam->AddComponent<Camera>()->orthographicSize = 27;
+        combat::SetupLayerMatrix(Physics2D::Of(world));
+
+        Actor* player = combat::content::SpawnPlayer(world, {0, 2, 0});
+        player->GetComponent<SFPlayer>()->isInvulnerable = true;
+        const auto& names = combat::content::EnemyNames();
+        for (int i = 0; i < kEnemies; ++i) {
+            Actor* tpl = combat::content::EnemyTemplate(world, names[static_cast<std::size_t>(i * 7) % names.size()]);
+            const Vec3 slot{-10 + 2.2f * static_cast<float>(i % 10), 24 + 3.5f * static_cast<float>(i / 10), 0};
+            Actor* e = world.Instantiate(*tpl, slot);
+            if (auto* intro = e->GetComponent<SFEnemyIntro>()) {
+                intro->Points = {{0, 0, 0}, {0, 0, 0}};
+                intro->Handles = {{0, 0, 0}, {0, 0, 0}};
+                intro->MoveSpeed = 100;
+                intro->Initialize();
+            }
+            if (auto* s = e->GetComponent<SFEnemy2>()) s->ShootDelayMin = -1; // the crowd supplies the shots
+            if (auto* d = e->GetComponent<SFEnemy1>()) d->ActivatedSpeed = 0;
+            if (auto* hp = e->GetComponent<SFEnemyHP>()) hp->HP = 1e12f;
+        }
+        combat::content::Effects& fx = combat::content::Effects::Of(world);
+        Actor* c = world.CreateActor("Crowd");
+        crowd = c->AddComponent<Crowd>();
+        crowd->shot = fx.EnemyShot;
+        crowd->credit = fx.Credit;
+        crowd->blast = fx.Explosion;
+        // the player's shots: the first weapon's bolt
+        SFWeapon* gun = lib->Weapons[0].Get();
+        crowd->bolt = &gun->WeaponLevels[0].Muzzles[0].Bullet->GetActor();
+        list.SetRecording(false);
+        for (int i = 0; i < 300; ++i) Frame(); // fill up and settle, bake the sprites
+    }
+    void Frame() {
+        world.Step(kDt);
+        RenderSystem::BuildFrame(world, list);
+        benchmark::DoNotOptimize(list.SpriteVertices().data());
+    }
+};
+
+// ---- the same work as flat arrays
+
+struct FlatField {
+    struct Body {
+        Vec2 pos, vel;
+        float radius;
+        float t = 0;
+    };
+    std::vector<Body> shots, bolts, pickups, enemies, blasts;
+    Vec2 player{0, 2};
+    std::vector<float> quads; // x, y, u, v, rgba per vertex, four vertices a sprite
+    std::mt19937 rng{7};
+    int hits = 0;
+
+    FlatField() {
+        std::uniform_real_distribution<float> ux(-11, 11), uy(-8, 50);
+        for (int i = 0; i < kEnemyShots; ++i) shots.push_back({{ux(rng), uy(rng)}, {0, -8}, 0.2f});
+        for (int i = 0; i < kPlayerShots; ++i) bolts.push_back({{ux(rng) * 0.5f, uy(rng)}, {0, 28}, 0.12f});
+        for (int i = 0; i < kPickups; ++i) pickups.push_back({{ux(rng), uy(rng)}, {0, -4}, 0.45f});
+        for (int i = 0; i < kEnemies; ++i)
+            enemies.push_back({{-10 + 2.2f * float(i % 10), 24 + 3.5f * float(i / 10)}, {0, 0}, 1.0f});
+        for (int i = 0; i < kExplosions; ++i) blasts.push_back({{ux(rng), uy(rng)}, {0, 0}, 2.0f, float(i) * 0.2f});
+        quads.reserve(std::size_t(kEnemyShots + kPlayerShots + kPickups + kEnemies + kExplosions * 4) * 4 * 5);
+    }
+    void Quad(Vec2 p, float s) {
+        const float xs[4] = {-s, s, s, -s}, ys[4] = {-s, -s, s, s};
+        for (int k = 0; k < 4; ++k) {
+            quads.push_back(p.x + xs[k]);
+            quads.push_back(p.y + ys[k]);
+            quads.push_back(float(k & 1));
+            quads.push_back(float(k >> 1));
+            quads.push_back(1);
+        }
+    }
+    void Frame() {
+        const float dt = float(kDt);
+        std::uniform_real_distribution<float> ux(-11, 11);
+        for (Body& b : shots) {
+            b.pos += b.vel * dt;
+            if (b.pos.y < -10) b.pos = {ux(rng), 50};
+            if ((b.pos - player).SqrLength() < (b.radius + 0.42f) * (b.radius + 0.42f)) ++hits;
+        }
+        for (Body& b : bolts) {
+            const Vec2 next = b.pos + b.vel * dt;
+            bool hit = false;
+            for (const Body& e : enemies) {
+                // the swept segment against the enemy's circle
+                const Vec2 d = next - b.pos, f = b.pos - e.pos;
+                const float r = e.radius + b.radius;
+                const float a = Dot(d, d), bb = 2 * Dot(f, d), c = Dot(f, f) - r * r;
+                const float disc = bb * bb - 4 * a * c;
+                if (disc >= 0 && a > 0) {
+                    const float t = (-bb - std::sqrt(disc)) / (2 * a);
+                    if (t >= 0 && t <= 1) hit = true;
+                }
+                if (hit) break;
+            }
+            b.pos = hit || next.y > 55 ? Vec2{ux(rng) * 0.5f, -4} : next;
+            hits += hit;
+        }
+        for (Body& b : pickups) {
+            const Vec2 to = player - b.pos;
+            if (to.SqrLength() < 9) b.pos += to.Normalized() * (b.t += dt * 10) * dt;
+            else b.pos += b.vel * dt;
+            if (b.pos.y < -15 || to.SqrLength() < 0.8f) b = {{ux(rng), 48}, {0, -4}, 0.45f};
+        }
+        for (Body& x : blasts) {
+            x.t += dt;
+            if (x.t > 4) x = {{ux(rng), 20}, {0, 0}, 2.0f, 0};
+            for (const Body& e : enemies)
+                if ((e.pos - x.pos).SqrLength() < x.radius * x.radius) ++hits;
+        }
+        quads.clear();
+        for (const Body& b : enemies) Quad(b.pos, 1);
+        for (const Body& b : pickups) Quad(b.pos, 0.5f);
+        for (const Body& b : bolts) Quad(b.pos, 0.3f);
+        for (const Body& b : shots) Quad(b.pos, 0.25f);
+        for (const Body& x : blasts)
+            for (int k = 0; k < 4; ++k) Quad(x.pos, x.radius * (0.5f + 0.2f * k));
+        Quad(player, 1.2f);
+        benchmark::DoNotOptimize(quads.data());
+        benchmark::DoNotOptimize(hits);
+    }
+};
+
+ComponentField* g_field = nullptr;
+double g_allocsPerFrame = -1;
+std::size_t g_actors = 0;
+
+void BM_ComponentFrame(benchmark::State& state) {
+    if (!g_field) g_field = new ComponentField();
+    for (auto _ : state) g_field->Frame();
+    {
+        constexpr int kFrames = 120;
+        testsupport::AllocationCounter count;
+        for (int i = 0; i < kFrames; ++i) g_field->Frame();
+        g_allocsPerFrame = double(count.Stop()) / kFrames;
+    }
+    g_actors = g_field->world.ActorCount();
+    state.counters["actors"] = double(g_actors);
+    state.counters["sprites"] = double(g_field->list.SpriteCount());
+    state.counters["allocs/frame"] = g_allocsPerFrame;
+}
+BENCHMARK(BM_ComponentFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FlatArrayFrame(benchmark::State& state) {
+    FlatField field;
+    for (int i = 0; i < 60; ++i) field.Frame();
+    for (auto _ : state) field.Frame();
+}
+BENCHMARK(BM_FlatArrayFrame)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double c = times_["BM_ComponentFrame"], f = times_["BM_FlatArrayFrame"];
+        if (c > 0 && f > 0) {
+            std::printf("stress frame (%d enemies, %d enemy bullets, %d player bullets, %d pickups, %d explosions): "
+                        "components %.1f us, flat arrays %.1f us\n",
+                        kEnemies, kEnemyShots, kPlayerShots, kPickups, kExplosions, c, f);
+            std::printf("ratio components/flat arrays = %.2f (goal <= 3)\n", c / f);
+        }
+        std::printf("allocations per steady frame = %.2f (goal 0)\n", g_allocsPerFrame);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    delete g_field;
+    return 0;
+}
