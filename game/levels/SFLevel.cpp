@@ -518,6 +518,7 @@ void SFLevel::ShowEnergyVideo() {
 }
 
 void SFLevel::OpenDoubleProfitsCanvas() {
+    if (FinishedLevel && !_lost) FinishedLevel();
     if (EndFlow.OpenDoubleProfitsCanvas) EndFlow.OpenDoubleProfitsCanvas(*this);
 }
 

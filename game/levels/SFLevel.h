@@ -104,6 +104,8 @@ public:
         std::function<void(SFLevel&)> OpenDoubleProfitsCanvas, ReviveScreen, LoseScreen;
     };
     static inline EndFlowHooks EndFlow;
+    // A level that ended without being lost (daily quests count it).
+    static inline std::function<void()> FinishedLevel;
 
     // The energy pop-up of a restart without energy; the dialog layer supplies it (description text key
     // and amount, and what "yes" does).

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/Math.h"
 #include "game/state/SFEnergyManager.h"
 #include "game/state/SFGameData.h"
 #include "game/state/SFSaveManager.h"
-#include "engine/core/Math.h"
 
 using engine::math::SaturatingAdd;
 

@@ -44,7 +44,8 @@ void SFTokensManager::UpdateTokens() {
     if (!SFSaveManager::RefreshTopBar) return;
     // only these screens carry the top bar
     const std::string scene = ActiveScene();
-    if (scene == MAIN_MENU_SCENE || scene == "Garage" || scene == "LevelSelection") SFSaveManager::RefreshTopBar();
+    if (scene == MAIN_MENU_SCENE || scene == "Garage" || scene == "LevelSelection")
+        SFSaveManager::RefreshTopBar();
 }
 
 void SFTokensManager::YouDontHaveEnoughTokens() {
@@ -69,7 +70,8 @@ void SFTokensManager::YouDontHaveEnoughCredits() {
     if (!popUps) return;
     PopUpProps p;
     p.descTxt = TranslationManager::Instance().GetText("not_enough_coins");
-    p.midBtnTxt = TranslationManager::Instance().GetText("home_window_notificationsettings_popup_close_generic");
+    p.midBtnTxt =
+        TranslationManager::Instance().GetText("home_window_notificationsettings_popup_close_generic");
     p.confirmAction = [] {
         if (TPopUpManager* m = TPopUpManager::Instance.Get()) m->CloseGenericPopUp();
     };
