@@ -1,5 +1,7 @@
 #include "game/combat/bosses/SFBossWeapon.h"
 
+#include <algorithm>
+
 #include "engine/core/Ops.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -44,6 +46,7 @@ void SFBossWeapon::LateUpdate() {
     _shotBullet = 0;
     if (ShotsInterval != 0) {
         _attackTimer = kWaitForChain;
+        _chainStart = GetWorld().Time().GameTime;
         Fire(AnimatorTrigger.c_str());
         if (!ShootInAnim) Shoot();
     } else {
@@ -80,7 +83,11 @@ void SFBossWeapon::Shoot() {
     }
     _shotBullet += 1;
     if (ShotsInterval > 0) {
-        if (std::size_t(_shotBullet) < ShotsPerAttack.size()) Invoke("Shoot", ShotsInterval);
+        // volleys keep to the chain's own clock, so frame steps do not add up
+        if (std::size_t(_shotBullet) < ShotsPerAttack.size()) {
+            const double due = _chainStart + double(ShotsInterval) * _shotBullet;
+            Invoke("Shoot", float(std::max(0.0, due - GetWorld().Time().GameTime)));
+        }
         else _attackTimer = AttackSpeed > 0 ? 1 / AttackSpeed : kWaitForChain;
     }
 }

@@ -52,4 +52,5 @@ protected:
 
 private:
     void Fire(const char* trigger);
+    double _chainStart = 0; // game time of the chain's first volley
 };
