@@ -46,7 +46,8 @@ Table Load(std::string_view path, std::vector<std::string>& faults) {
         if (ev == Json::parse_event_t::key && depth == 1) t.order.push_back(parsed.get<std::string>());
         return true;
     };
-    (void)Json::parse(body.begin(), body.end(), keys, false);
+    const Json again = Json::parse(body.begin(), body.end(), keys, false);
+    (void)again;
     return t;
 }
 

@@ -45,8 +45,9 @@ TEST(FontTableTest, GamePathsMapToInstalledFiles) {
         ASSERT_EQ(f.has_value(), c.fileEnd != nullptr) << c.path;
         if (!f) continue;
         EXPECT_TRUE(f->file.ends_with(c.fileEnd)) << c.path << " -> " << f->file;
-        if (std::string_view(c.path).find("CJKjp") != std::string_view::npos)
+        if (std::string_view(c.path).find("CJKjp") != std::string_view::npos) {
             EXPECT_EQ(f->faceIndex, 0) << "the Japanese face of the collection";
+        }
         EXPECT_TRUE(std::filesystem::exists(f->file))
             << f->file << " (scripts/setup installs the font packages)";
     }
