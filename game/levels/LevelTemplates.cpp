@@ -27,6 +27,10 @@ void LevelTemplates::Register(std::string name, Builder builder) {
     Registry()[std::move(name)] = std::move(builder);
 }
 
+void LevelTemplates::RegisterDefault(std::string name, Builder builder) {
+    Registry().try_emplace(std::move(name), std::move(builder));
+}
+
 bool LevelTemplates::Has(std::string_view name) {
     return Registry().find(name) != Registry().end();
 }

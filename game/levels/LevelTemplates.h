@@ -18,6 +18,8 @@ public:
     using Builder = std::function<engine::Actor*(engine::World&)>;
 
     static void Register(std::string name, Builder builder);
+    // Registers only when the name is still free: sample content that richer content may already replace.
+    static void RegisterDefault(std::string name, Builder builder);
     static bool Has(std::string_view name);
     // The world's template of that name, built on first use; nullptr (logged once) for an unknown name.
     static engine::Actor* Get(engine::World& world, std::string_view name);

@@ -1,0 +1,267 @@
+// The level scenes: the play field with its camera rig and music, the level controller and loader, the
+// stand-in or real player, and the interface (score, wave announcement, energy, pause screen, fades).
+#include <algorithm>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/ui/EventSystem.h"
+#include "game/content/levels/LevelArt.h"
+#include "game/content/levels/LevelContent.h"
+#include "game/content/levels/LevelHud.h"
+#include "game/content/levels/LevelUi.h"
+#include "game/content/scenery/Backgrounds.h"
+#include "game/content/scenery/LevelRig.h"
+#include "game/levels/LevelFiles.h"
+#include "game/levels/LevelTemplates.h"
+#include "game/combat/enemies/SFEnemyIntro.h"
+#include "game/levels/SFE_LevelEditorLoader.h"
+#include "game/levels/SFLevel.h"
+#include "game/progression/SFLevelSelection.h"
+
+namespace levelcontent {
+
+using namespace engine;
+using namespace engine::ui;
+using levelcontent::ui::Builder;
+
+namespace {
+
+Color C(std::uint32_t rgb, float a = 1) {
+    return Color::Rgb(rgb, a);
+}
+
+constexpr float kAnnounceSeconds = 2.2f;
+constexpr float kFadeSeconds = 0.5f;
+
+std::shared_ptr<const AnimatorController> HudController() {
+    static std::shared_ptr<const AnimatorController> c = [] {
+        auto idle = ClipBuilder("Idle", 1).Loop().Build();
+        auto intro = ClipBuilder("FadeIn", 0.8f).Curve("Fade", "CanvasGroup.alpha", {{0, 1.0f}, {0.8f, 0.0f}}, Interp::Smooth).Build();
+        // the wave banner pops in, holds and fades; the wave spawns as it goes
+        auto announce = ClipBuilder("WaveAnnounce", kAnnounceSeconds)
+                            .Curve("Banner", "CanvasGroup.alpha", {{0, 0.0f}, {0.25f, 1.0f}, {1.7f, 1.0f}, {kAnnounceSeconds, 0.0f}}, Interp::Smooth)
+                            .Curve("Banner", "Transform.localScale", {{0, Vec3{1.6f, 1.6f, 1}}, {0.3f, Vec3{1, 1, 1}}, {kAnnounceSeconds, Vec3{0.9f, 0.9f, 1}}}, Interp::Smooth)
+                            .Event(kAnnounceSeconds, "SpawnWave")
+                            .Build();
+        auto fadeout = ClipBuilder("Fadeout", kFadeSeconds)
+                           .Curve("Fade", "CanvasGroup.alpha", {{0, 0.0f}, {kFadeSeconds, 1.0f}}, Interp::Smooth)
+                           .Event(kFadeSeconds, "GoToScene")
+                           .Build();
+        auto hidden = ClipBuilder("PauseHidden", 0.1f).Active("PausePanel", {{0, 0.0f}}).Build();
+        auto shown = ClipBuilder("PauseShown", 0.25f)
+                         .Active("PausePanel", {{0, 1.0f}})
+                         .Curve("PausePanel", "CanvasGroup.alpha", {{0, 0.0f}, {0.25f, 1.0f}}, Interp::Smooth)
+                         .Curve("PausePanel/Window", "Transform.localScale", {{0, Vec3{0.85f, 0.85f, 1}}, {0.25f, Vec3{1, 1, 1}}}, Interp::Smooth)
+                         .Build();
+        ControllerBuilder b("LevelHud");
+        b.Bool("Infinite").Bool("Pause").Trigger("WaveAnnounce").Trigger("Fadeout");
+        b.State("FadeIn", intro).State("Idle", idle).State("Announce", announce).State("Fadeout", fadeout);
+        b.Entry("FadeIn");
+        b.Transition("FadeIn", "Idle").ExitTime(1);
+        b.AnyTransition("Announce").When("WaveAnnounce");
+        b.Transition("Announce", "Idle").ExitTime(1);
+        b.AnyTransition("Fadeout").When("Fadeout");
+        b.Layer("Pause");
+        b.State("Hidden", hidden).State("Shown", shown);
+        b.Transition("Hidden", "Shown").When("Pause");
+        b.Transition("Shown", "Hidden").When("!Pause");
+        return b.Build();
+    }();
+    return c;
+}
+
+Actor* Spawn(World& w, std::string_view tpl, Vec3 at) {
+    Actor* t = LevelTemplates::Get(w, tpl);
+    return t ? w.Instantiate(*t, at) : nullptr;
+}
+
+void BuildHud(World& w, Camera* cam, SFLevel& level, bool endless) {
+    Canvas* canvas = CreateCanvas(w, "HUD", cam, 100, 0.5f);
+    canvas->planeDistance = 5;
+    Actor* root = &canvas->GetActor();
+    Builder b{w, root};
+    const Vec2 topLeft{0, 1}, topRight{1, 1};
+
+    // top bar: score left, wave middle, energy and pause right
+    b.Panel("TopBar", {540, 1858}, {1060, 104}, nullptr, C(0x2FD8FF, 0.35f))->bevel = 24;
+    level.ScoreText = b.Label("Score", "", {40, -62}, {420, 60}, 44, C(0xE8FBFF), HAlign::Left, ui::kDisplayFont, nullptr, topLeft);
+    level.ScoreText->GetComponent<RectTransform>()->pivot = {0, 0.5f};
+    level.WaveNumberText = b.Label("Wave", "", {540, 1858}, {260, 56}, 38, C(0x35E0FF), HAlign::Center, ui::kDisplayFont);
+    b.Icon("EnergyIcon", levelart::PowerUp(), {-330, -62}, 58, nullptr, topRight);
+    level.EnergyText = b.Label("Energy", "", {-220, -50}, {170, 44}, 34, C(0x9CFF8A), HAlign::Center, ui::kBodyFont, nullptr, topRight);
+    level.EnergyTimerText = b.Label("EnergyTimer", "", {-220, -84}, {170, 30}, 24, C(0x8FA3CC), HAlign::Center, ui::kBodyFont, nullptr, topRight);
+    Button* pause = b.MakeButton("PauseButton", "", {-72, -62}, {96, 84}, false, nullptr);
+    pause->GetComponent<RectTransform>()->anchorMin = pause->GetComponent<RectTransform>()->anchorMax = topRight;
+    pause->onClick.AddCall(&level, "PauseButton");
+    for (float x : {-14.0f, 14.0f}) {
+        auto* bar = b.El("Bar", {48 + x, 42}, {14, 40}, &pause->GetActor())->AddComponent<Image>();
+        bar->color = C(0x35E0FF);
+        bar->bevel = 4;
+        bar->raycastTarget = false;
+    }
+
+    // the wave banner, shown by the announcement
+    Actor* banner = b.El("Banner", {540, 1180}, {900, 220});
+    banner->AddComponent<CanvasGroup>()->alpha = 0;
+    auto* glow = b.Icon("Glow", levelart::Disc(0.5f), {450, 110}, 600, banner);
+    glow->GetComponent<RectTransform>()->sizeDelta = {880, 200};
+    glow->preserveAspect = false;
+    glow->color = C(0x1E7BFF, 0.28f);
+    glow->additive = true;
+    Text* bannerText = b.Label("Title", "", {450, 118}, {880, 150}, 120, C(0xE8FBFF), HAlign::Center, ui::kDisplayFont, banner);
+    bannerText->shadowOffset = {0, -6};
+    bannerText->shadowColor = C(0x1268D0, 0.85f);
+    bannerText->outlineWidth = 2;
+    bannerText->outlineColor = C(0x35E0FF, 0.6f);
+    Text* bannerSub = b.Label("Subtitle", endless ? "level_endless" : "", {450, 30}, {700, 50}, 36, C(0x35E0FF), HAlign::Center, ui::kBodyFont, banner);
+
+    // pause screen: difficulty, resume, restart (with its energy cost) and leave
+    Actor* pauseP = b.El("PausePanel", {540, 960}, {1080, 1920});
+    pauseP->AddComponent<CanvasGroup>();
+    auto* dim = b.El("Dim", {540, 960}, {1080, 1920}, pauseP)->AddComponent<Image>();
+    dim->color = C(0x02040C, 0.72f);
+    Actor* window = b.El("Window", {540, 960}, {820, 900}, pauseP);
+    b.Panel("Back", {410, 450}, {820, 900}, window);
+    b.Label("Title", "level_paused", {410, 800}, {700, 110}, 96, C(0xE8FBFF), HAlign::Center, ui::kDisplayFont, window);
+    const char* diffKeys[] = {"level_difficulty_easy", "level_difficulty_normal", "level_difficulty_hard"};
+    for (int d = 0; d < 3; ++d) {
+        Actor* icon = b.El("Difficulty", {410, 670}, {700, 90}, window);
+        for (int s = 0; s <= d; ++s) {
+            auto* skull = b.Icon("Skull", levelart::Skull(), {350 - 40.0f * d + 80.0f * s - 150, 45}, 70, icon);
+            skull->color = d == 2 ? C(0xFF3D9A) : d == 1 ? C(0xFFC542) : C(0x9CFF8A);
+        }
+        b.Label("Name", diffKeys[d], {470, 45}, {360, 70}, 46, Color::White(), HAlign::Left, ui::kBodyFont, icon)
+            ->GetComponent<RectTransform>()->pivot = {0, 0.5f};
+        icon->SetActive(false);
+        level.DifficultyIcons.push_back(icon);
+    }
+    Button* resume = b.MakeButton("Resume", "level_resume", {410, 520}, {600, 130}, true, window, 56);
+    resume->onClick.AddCall(&level, "UnPause");
+    Button* restart = b.MakeButton("Restart", "level_restart", {410, 360}, {600, 120}, false, window, 48);
+    restart->onClick.AddCall(&level, "RestartLevel");
+    b.Icon("CostIcon", levelart::PowerUp(), {520, 60}, 44, &restart->GetActor());
+    level.EnergyCostText = b.Label("Cost", "", {570, 60}, {80, 44}, 30, C(0x9CFF8A), HAlign::Left, ui::kBodyFont, &restart->GetActor());
+    level.EnergyCostText->GetComponent<RectTransform>()->pivot = {0, 0.5f};
+    Button* leave = b.MakeButton("Leave", "level_leave", {410, 210}, {600, 120}, false, window, 48);
+    leave->onClick.AddCall(&level, "GoToLevelSelection");
+    resume->navigation.mode = Navigation::Mode::Explicit;
+    resume->navigation.down = restart;
+    restart->navigation.mode = Navigation::Mode::Explicit;
+    restart->navigation.up = resume;
+    restart->navigation.down = leave;
+    leave->navigation.mode = Navigation::Mode::Explicit;
+    leave->navigation.up = restart;
+
+    // results, until the end screens take over
+    Actor* results = b.El("Results", {540, 960}, {1080, 1920});
+    auto* rdim = b.El("Dim", {540, 960}, {1080, 1920}, results)->AddComponent<Image>();
+    rdim->color = C(0x02040C, 0.6f);
+    b.Panel("Back", {540, 1000}, {860, 760}, results);
+    Text* resultTitle = b.Label("Title", "level_clear", {540, 1270}, {800, 120}, 92, C(0xE8FBFF), HAlign::Center, ui::kDisplayFont, results);
+    Text* resultScore = b.Label("Score", "", {540, 1130}, {760, 70}, 54, C(0x35E0FF), HAlign::Center, ui::kDisplayFont, results);
+    Text* resultBonus = b.Label("Bonus", "", {540, 1040}, {760, 56}, 40, C(0xFFE08A), HAlign::Center, ui::kBodyFont, results);
+    Text* resultKills = b.Label("Kills", "", {540, 975}, {760, 56}, 40, C(0xC9D8F0), HAlign::Center, ui::kBodyFont, results);
+    Button* cont = b.MakeButton("Continue", "level_continue", {540, 820}, {600, 130}, true, results, 56);
+    cont->onClick.AddCall(&level, "GoToLevelSelection");
+    Button* again = b.MakeButton("Retry", "level_restart", {540, 670}, {600, 110}, false, results, 46);
+    again->onClick.AddCall(&level, "RestartLevel");
+    results->SetActive(false);
+
+    // the fade over everything
+    Actor* fade = b.El("Fade", {540, 960}, {1080, 1920});
+    auto* black = fade->AddComponent<Image>();
+    black->color = C(0x000000);
+    black->raycastTarget = false;
+    fade->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+
+    auto* anim = root->AddComponent<Animator>();
+    anim->SetController(HudController());
+    level.Anim = anim;
+    level.Canv = canvas;
+
+    auto* hud = root->AddComponent<LevelHud>();
+    hud->Level = &level;
+    hud->Banner = bannerText;
+    hud->BannerSubtitle = bannerSub;
+    hud->Results = results;
+    hud->ResultTitle = resultTitle;
+    hud->ResultScore = resultScore;
+    hud->ResultBonus = resultBonus;
+    hud->ResultKills = resultKills;
+    hud->ResultFirst = cont;
+    hud->PauseFirst = resume;
+
+    Actor* es = w.CreateActor("EventSystem");
+    es->AddComponent<EventSystem>();
+}
+
+void BuildEndlessTiers(World& w, SFLevel& level, SFE_LevelEditorLoader& loader) {
+    const levels::Endless& e = levels::EndlessTiers();
+    level.WavesPerTier = e.WavesPerTier;
+    int n = 0;
+    for (const auto& tier : e.tiers) {
+        WaveTier t;
+        for (const auto& def : tier.waves) {
+            const SFWave* base = loader.sfWave_Base.Get();
+            if (!base) break;
+            // a wave template, filled as the loader fills a campaign wave; each wave played is a copy of one
+            Actor* tpl = w.CreateTemplate("EndlessWave " + std::to_string(++n), false);
+            tpl->SetActive(false);
+            auto* wave = tpl->AddComponent<SFWave>();
+            wave->BossWave = def.BossWave;
+            wave->BossName = def.BossName;
+            wave->MinPowerups = static_cast<float>(def.MinPowerups);
+            wave->MaxPowerups = static_cast<float>(def.MaxPowerups);
+            wave->HPMultiplier = def.HpMultiplier;
+            wave->AttacksMultiplier = def.AttacksMultiplier;
+            wave->SpeedMultiplier = def.SpeedMultiplier;
+            for (const auto& g : def.enemyGroups) loader.LoadGroup(g, *wave, def);
+            t.Waves.push_back(wave);
+        }
+        level.WavesTiers.push_back(std::move(t));
+    }
+}
+
+} // namespace
+
+void BuildLevelScene(World& w, std::shared_ptr<const SFE_LevelEditorLevelInstance> def, const std::string& music) {
+    RegisterTemplates();
+    const bool endless = !def;
+    SFBackground* own = nullptr;
+    if (Actor* handed = SFLevel::LevelBackground.Get()) own = handed->GetComponent<SFBackground>();
+    if (!own) own = scenery::BackgroundLibrary::Of(w).ForArea(SFLevelSelection::CurrentLevel / 10);
+    SFCamera* rig = scenery::rig::BuildCameraRig(w, own);
+    SFMusicSystem* musicSystem = scenery::rig::BuildMusicSystem(w);
+    Actor* sounds = w.CreateActor("Sounds");
+    sounds->AddComponent<AudioSource>();
+    if (!music.empty() && SFLevel::LevelMusic.empty()) SFLevel::LevelMusic = music;
+
+    Spawn(w, kPlayer, {0, 2, 0});
+
+    Actor* levelA = w.CreateActor("Level");
+    levelA->SetActive(false); // filled in before it starts
+    auto* level = levelA->AddComponent<SFLevel>();
+    levels::Lists().ApplyTo(*level);
+    level->InfiniteMode = endless;
+    level->MusicSystem = musicSystem;
+    Camera* cam = rig->Camcam.Get();
+    BuildHud(w, cam, *level, endless);
+
+    Actor* loaderA = w.CreateActor("LevelLoader");
+    loaderA->SetActive(false);
+    auto* loader = loaderA->AddComponent<SFE_LevelEditorLoader>();
+    loader->level = def;
+    loader->catalogue = std::shared_ptr<const SFE_LevelEditorData>(std::shared_ptr<void>(), &levels::Catalogue());
+    loader->sfLevel = level;
+    if (Actor* t = LevelTemplates::Get(w, kWave)) loader->sfWave_Base = t->GetComponent<SFWave>();
+    if (Actor* t = LevelTemplates::Get(w, kCarrier)) loader->sfEnIntro_Base = t->GetComponent<SFEnemyIntro>();
+    if (LevelTemplates::Has(kBossCutscene)) loader->sfBossIntro_Base = LevelTemplates::Get(w, kBossCutscene);
+    if (endless) BuildEndlessTiers(w, *level, *loader);
+    else loaderA->SetActive(true); // loads the waves now, before the level's first frame
+    levelA->SetActive(true);
+}
+
+} // namespace levelcontent
