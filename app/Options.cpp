@@ -36,6 +36,12 @@ std::string Usage() {
         "  --input FILE        play a scripted input file\n"
         "  --consent           ask for consent at a first start in a headless run too\n"
         "  --no-consent        never ask for consent (screenshots of other screens)\n"
+        "  --level N           play campaign level N (1 = the first)\n"
+        "  --difficulty D      with --level: 0 easy, 1 normal, 2 hard\n"
+        "  --boss              with --level: the boss fight N instead\n"
+        "  --endless           play the endless mode\n"
+        "  --level-file FILE   play a level definition (with --level N: its number lists)\n"
+        "  --report FILE       write a JSON summary of the level run when it ends\n"
         "  --version           print the version\n"
         "  --help              this text\n";
     if (!Commands().empty()) {
@@ -95,11 +101,27 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name");
         } else if (a == "--input") {
             if (!value(o.inputScript) || o.inputScript.empty()) return fail("--input needs a file name");
+        } else if (a == "--level") {
+            if (!value(v)) return fail("--level needs a level number");
+            if (!ParseNumber(v, o.level) || o.level < 1 || o.level > 500) return fail("--level: not a level number (1-500): '" + v + "'");
+        } else if (a == "--difficulty") {
+            if (!value(v)) return fail("--difficulty needs 0, 1 or 2");
+            if (!ParseNumber(v, o.difficulty) || o.difficulty < 0 || o.difficulty > 2) return fail("--difficulty: not 0, 1 or 2: '" + v + "'");
+        } else if (a == "--boss") {
+            o.boss = true;
+        } else if (a == "--endless") {
+            o.endless = true;
+        } else if (a == "--level-file") {
+            if (!value(o.levelFile) || o.levelFile.empty()) return fail("--level-file needs a file name");
+        } else if (a == "--report") {
+            if (!value(o.report) || o.report.empty()) return fail("--report needs a file name");
         } else {
             return fail("unknown option '" + a + "'");
         }
     }
     if (o.consent && o.noConsent) return fail("--consent and --no-consent exclude each other");
+    if (o.endless && (o.level || !o.levelFile.empty())) return fail("--endless cannot be combined with --level or --level-file");
+    if ((o.boss || o.difficulty) && !o.level && o.levelFile.empty()) return fail("--boss and --difficulty go with --level or --level-file");
     return o;
 }
 

@@ -27,6 +27,13 @@ struct RunOptions {
     bool noConsent = false;
     bool help = false;
     bool version = false;
+    // a level started directly: campaign level number (1 = the first), or a definition file, or the endless mode
+    int level = 0;              // 0: none given
+    int difficulty = 0;
+    bool boss = false;
+    bool endless = false;
+    std::string levelFile;
+    std::string report;         // JSON summary of the level run, written when the run ends
 };
 
 // Parses argv (without the program name). On a bad option or value, returns nothing and sets *error.

@@ -58,4 +58,25 @@ bool SetDefaultScene(int priority, const char* name, bool windowOnly) {
 
 std::string DefaultScene(bool windowed) { return Default(windowed).name; }
 
+namespace {
+std::string& Start() {
+    static std::string s;
+    return s;
+}
+std::vector<RunEndFn>& Ends() {
+    static std::vector<RunEndFn> e;
+    return e;
+}
+} // namespace
+
+void SetStartScene(std::string name) { Start() = std::move(name); }
+const std::string& StartScene() { return Start(); }
+bool RegisterRunEnd(RunEndFn fn) {
+    Ends().push_back(fn);
+    return true;
+}
+void RunEnds(engine::World& world, const RunOptions& options, long frames) {
+    for (RunEndFn fn : Ends()) fn(world, options, frames);
+}
+
 } // namespace app

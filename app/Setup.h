@@ -38,6 +38,13 @@ std::unique_ptr<Frontend> MakeFrontend(bool headless);
 // Name of the scene a run starts in when --scene is not given; a window may start elsewhere than a headless run.
 bool SetDefaultScene(int priority, const char* name, bool windowOnly = false);
 std::string DefaultScene(bool windowed);
+// A setup that decides the first scene from the options (a level asked for on the command line).
+void SetStartScene(std::string name);
+const std::string& StartScene();
+// Runs after the last frame, before the screenshot and the digest (reports of the run).
+using RunEndFn = void (*)(engine::World& world, const RunOptions& options, long frames);
+bool RegisterRunEnd(RunEndFn fn);
+void RunEnds(engine::World& world, const RunOptions& options, long frames);
 
 } // namespace app
 

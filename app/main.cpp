@@ -66,7 +66,9 @@ int RunGame(const app::RunOptions& o) {
         return 1;
     }
 
-    std::string scene = o.scene.empty() ? app::DefaultScene(!o.headless) : o.scene;
+    std::string scene = !o.scene.empty()              ? o.scene
+                        : !app::StartScene().empty() ? app::StartScene()
+                                                     : app::DefaultScene(!o.headless);
     if (!world.HasScene(scene)) {
         std::fprintf(stderr, "skyrend: unknown scene '%s'; scenes:", scene.c_str());
         for (const auto& n : world.SceneNames()) std::fprintf(stderr, " %s", n.c_str());
@@ -87,14 +89,17 @@ int RunGame(const app::RunOptions& o) {
 
     world.LoadSceneNow(scene);
     const long frames = o.frames >= 0 ? o.frames : (windowed ? -1 : 600);
+    long ran = 0;
     for (long i = 0; frames < 0 || i < frames; ++i) {
         if (script.Size() > 0) script.Feed(i, InputSystem::Of(world));
         if (front && !front->PumpEvents(world)) break;
         if (engine::App::QuitRequested()) break;
         const double dt = windowed ? front->FrameDelta() : o.dt;
         world.Step(dt);
+        ++ran;
         if (front) front->Present(world);
     }
+    app::RunEnds(world, o, ran);
     int rc = 0;
     if (!o.screenshot.empty()) {
         if (!front || !front->Screenshot(o.screenshot)) {

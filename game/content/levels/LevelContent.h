@@ -27,6 +27,6 @@ void RegisterScenes(engine::World& world);
 // Builds a level scene in the world's active scene: the campaign definition `level` (nullptr: the endless
 // mode's tiers).
 void BuildLevelScene(engine::World& world, std::shared_ptr<const SFE_LevelEditorLevelInstance> level,
-                     const std::string& music);
+                     const std::string& music, const std::string& background = {});
 
 } // namespace levelcontent

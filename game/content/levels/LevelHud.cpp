@@ -11,6 +11,22 @@ namespace levelcontent {
 using namespace engine;
 using orlivane::translation::TranslationManager;
 
+namespace {
+const bool kOps = [] {
+    Ops::Register<LevelEventRelay>("SpawnWave", &LevelEventRelay::SpawnWave);
+    Ops::Register<LevelEventRelay>("GoToScene", &LevelEventRelay::GoToScene);
+    return true;
+}();
+} // namespace
+
+void LevelEventRelay::SpawnWave() {
+    if (SFLevel* l = Level.Get()) l->SpawnWave();
+}
+
+void LevelEventRelay::GoToScene() {
+    if (SFLevel* l = Level.Get()) l->GoToScene();
+}
+
 void LevelHud::Update() {
     SFLevel* level = Level.Get();
     if (!level) return;

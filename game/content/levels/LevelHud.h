@@ -29,4 +29,12 @@ private:
     bool _resultsShown = false;
 };
 
+// On the interface's animator: its clips' events reach the level's operations through it.
+class LevelEventRelay final : public engine::Component {
+public:
+    engine::Ref<SFLevel> Level;
+    void SpawnWave();
+    void GoToScene();
+};
+
 } // namespace levelcontent

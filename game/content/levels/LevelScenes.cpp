@@ -44,11 +44,11 @@ std::shared_ptr<const AnimatorController> HudController() {
         auto announce = ClipBuilder("WaveAnnounce", kAnnounceSeconds)
                             .Curve("Banner", "CanvasGroup.alpha", {{0, 0.0f}, {0.25f, 1.0f}, {1.7f, 1.0f}, {kAnnounceSeconds, 0.0f}}, Interp::Smooth)
                             .Curve("Banner", "Transform.localScale", {{0, Vec3{1.6f, 1.6f, 1}}, {0.3f, Vec3{1, 1, 1}}, {kAnnounceSeconds, Vec3{0.9f, 0.9f, 1}}}, Interp::Smooth)
-                            .Event(kAnnounceSeconds, "SpawnWave")
+                            .Event(kAnnounceSeconds - 0.05f, "SpawnWave")
                             .Build();
         auto fadeout = ClipBuilder("Fadeout", kFadeSeconds)
                            .Curve("Fade", "CanvasGroup.alpha", {{0, 0.0f}, {kFadeSeconds, 1.0f}}, Interp::Smooth)
-                           .Event(kFadeSeconds, "GoToScene")
+                           .Event(kFadeSeconds - 0.02f, "GoToScene")
                            .Build();
         auto hidden = ClipBuilder("PauseHidden", 0.1f).Active("PausePanel", {{0, 0.0f}}).Build();
         auto shown = ClipBuilder("PauseShown", 0.25f)
@@ -175,13 +175,16 @@ void BuildHud(World& w, Camera* cam, SFLevel& level, bool endless) {
     auto* black = fade->AddComponent<Image>();
     black->color = C(0x000000);
     black->raycastTarget = false;
-    fade->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    auto* fadeGroup = fade->AddComponent<CanvasGroup>();
+    fadeGroup->blocksRaycasts = false;
+    fadeGroup->alpha = 0; // what the animator returns to between its fades
 
     auto* anim = root->AddComponent<Animator>();
     anim->SetController(HudController());
     level.Anim = anim;
     level.Canv = canvas;
 
+    root->AddComponent<LevelEventRelay>()->Level = &level;
     auto* hud = root->AddComponent<LevelHud>();
     hud->Level = &level;
     hud->Banner = bannerText;
@@ -227,12 +230,15 @@ void BuildEndlessTiers(World& w, SFLevel& level, SFE_LevelEditorLoader& loader) 
 
 } // namespace
 
-void BuildLevelScene(World& w, std::shared_ptr<const SFE_LevelEditorLevelInstance> def, const std::string& music) {
+void BuildLevelScene(World& w, std::shared_ptr<const SFE_LevelEditorLevelInstance> def, const std::string& music,
+                     const std::string& background) {
     RegisterTemplates();
     const bool endless = !def;
     SFBackground* own = nullptr;
     if (Actor* handed = SFLevel::LevelBackground.Get()) own = handed->GetComponent<SFBackground>();
-    if (!own) own = scenery::BackgroundLibrary::Of(w).ForArea(SFLevelSelection::CurrentLevel / 10);
+    auto& backgrounds = scenery::BackgroundLibrary::Of(w);
+    if (!own && !background.empty()) own = backgrounds.Get(background);
+    if (!own) own = backgrounds.ForArea(endless ? 2 : SFLevelSelection::CurrentLevel / 10);
     SFCamera* rig = scenery::rig::BuildCameraRig(w, own);
     SFMusicSystem* musicSystem = scenery::rig::BuildMusicSystem(w);
     Actor* sounds = w.CreateActor("Sounds");

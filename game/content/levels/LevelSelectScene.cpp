@@ -158,7 +158,7 @@ void RegisterScenes(World& world) {
             SFLevelSelection::CurrentLevelIsBoss = l.boss;
             auto def = levels::LoadLevelResource(l.file);
             if (!def) def = std::make_shared<SFE_LevelEditorLevelInstance>();
-            BuildLevelScene(w, def, l.music);
+            BuildLevelScene(w, def, l.music, l.background);
         });
     }
     world.RegisterScene("InfiniteMode", [](World& w) { BuildLevelScene(w, nullptr, levels::EndlessTiers().music); });

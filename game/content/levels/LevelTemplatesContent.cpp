@@ -201,7 +201,7 @@ Actor* BuildExplosion(World& w, const char* name, float size, const char* sound)
 // A path preset. For entry paths the handles are relative to their points (as in level files); for a second
 // path (`absolute`) they are positions, as the enemy holds them.
 Actor* BuildPath(World& w, const char* name, std::vector<Vec3> points, std::vector<Vec3> handles, bool absolute,
-                 float speed = 1, bool destroyOutside = false) {
+                 float speed = 1, bool destroyOutside = false, float hold = 0) {
     Actor* t = w.CreateTemplate(name);
     auto* i = t->AddComponent<SFEnemyIntro>();
     if (absolute)
@@ -210,6 +210,7 @@ Actor* BuildPath(World& w, const char* name, std::vector<Vec3> points, std::vect
     i->Handles = std::move(handles);
     i->MoveSpeed = speed;
     i->DestroyOutsideScreen = destroyOutside;
+    i->DelayOffset = hold; // a second path waits this long in the slot
     return t;
 }
 
@@ -283,11 +284,11 @@ void RegisterTemplates() {
         });
         // second paths start where the enemy is
         LevelTemplates::RegisterDefault("Path/Exit Down", [](World& w) {
-            return BuildPath(w, "Path/Exit Down", {{0, 0, 0}, {0, -70, 0}}, {{0, 4, 0}, {0, -10, 0}}, true, 0.35f, true);
+            return BuildPath(w, "Path/Exit Down", {{0, 0, 0}, {0, -70, 0}}, {{0, 4, 0}, {0, -10, 0}}, true, 0.35f, true, 2.5f);
         });
         LevelTemplates::RegisterDefault("Path/Exit Side", [](World& w) {
             return BuildPath(w, "Path/Exit Side", {{0, 0, 0}, {8, -6, 0}, {30, -4, 0}},
-                             {{0, -4, 0}, {4, 0, 0}, {6, 2, 0}}, true, 0.6f, true);
+                             {{0, -4, 0}, {4, 0, 0}, {6, 2, 0}}, true, 0.6f, true, 3.0f);
         });
         LevelTemplates::RegisterDefault(kPlayer, [](World& w) {
             Actor* bolt = w.CreateTemplate("Player/Bolt");
