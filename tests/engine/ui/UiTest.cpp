@@ -16,6 +16,7 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
+#include "tests/support/CountingAllocator.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -520,6 +521,21 @@ TEST_F(LayoutOnChange, RowsOutsideTheViewportAreNotDrawnButSpillingTextIs) {
     labels = drawn();
     EXPECT_FALSE(labels.count("Row 19"));
     EXPECT_TRUE(labels.count(tall->text)) << "its wrapped lines reach down into the view";
+}
+
+TEST_F(LayoutOnChange, SteadyFramesDoNotAllocate) {
+    if (!testsupport::kCountsAllocations) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+    // as in the window: no draw records, a finger held down on the list, no mask on the frame's path
+    render->Frame().SetRecording(false);
+    viewport->GetComponent<RectMask>()->SetEnabled(false);
+    input.SetPointer(0, {540, 900}, true);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    testsupport::AllocationCounter counter;
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_EQ(counter.Stop(), 0);
+    input.RemovePointer(0);
 }
 
 TEST_F(UiFixture, FillAmountRevealsPartOfTheImage) {
