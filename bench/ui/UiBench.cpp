@@ -142,6 +142,11 @@ struct SoftwareTarget {
         atlas = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 2048, 2048)
                          : nullptr;
     }
+    bool Ready(sdl::SdlFonts& fonts, benchmark::State& state) const {
+        if (fonts.Ok() && atlas) return true;
+        state.SkipWithError("no fonts or renderer");
+        return false;
+    }
     ~SoftwareTarget() {
         if (atlas) SDL_DestroyTexture(atlas);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -152,10 +157,7 @@ struct SoftwareTarget {
 void BM_ScoreGlyphAtlas(benchmark::State& state) {
     sdl::SdlFonts& fonts = SharedFonts();
     SoftwareTarget t;
-    if (!fonts.Ok() || !t.atlas) {
-        state.SkipWithError("no fonts or renderer");
-        return;
-    }
+    if (!t.Ready(fonts, state)) return;
     sdl::GlyphCache cache(fonts, 2048, 10, [&](int x, int y, int w, int h, const std::uint32_t* px) {
         const SDL_Rect r{x, y, w, h};
         SDL_UpdateTexture(t.atlas, &r, px, w * 4);
@@ -178,10 +180,7 @@ BENCHMARK(BM_ScoreGlyphAtlas)->Unit(benchmark::kMicrosecond);
 void BM_ScoreWholeString(benchmark::State& state) {
     sdl::SdlFonts& fonts = SharedFonts();
     SoftwareTarget t;
-    if (!fonts.Ok() || !t.atlas) {
-        state.SkipWithError("no fonts or renderer");
-        return;
-    }
+    if (!t.Ready(fonts, state)) return;
     TTF_Font* font = fonts.Get(fonts.Resolve("Fonts/NotoSansDisplay-CondensedBlack"), 64);
     std::string text;
     int n = 0;

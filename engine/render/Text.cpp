@@ -71,9 +71,11 @@ float ApproxFontService::Measure(FontId, int px, std::string_view utf8) {
 
 namespace {
 
+// Pieces, tokens and lines are ranges of the text being laid out: a label that changes every frame (a score)
+// lays out again without building strings.
 struct Piece {
     FontId font;
-    std::string text;
+    std::string_view text;
 };
 
 // Splits `text` into runs of one font each: the primary font where it has the glyph, else a fallback.
@@ -86,103 +88,126 @@ void SplitRuns(FontService& fonts, FontId primary, std::string_view text, std::v
         if (cp > ' ' && !fonts.HasGlyph(primary, cp)) f = fonts.FallbackFor(primary, cp);
         // spaces and marks stay in the run they are in
         if (!out.empty() && (cp == ' ' || f == out.back().font)) {
-            out.back().text.append(text.substr(start, i - start));
+            const std::string_view prev = out.back().text;
+            out.back().text = std::string_view(prev.data(), prev.size() + (i - start));
         } else {
-            out.push_back({f, std::string(text.substr(start, i - start))});
+            out.push_back({f, text.substr(start, i - start)});
         }
     }
 }
 
 struct Token {
-    std::string text;
+    std::size_t begin, end; // in the text
     bool space = false;
     bool newline = false;
 };
 
 void Tokenize(std::string_view text, std::vector<Token>& out) {
     out.clear();
-    auto push = [&](std::string_view s, bool space, bool nl) { out.push_back({std::string(s), space, nl}); };
     std::size_t word = std::string_view::npos;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
         const char32_t cp = DecodeUtf8(text, i);
         if (cp == '\n' || cp == ' ' || IsWideScript(cp)) {
-            if (word != std::string_view::npos) push(text.substr(word, start - word), false, false);
+            if (word != std::string_view::npos) out.push_back({word, start, false, false});
             word = std::string_view::npos;
             if (cp == '\n')
-                push({}, false, true);
+                out.push_back({start, start, false, true});
             else
-                push(text.substr(start, i - start), cp == ' ', false);
+                out.push_back({start, i, cp == ' ', false});
         } else if (word == std::string_view::npos) {
             word = start;
         }
     }
-    if (word != std::string_view::npos) push(text.substr(word), false, false);
+    if (word != std::string_view::npos) out.push_back({word, text.size(), false, false});
 }
 
-void BreakLines(FontService& fonts, FontId font, int px, const std::vector<Token>& tokens, float maxWidth,
-                std::vector<std::string>& lines) {
+std::string_view TrimEnd(std::string_view s) {
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// Lines are contiguous: a wrap drops the spaces at the break, which sit at a line's ends.
+void BreakLines(FontService& fonts, FontId font, int px, std::string_view text, const std::vector<Token>& tokens,
+                float maxWidth, std::vector<std::string_view>& lines) {
     lines.clear();
-    std::string line;
+    std::size_t lineBegin = 0, lineEnd = 0;
+    bool empty = true;
     for (const Token& t : tokens) {
         if (t.newline) {
-            lines.push_back(line);
-            line.clear();
+            lines.push_back(empty ? std::string_view() : text.substr(lineBegin, lineEnd - lineBegin));
+            empty = true;
             continue;
         }
-        if (line.empty() && t.space) continue; // no leading spaces after a wrap
-        std::string candidate = line + t.text;
-        if (!line.empty() && MeasureText(fonts, font, px, candidate) > maxWidth) {
-            while (!line.empty() && line.back() == ' ')
-                line.pop_back();
-            lines.push_back(line);
-            line = t.space ? std::string() : t.text;
+        if (empty && t.space) continue; // no leading spaces after a wrap
+        if (empty) {
+            lineBegin = t.begin;
+            lineEnd = t.end;
+            empty = false;
+            continue;
+        }
+        if (MeasureText(fonts, font, px, text.substr(lineBegin, t.end - lineBegin)) > maxWidth) {
+            lines.push_back(TrimEnd(text.substr(lineBegin, lineEnd - lineBegin)));
+            empty = t.space;
+            lineBegin = t.begin;
+            lineEnd = t.end;
         } else {
-            line = std::move(candidate);
+            lineEnd = t.end;
         }
     }
-    while (!line.empty() && line.back() == ' ')
-        line.pop_back();
-    lines.push_back(line);
+    lines.push_back(empty ? std::string_view() : TrimEnd(text.substr(lineBegin, lineEnd - lineBegin)));
 }
 
-TextLayout LayoutAt(FontService& fonts, const std::vector<Token>& tokens, std::string_view text,
-                    const TextSettings& s, int px, Vec2 box) {
-    TextLayout out;
+void LayoutAt(FontService& fonts, const std::vector<Token>& tokens, std::string_view text, const TextSettings& s,
+              int px, Vec2 box, TextLayout& out) {
+    thread_local std::vector<std::string_view> lines;
+    thread_local std::vector<Piece> pieces;
     out.size = px;
-    std::vector<std::string> lines;
+    out.width = out.height = 0;
+    out.fits = true;
     if (s.wrap) {
-        BreakLines(fonts, s.font, px, tokens, box.x, lines);
+        BreakLines(fonts, s.font, px, text, tokens, box.x, lines);
     } else {
+        lines.clear();
         std::size_t start = 0;
         for (std::size_t i = 0; i <= text.size(); ++i)
             if (i == text.size() || text[i] == '\n') {
-                lines.emplace_back(text.substr(start, i - start));
+                lines.push_back(text.substr(start, i - start));
                 start = i + 1;
             }
     }
     const FontMetrics pm = fonts.Metrics(s.font, px);
     const float lineH = pm.lineSkip * s.lineSpacing;
-    std::vector<Piece> pieces;
+    // the layout's lines and runs keep their strings' room from the last layout
+    out.lines.resize(lines.size());
     float y = 0;
-    for (const std::string& l : lines) {
-        LaidLine line;
-        SplitRuns(fonts, s.font, l, pieces);
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        LaidLine& line = out.lines[li];
+        SplitRuns(fonts, s.font, lines[li], pieces);
         float ascent = pm.ascent;
         for (const Piece& p : pieces)
             ascent = std::max(ascent, fonts.Metrics(p.font, px).ascent);
+        line.runs.resize(pieces.size());
         float x = 0;
-        for (Piece& p : pieces) {
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const Piece& p = pieces[k];
             const FontMetrics m = fonts.Metrics(p.font, px);
             const float w = fonts.Measure(p.font, px, p.text);
-            line.runs.push_back({p.font, std::move(p.text), x, ascent - m.ascent, w, m.ascent + m.descent});
+            LaidRun& run = line.runs[k];
+            run.font = p.font;
+            run.text.assign(p.text);
+            run.x = x;
+            run.dy = ascent - m.ascent;
+            run.width = w;
+            run.height = m.ascent + m.descent;
             x += w;
         }
         line.width = x;
+        line.x = 0;
         line.y = y;
         y += lineH;
         out.width = std::max(out.width, x);
-        out.lines.push_back(std::move(line));
     }
     // the last line needs its glyph height, not a full line skip
     out.height =
@@ -190,7 +215,6 @@ TextLayout LayoutAt(FontService& fonts, const std::vector<Token>& tokens, std::s
             ? 0
             : y - lineH + std::max(pm.ascent + pm.descent, pm.lineSkip * std::min(1.0f, s.lineSpacing));
     out.fits = out.height <= box.y + 0.5f && out.width <= box.x + 0.5f;
-    return out;
 }
 
 } // namespace
@@ -205,31 +229,38 @@ float MeasureText(FontService& fonts, FontId font, int px, std::string_view text
 }
 
 TextLayout LayoutText(FontService& fonts, std::string_view text, const TextSettings& s, Vec2 box) {
-    std::vector<Token> tokens;
-    Tokenize(text, tokens);
     TextLayout layout;
+    LayoutText(fonts, text, s, box, layout);
+    return layout;
+}
+
+void LayoutText(FontService& fonts, std::string_view text, const TextSettings& s, Vec2 box, TextLayout& layout) {
+    thread_local std::vector<Token> tokens;
+    thread_local TextLayout trial;
+    Tokenize(text, tokens);
     if (s.bestFit) {
         // the largest size in [min, max] that fits; the minimum when none does
         int lo = std::max(1, s.minSize), hi = std::max(lo, s.maxSize);
-        layout = LayoutAt(fonts, tokens, text, s, hi, box);
+        LayoutAt(fonts, tokens, text, s, hi, box, layout);
         if (!layout.fits) {
-            TextLayout best = LayoutAt(fonts, tokens, text, s, lo, box);
-            if (best.fits) {
+            int best = lo;
+            LayoutAt(fonts, tokens, text, s, lo, box, trial);
+            if (trial.fits) {
                 while (hi - lo > 1) {
                     const int mid = (lo + hi) / 2;
-                    TextLayout m = LayoutAt(fonts, tokens, text, s, mid, box);
-                    if (m.fits) {
+                    LayoutAt(fonts, tokens, text, s, mid, box, trial);
+                    if (trial.fits) {
                         lo = mid;
-                        best = std::move(m);
+                        best = mid;
                     } else {
                         hi = mid;
                     }
                 }
             }
-            layout = std::move(best);
+            LayoutAt(fonts, tokens, text, s, best, box, layout);
         }
     } else {
-        layout = LayoutAt(fonts, tokens, text, s, std::max(1, s.size), box);
+        LayoutAt(fonts, tokens, text, s, std::max(1, s.size), box, layout);
     }
     for (LaidLine& l : layout.lines) {
         switch (s.hAlign) {
@@ -251,7 +282,6 @@ TextLayout LayoutText(FontService& fonts, std::string_view text, const TextSetti
         dy = box.y - layout.height;
     for (LaidLine& l : layout.lines)
         l.y += dy;
-    return layout;
 }
 
 } // namespace engine

@@ -96,6 +96,9 @@ struct TextLayout {
 
 // Lays `text` out in a box of `box` pixels.
 TextLayout LayoutText(FontService& fonts, std::string_view text, const TextSettings& settings, Vec2 box);
+// The same into `out`, reusing its lines and runs (labels that change every frame).
+void LayoutText(FontService& fonts, std::string_view text, const TextSettings& settings, Vec2 box,
+                TextLayout& out);
 // The width of `text` at `px`, across fallback fonts.
 float MeasureText(FontService& fonts, FontId font, int px, std::string_view text);
 

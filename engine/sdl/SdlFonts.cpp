@@ -212,8 +212,8 @@ float SdlFonts::Measure(FontId font, int px, std::string_view utf8) {
         return approx.Measure(0, px, utf8);
     }
     int w = 0, h = 0;
-    const std::string s(utf8);
-    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+    measureScratch_.assign(utf8); // SDL_ttf wants it terminated; the room stays for the next label
+    if (TTF_SizeUTF8(f, measureScratch_.c_str(), &w, &h) != 0) return 0;
     return float(w);
 }
 

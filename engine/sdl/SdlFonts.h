@@ -67,6 +67,7 @@ private:
     };
     std::list<Open> open_; // most recent first
     std::map<std::string, bool> logged_;
+    std::string measureScratch_;
 };
 
 } // namespace engine::sdl

@@ -152,7 +152,7 @@ const TextLayout& Text::Layout(float pixelScale) {
     const bool same = cached_ && cacheService_ == &fonts && cacheText_ == text && cacheFont_ == font &&
                       cacheBox_ == box && cacheSettings_ == s;
     if (!same) {
-        layout_ = LayoutText(fonts, text, s, box);
+        LayoutText(fonts, text, s, box, layout_);
         cacheText_ = text;
         cacheFont_ = font;
         cacheService_ = &fonts;

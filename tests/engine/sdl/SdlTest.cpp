@@ -85,18 +85,31 @@ TEST(SdlFontsTest, FallsBackPerScriptAndLogsOnce) {
     EXPECT_GT(mixed, MeasureText(fonts, main, 40, "Pilot ") + 40);
 }
 
+// The glyph atlas's pixels kept in memory, so tests can read what was drawn.
+struct CpuAtlas {
+    int size;
+    std::vector<std::uint32_t> px;
+    explicit CpuAtlas(int n)
+        : size(n)
+        , px(std::size_t(n) * std::size_t(n), 0) {}
+    GlyphCache::Upload Upload() {
+        return [this](int x, int y, int w, int h, const std::uint32_t* p) {
+            for (int r = 0; r < h; ++r)
+                std::copy(p + std::size_t(r) * w, p + std::size_t(r + 1) * w,
+                          px.begin() + std::ptrdiff_t(std::size_t(y + r) * size + x));
+        };
+    }
+    std::uint32_t At(int x, int y) const { return px[std::size_t(y) * std::size_t(size) + std::size_t(x)]; }
+};
+
 // Glyphs placed by the atlas must look like SDL_ttf's own rendering of the whole string: same shaping
 // (kerning, Hangul and Han fallbacks with their scripts), same pen positions, same line box.
 TEST(GlyphCacheTest, RunsMatchWholeStringRendering) {
     SdlFonts fonts;
     ASSERT_TRUE(fonts.Ok());
     constexpr int kSize = 1024;
-    std::vector<std::uint32_t> atlas(std::size_t(kSize) * kSize, 0);
-    GlyphCache cache(fonts, kSize, 0, [&](int x, int y, int w, int h, const std::uint32_t* p) {
-        for (int r = 0; r < h; ++r)
-            std::copy(p + std::size_t(r) * w, p + std::size_t(r + 1) * w,
-                      atlas.begin() + std::ptrdiff_t(std::size_t(y + r) * kSize + x));
-    });
+    CpuAtlas atlas(kSize);
+    GlyphCache cache(fonts, kSize, 0, atlas.Upload());
     const FontId display = fonts.Resolve("Fonts/NotoSansDisplay-CondensedBlack");
     const FontId sans = fonts.Resolve("Fonts/NotoSans-Regular");
     const FontId hangul = fonts.FallbackFor(display, U'점');
@@ -125,7 +138,7 @@ TEST(GlyphCacheTest, RunsMatchWholeStringRendering) {
                 for (int x = 0; x < q.w; ++x) {
                     const int tx = q.x + x, ty = q.y + y;
                     if (tx < 0 || ty < 0 || tx >= argb->w || ty >= argb->h) continue;
-                    const int a = int(atlas[std::size_t(q.v + y) * kSize + std::size_t(q.u + x)] >> 24);
+                    const int a = int(atlas.At(q.u + x, q.v + y) >> 24);
                     int& m = mine[std::size_t(ty) * argb->w + tx];
                     m = std::max(m, a);
                 }
@@ -170,12 +183,8 @@ TEST(GlyphCacheTest, AFullAtlasReusesIdleShelvesOnly) {
     SdlFonts fonts;
     ASSERT_TRUE(fonts.Ok());
     constexpr int kSize = 256;
-    std::vector<std::uint32_t> atlas(std::size_t(kSize) * kSize, 0);
-    GlyphCache cache(fonts, kSize, 0, [&](int x, int y, int w, int h, const std::uint32_t* p) {
-        for (int r = 0; r < h; ++r)
-            std::copy(p + std::size_t(r) * w, p + std::size_t(r + 1) * w,
-                      atlas.begin() + std::ptrdiff_t(std::size_t(y + r) * kSize + x));
-    });
+    CpuAtlas atlas(kSize);
+    GlyphCache cache(fonts, kSize, 0, atlas.Upload());
     const FontId han = fonts.FallbackFor(fonts.Resolve("Fonts/NotoSans-Regular"), U'得');
     const char* lines[] = {"一二三四五六七八九十", "百千万亿东南西北中", "天地人日月山水火木",
                            "金土风云雷电雨雪"};
@@ -189,7 +198,7 @@ TEST(GlyphCacheTest, AFullAtlasReusesIdleShelvesOnly) {
                 int ink = 0;
                 for (int y = 0; y < q.h; ++y)
                     for (int x = 0; x < q.w; ++x)
-                        ink += (atlas[std::size_t(q.v + y) * kSize + std::size_t(q.u + x)] >> 24) > 128;
+                        ink += (atlas.At(q.u + x, q.v + y) >> 24) > 128;
                 EXPECT_GT(ink, 10) << line;
             }
             EXPECT_GE(quads.size(), 8u);

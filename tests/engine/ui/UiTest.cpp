@@ -523,7 +523,7 @@ TEST_F(LayoutOnChange, RowsOutsideTheViewportAreNotDrawnButSpillingTextIs) {
     EXPECT_TRUE(labels.count(tall->text)) << "its wrapped lines reach down into the view";
 }
 
-TEST_F(LayoutOnChange, SteadyFramesDoNotAllocate) {
+TEST_F(LayoutOnChange, SteadyFramesDoNotAllocateEvenWithAChangingScore) {
     if (!testsupport::kCountsAllocations) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
     // as in the window: no draw records, a finger held down on the list, no mask on the frame's path
     render->Frame().SetRecording(false);
@@ -535,6 +535,18 @@ TEST_F(LayoutOnChange, SteadyFramesDoNotAllocate) {
     for (int i = 0; i < 60; ++i)
         Frame();
     EXPECT_EQ(counter.Stop(), 0);
+    // a score that changes every frame lays out again in the room of its last layout
+    score->fontSize = 64;
+    auto change = [&](int i) {
+        score->SetText(std::to_string(1000000 + i * 7919)); // short enough to live inside the string
+        Frame();
+    };
+    for (int i = 0; i < 5; ++i)
+        change(i);
+    testsupport::AllocationCounter scoring;
+    for (int i = 5; i < 65; ++i)
+        change(i);
+    EXPECT_EQ(scoring.Stop(), 0);
     input.RemovePointer(0);
 }
 
