@@ -44,7 +44,11 @@ TEST_F(Consent, AcceptedOnceNeverAskedAgain) {
       << " 2>&1 &\n"
       << "pid=$!\n"
       << ClickScript(accept.x / 1080.0f, 1.0f - accept.y / 1920.0f)
-      << "for i in $(seq 1 100); do grep -q 'consent given' " << log << " && break; sleep 0.1; done\n"
+      // a loaded machine may still be starting the game at the first click: click again until it answers
+      << "for n in $(seq 1 10); do\n"
+      << "  for i in $(seq 1 10); do grep -q 'consent given' " << log << " && break 2; sleep 0.1; done\n"
+      << "  xdotool mousemove --window $wid $x $y click 1\n"
+      << "done\n"
       // the preferences are written in the background: wait for them before ending the run
       << "for i in $(seq 1 50); do grep -q '\"gdpr\"' " << (dir / "data" / "preferences.json").string()
       << " && break; sleep 0.1; done\n"

@@ -5,6 +5,7 @@
 #include "game/localisation/TranslationManager.h"
 #include "game/shell/WaitBGTimer.h"
 #include "tests/game/shell/PopUpTestEnv.h"
+#include "tests/support/CountingAllocator.h"
 
 using orlivane::translation::TranslationManager;
 using namespace engine;
@@ -315,6 +316,20 @@ TEST_F(PopUps, WaitOverlayOffersItsCloseButtonAfterEightSecondsOfWaiting) {
     wait->closeBtn->Press();
     EXPECT_FALSE(overlay.ActiveSelf());
     EXPECT_EQ(wait->text->text, "");
+}
+
+TEST_F(PopUps, AnOpenDialogCostsNothingPerFrame) {
+    if (!testsupport::kCountsAllocations) GTEST_SKIP() << "the sanitizer owns the allocator";
+    world->CreateActor("EventSystem")->AddComponent<ui::EventSystem>();
+    PopUpProps p;
+    p.hasTwoBtns = true;
+    p.descTxt = "Steady";
+    p.confirmAction = [] {};
+    layer->ShowGenericPopUp(p);
+    Settle();
+    testsupport::AllocationCounter counter;
+    Frames(120);
+    EXPECT_EQ(counter.Stop(), 0) << "keeping the selection and the open pose allocate nothing";
 }
 
 TEST_F(PopUps, ASecondLayerDestroysItselfAndTheFirstOutlivesSceneLoads) {
