@@ -1,12 +1,17 @@
 // One fixed step of a crowded screen, done twice in the same run: through our grid collision scene and
-// through Box2D's dynamic AABB tree (the peer), with the same shapes, the same exact shape tests, the same
-// moves and the same queries. The tree is used as Box2D's own broad-phase and contact manager use it: only
-// proxies that left their fat bounds query for new pairs, and a kept pair lives while the fat bounds overlap.
-// Ours rebuilds its grid every step and also reports enter / stay / exit, which the tree side does not.
+// through Box2D's dynamic AABB trees (the peer), with the same shapes, the same exact shape tests, the same
+// moves and the same queries. The peer is a competent use of the tree: one tree per layer, so pair searches
+// and queries only walk the layers the matrix or the mask allows, and each tree is used as Box2D's own
+// broad-phase and contact manager use it: only proxies that left their fat bounds query for new pairs, and a
+// kept pair lives while the fat bounds overlap. The screen has what the game has: bullets, enemies, a boss,
+// two lasers across the field, the pickup magnet, and shots that have left the grid's area. Ours rebuilds its
+// grid every step and also reports enter / stay / exit, which the tree side does not.
 #include <benchmark/benchmark.h>
 #include <box2d/b2_collision.h>
 #include <box2d/b2_dynamic_tree.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -20,7 +25,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kEnemyBullets = 3000, kPlayerBullets = 2000, kEnemies = 300;
+constexpr int kEnemyBullets = 3000, kPlayerBullets = 2000, kEnemies = 300, kPickupCount = 100, kStrays = 200;
 constexpr int kCasts = 2000, kOverlaps = 50;
 constexpr float kDt = 0.02f;
 enum Layer { kPlayer = 0, kPlayerShots = 8, kEnemy = 10, kEnemyShots = 11, kMagnet = 13, kPickups = 12 };
@@ -41,7 +46,7 @@ struct Thing {
     Vec2 half{};
     float angle = 0, spin = 0, phase = 0;
     int layer = 0;
-    bool trigger = true, box = false;
+    bool trigger = true, box = false, stray = false, laser = false;
     Shape2D Shape() const { return box ? Shape2D::Box(pos, half, angle) : Shape2D::Circle(pos, radius); }
 };
 
@@ -84,6 +89,40 @@ struct Screen {
             t.spin = t.box ? 40 * (u01(rng) - 0.5f) : 0;
             things.push_back(t);
         }
+        for (int i = 0; i < kPickupCount; ++i) {
+            Thing t;
+            t.pos = {ux(rng), uy(rng) * 0.5f};
+            t.vel = {0, -1};
+            t.radius = 0.3f;
+            t.layer = kPickups;
+            things.push_back(t);
+        }
+        // shots far outside the grid's area (leaving the screen, or fired from above it)
+        for (int i = 0; i < kStrays; ++i) {
+            Thing t;
+            t.pos = {ux(rng) * 4, 80 + uy(rng)};
+            t.vel = {0, -2};
+            t.radius = 0.15f;
+            t.layer = kEnemyShots;
+            t.stray = true;
+            things.push_back(t);
+        }
+        Thing boss;
+        boss.pos = {0, 38};
+        boss.radius = 5;
+        boss.trigger = false;
+        boss.layer = kEnemy;
+        boss.phase = 0.5f;
+        things.push_back(boss);
+        for (int side = -1; side <= 1; side += 2) {
+            Thing laser; // from the player to the top of the field
+            laser.box = true;
+            laser.pos = {3.0f * float(side), 24};
+            laser.half = {0.25f, 24};
+            laser.layer = kPlayerShots;
+            laser.laser = true;
+            things.push_back(laser);
+        }
         Thing player;
         player.pos = {0, 2};
         player.radius = 0.4f;
@@ -103,10 +142,14 @@ struct Screen {
             if (t.layer == kEnemy) {
                 t.vel.x = 3 * std::cos(time * 1.3f + t.phase);
                 t.angle += t.spin * kDt;
-            } else if (t.layer == kPlayer || t.layer == kMagnet) {
-                t.vel = {4 * std::cos(time), 2 * std::sin(time * 0.7f)};
+            } else if (t.layer == kPlayer || t.layer == kMagnet || t.laser) {
+                t.vel = {4 * std::cos(time), t.laser ? 0 : 2 * std::sin(time * 0.7f)};
             }
             t.pos += t.vel * kDt;
+            if (t.stray) {
+                if (t.pos.y < 75) t.pos.y += 60;
+                continue;
+            }
             // leave the field and come back in on the other side, so the crowd stays the same size
             if (t.pos.y > 52) t.pos.y -= 60;
             if (t.pos.y < -8) t.pos.y += 60;
@@ -162,7 +205,7 @@ struct GridSide {
     }
 };
 
-// ---- Box2D's tree, used the way its own broad-phase uses it
+// ---- Box2D's trees, one per layer, each used the way its own broad-phase uses it
 
 b2AABB ToB2(const Aabb2& a) {
     b2AABB b;
@@ -173,7 +216,8 @@ b2AABB ToB2(const Aabb2& a) {
 
 struct TreeSide {
     Screen screen;
-    b2DynamicTree tree;
+    std::array<b2DynamicTree, 32> trees;
+    std::uint32_t usedLayers = 0;
     LayerMatrix matrix = GameMatrix();
     std::vector<int32> ids;
     std::vector<Shape2D> shapes;
@@ -185,9 +229,13 @@ struct TreeSide {
             shapes.push_back(screen.things[i].Shape());
             boxes.push_back(shapes.back().Bounds());
             last.push_back(screen.things[i].pos);
-            ids.push_back(tree.CreateProxy(ToB2(boxes.back()), reinterpret_cast<void*>(i)));
+            const int layer = screen.things[i].layer;
+            usedLayers |= LayerBit(layer);
+            ids.push_back(trees[layer].CreateProxy(ToB2(boxes.back()), reinterpret_cast<void*>(i)));
         }
-        tree.RebuildBottomUp(); // start the peer from its best tree, outside the timing
+        // start the peer from its best trees, outside the timing (an empty tree cannot be rebuilt)
+        for (std::uint32_t m = usedLayers; m != 0; m &= m - 1)
+            trees[std::countr_zero(m)].RebuildBottomUp();
         edges.resize(ids.size());
         moved.assign(ids.size(), 1);
         for (std::uint32_t i = 0; i < ids.size(); ++i)
@@ -196,8 +244,14 @@ struct TreeSide {
     }
     void FindNewPairs() {
         for (std::uint32_t i : moveBuffer) {
-            PairQuery q{this, i};
-            tree.Query(&q, tree.GetFatAABB(ids[i]));
+            const int layer = screen.things[i].layer;
+            const b2AABB fat = trees[layer].GetFatAABB(ids[i]);
+            // only the trees of the layers this one meets
+            for (std::uint32_t m = matrix.Row(layer) & usedLayers; m != 0; m &= m - 1) {
+                const int other = std::countr_zero(m);
+                PairQuery q{this, &trees[other], i};
+                trees[other].Query(&q, fat);
+            }
         }
         for (std::uint32_t i : moveBuffer)
             moved[i] = 0;
@@ -208,7 +262,7 @@ struct TreeSide {
         std::size_t count = 0;
         for (std::size_t k = 0; k < pairs.size();) {
             const Pair p = pairs[k];
-            if (!b2TestOverlap(tree.GetFatAABB(ids[p.a]), tree.GetFatAABB(ids[p.b]))) {
+            if (!b2TestOverlap(Fat(p.a), Fat(p.b))) {
                 Unlink(p.a, p.b);
                 Unlink(p.b, p.a);
                 pairs[k] = pairs.back();
@@ -220,6 +274,7 @@ struct TreeSide {
         }
         return count;
     }
+    const b2AABB& Fat(std::uint32_t i) const { return trees[screen.things[i].layer].GetFatAABB(ids[i]); }
     static std::size_t Index(const b2DynamicTree& t, int32 id) {
         return reinterpret_cast<std::size_t>(t.GetUserData(id));
     }
@@ -249,13 +304,12 @@ struct TreeSide {
     }
     struct PairQuery {
         TreeSide* side;
+        const b2DynamicTree* tree;
         std::uint32_t self;
         bool QueryCallback(int32 id) {
-            const auto other = static_cast<std::uint32_t>(Index(side->tree, id));
+            const auto other = static_cast<std::uint32_t>(Index(*tree, id));
             if (other == self) return true;
             if (side->moved[other] && other > self) return true; // both moved: the higher one adds it
-            if (!side->matrix.Collides(side->screen.things[self].layer, side->screen.things[other].layer))
-                return true;
             if (side->Paired(self, other)) return true;
             side->pairs.push_back({self, other});
             side->edges[self].push_back(other);
@@ -265,14 +319,13 @@ struct TreeSide {
     };
     struct CastQuery {
         TreeSide* side;
+        const b2DynamicTree* tree;
         Vec2 o, d;
         float len, r;
-        std::uint32_t mask;
         bool found = false;
         float best = 0;
         bool QueryCallback(int32 id) {
-            std::size_t i = Index(side->tree, id);
-            if (!(mask & LayerBit(side->screen.things[i].layer))) return true;
+            std::size_t i = Index(*tree, id);
             CastHit2D h;
             if (CastAgainst(side->shapes[i], o, d, found ? best : len, r, h) &&
                 (!found || h.distance < best)) {
@@ -284,14 +337,12 @@ struct TreeSide {
     };
     struct OverlapQuery {
         TreeSide* side;
+        const b2DynamicTree* tree;
         Vec2 c;
         float r;
-        std::uint32_t mask;
         std::size_t count = 0;
         bool QueryCallback(int32 id) {
-            std::size_t i = Index(side->tree, id);
-            if ((mask & LayerBit(side->screen.things[i].layer)) && OverlapsCircle(side->shapes[i], c, r))
-                ++count;
+            if (OverlapsCircle(side->shapes[Index(*tree, id)], c, r)) ++count;
             return true;
         }
     };
@@ -307,7 +358,7 @@ struct TreeSide {
             Vec2 disp = t.pos - last[i];
             if (disp.SqrLength() > 4) disp = {};
             last[i] = t.pos;
-            if (tree.MoveProxy(ids[i], ToB2(boxes[i]), b2Vec2(disp.x, disp.y))) {
+            if (trees[t.layer].MoveProxy(ids[i], ToB2(boxes[i]), b2Vec2(disp.x, disp.y))) {
                 moved[i] = 1;
                 moveBuffer.push_back(static_cast<std::uint32_t>(i));
             }
@@ -322,13 +373,14 @@ struct TreeSide {
             const Vec2 e = b.pos + d * len;
             Aabb2 sweep{{std::min(b.pos.x, e.x) - rad, std::min(b.pos.y, e.y) - rad},
                         {std::max(b.pos.x, e.x) + rad, std::max(b.pos.y, e.y) + rad}};
-            CastQuery q{this, b.pos, d, len, rad, LayerBit(kEnemy)};
-            tree.Query(&q, ToB2(sweep));
+            // the mask names one layer: one tree
+            CastQuery q{this, &trees[kEnemy], b.pos, d, len, rad};
+            trees[kEnemy].Query(&q, ToB2(sweep));
             if (q.found) ++r.castHits;
         }
         for (Vec2 c : screen.blasts) {
-            OverlapQuery q{this, c, 2.5f, LayerBit(kEnemy)};
-            tree.Query(&q, ToB2(Aabb2{c, c}.Expanded(2.5f)));
+            OverlapQuery q{this, &trees[kEnemy], c, 2.5f};
+            trees[kEnemy].Query(&q, ToB2(Aabb2{c, c}.Expanded(2.5f)));
             r.overlapHits += q.count;
         }
         return r;
@@ -397,7 +449,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto grid = reporter.times.find("BM_GridStep"), tree = reporter.times.find("BM_Box2DTreeStep");
     if (grid != reporter.times.end() && tree != reporter.times.end() && tree->second > 0)
-        std::printf("grid step %.1f us, Box2D tree step %.1f us, ratio grid/Box2D = %.3f (goal <= 0.5)\n",
+        std::printf("grid step %.1f us, Box2D trees (one per layer) step %.1f us, ratio grid/Box2D = %.3f "
+                    "(goal <= 0.5)\n",
                     grid->second, tree->second, grid->second / tree->second);
     benchmark::Shutdown();
     return 0;

@@ -9,8 +9,37 @@ Object* TransformOwner(Transform* t) { return &t->GetActor(); }
 Transform* ActorTransform(Object* o) { return &static_cast<Actor*>(o)->GetTransform(); }
 } // namespace detail
 
+SharedText::SharedText(std::string text) {
+    if (!text.empty()) block_ = new Block{std::move(text)};
+}
+
+SharedText& SharedText::operator=(const SharedText& o) noexcept {
+    if (o.block_) ++o.block_->refs;
+    Drop();
+    block_ = o.block_;
+    return *this;
+}
+
+void SharedText::Drop() noexcept {
+    if (block_ && --block_->refs == 0) delete block_;
+    block_ = nullptr;
+}
+
+const std::string& SharedText::Empty() {
+    static const std::string empty;
+    return empty;
+}
+
+const SharedText& Actor::Untagged() {
+    static const SharedText untagged("Untagged");
+    return untagged;
+}
+
 Actor::Actor(World& world, std::string name, std::int32_t space)
     : world_(&world), transform_(*this), name_(std::move(name)), space_(space) {}
+
+Actor::Actor(World& world, const SharedText& name, std::int32_t space)
+    : world_(&world), transform_(*this), name_(name), space_(space) {}
 
 bool Actor::IsTemplate() const {
     for (const Transform* t = &transform_; t; t = t->Parent())

@@ -17,9 +17,34 @@ class World;
 // Scene membership: 0 = persistent (survives scene loads); otherwise the serial of the scene it belongs to.
 enum : std::int32_t { kPersistentSpace = 0 };
 
+// A text shared by an actor and its copies (names, tags): copying a template copies no characters, so a
+// spawn does not touch the heap however long the name is. Main thread only.
+class SharedText {
+public:
+    SharedText() = default;
+    explicit SharedText(std::string text);
+    SharedText(const SharedText& o) noexcept
+        : block_(o.block_) {
+        if (block_) ++block_->refs;
+    }
+    SharedText& operator=(const SharedText& o) noexcept;
+    ~SharedText() { Drop(); }
+    const std::string& Get() const { return block_ ? block_->text : Empty(); }
+
+private:
+    struct Block {
+        std::string text;
+        std::uint32_t refs = 1;
+    };
+    void Drop() noexcept;
+    static const std::string& Empty();
+    Block* block_ = nullptr;
+};
+
 class Actor : public Object {
 public:
     Actor(World& world, std::string name, std::int32_t space);
+    Actor(World& world, const SharedText& name, std::int32_t space);
     Actor(const Actor&) = delete;
     Actor& operator=(const Actor&) = delete;
     ~Actor() override = default;
@@ -28,11 +53,11 @@ public:
     Transform& GetTransform() { return transform_; }
     const Transform& GetTransform() const { return transform_; }
 
-    const std::string& Name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
-    const std::string& Tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
-    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    const std::string& Name() const { return name_.Get(); }
+    void SetName(std::string n) { name_ = SharedText(std::move(n)); }
+    const std::string& Tag() const { return tag_.Get(); }
+    void SetTag(std::string t) { tag_ = SharedText(std::move(t)); }
+    bool CompareTag(std::string_view t) const { return tag_.Get() == t; }
     int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
 
@@ -74,18 +99,22 @@ private:
 
     World* world_;
     Transform transform_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    static const SharedText& Untagged();
+    SharedText name_;
+    SharedText tag_ = Untagged();
     std::vector<Component*> components_;
     std::int32_t space_;
     std::uint32_t rootIndex_ = 0;
     std::uint64_t serial_ = 0;
+    std::int32_t ownPool_ = -1;    // the pool of copies of this actor, made by the first World::Spawn of it
+    std::int32_t returnPool_ = -1; // a spawned copy: the pool it goes back to when destroyed
     std::uint8_t layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
     bool isRoot_ = false;
-    bool templateRoot_ = false;
+    bool templateRoot_ = false; // also set on copies waiting in a pool: never active, never found
+    bool parked_ = false;       // waiting in a pool
 };
 
 } // namespace engine

@@ -31,6 +31,7 @@ World::World() {
 World::~World() {
     // Tear-down runs no hooks: the process is ending, not a scene. Services go first so they can let go of the
     // components they track while those still exist.
+    tearingDown_ = true;
     while (!services_.empty()) services_.pop_back();
     for (auto& s : routines_)
         if (s.top) s.top.destroy();
@@ -181,7 +182,17 @@ void World::FinalizeActorTree(Actor& a) {
         FinalizeActorTree(*a.transform_.children_[i]->actor_);
 }
 
+namespace {
+constexpr std::size_t kSpareLists = 4096;
+constexpr std::size_t kMaxIdleCopies = 8192;
+} // namespace
+
 void World::FreeActorTree(Actor& a) {
+    if (a.ownPool_ >= 0) {
+        const std::int32_t pool = a.ownPool_;
+        a.ownPool_ = -1;
+        DropPool(pool);
+    }
     // children first; the vector is ours to consume
     while (!a.transform_.children_.empty()) {
         Transform* c = a.transform_.children_.back();
@@ -200,6 +211,12 @@ void World::FreeActorTree(Actor& a) {
     RemoveRoot(a);
     ObjectTable::Release(a.Id());
     --actorCount_;
+    if (a.parked_) --parkedCount_;
+    // the lists keep their capacity for the next copies
+    if (a.components_.capacity() > 0 && spareComponentLists_.size() < kSpareLists)
+        spareComponentLists_.push_back(std::move(a.components_));
+    if (a.transform_.children_.capacity() > 0 && spareChildLists_.size() < kSpareLists)
+        spareChildLists_.push_back(std::move(a.transform_.children_));
     actorPool_.Destroy(&a);
 }
 
@@ -243,7 +260,8 @@ void World::ProcessDestroys() {
                 if (!a->isRoot_) AddRoot(*a);
             }
             for (Actor* a : roots) FinalizeActorTree(*a);
-            for (Actor* a : roots) FreeActorTree(*a);
+            for (Actor* a : roots)
+                if (!Park(*a)) FreeActorTree(*a);
             actors.clear();
             roots.clear();
         }
@@ -267,7 +285,8 @@ Actor* World::Instantiate(const Actor& original, Transform* parent, bool worldPo
     return Clone(original, parent, worldPositionStays, nullptr, nullptr);
 }
 
-Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const Vec3* pos, const Quat* rot) {
+Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const Vec3* pos, const Quat* rot,
+                    bool parked) {
     if (detail::g_cloneRemap) {
         log::Error("Instantiate called while copying '", src.Name(), "'; ignored");
         return nullptr;
@@ -293,13 +312,25 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
     std::sort(cloneMap_.entries.begin(), cloneMap_.entries.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::size_t next = 0;
-    const std::int32_t space = parent ? parent->actor_->space_ : sceneSpace_;
+    const std::int32_t space = parked ? kPersistentSpace : parent ? parent->actor_->space_ : sceneSpace_;
     // 3. copy actors and components with remapping active
     {
         RemapScope scope(cloneMap_);
         for (auto& n : cloneNodes_) {
             const Actor& s = *n.src;
             Actor* a = actorPool_.Create(*this, s.name_, space);
+            if (!s.components_.empty() && !spareComponentLists_.empty()) {
+                a->components_.swap(spareComponentLists_.back());
+                spareComponentLists_.pop_back();
+            }
+            if (!s.transform_.children_.empty() && !spareChildLists_.empty()) {
+                a->transform_.children_.swap(spareChildLists_.back());
+                spareChildLists_.pop_back();
+            }
+            if (parked) {
+                a->parked_ = true;
+                ++parkedCount_;
+            }
             ObjectTable::Bind(cloneIds_[next++], *a);
             a->serial_ = ++actorSerial_;
             ++actorCount_;
@@ -321,7 +352,7 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
                 StoreBase* store = StoreOf(sc->kind_);
                 Component* c = store->Clone(*sc);
                 if (!c) {
-                    log::Error("component ", store->KindName(), " of '", s.name_, "' cannot be copied");
+                    log::Error("component ", store->KindName(), " of '", s.Name(), "' cannot be copied");
                     ObjectTable::Release(newId);
                     continue;
                 }
@@ -335,6 +366,7 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
     }
     // 4. place the root
     Actor* root = cloneNodes_[0].copy;
+    if (parked) root->templateRoot_ = true;
     Transform& rt = root->transform_;
     const Transform& st = src.transform_;
     const Vec3 worldPos = pos ? *pos : st.Position();
@@ -351,6 +383,178 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
     // 5. bring it to life: created/enabled hooks run now, first frames later
     RefreshActive(*root);
     return root;
+}
+
+// ---------------------------------------------------------------- pooled copies
+
+std::int32_t World::PoolOf(const Actor& original) {
+    Actor& o = const_cast<Actor&>(original); // the pool is bookkeeping, not a change to the original
+    if (o.ownPool_ >= 0) return o.ownPool_;
+    std::int32_t i;
+    if (!freePools_.empty()) {
+        i = freePools_.back();
+        freePools_.pop_back();
+    } else {
+        i = static_cast<std::int32_t>(pools_.size());
+        pools_.emplace_back();
+    }
+    pools_[static_cast<std::size_t>(i)].original = o.Id();
+    o.ownPool_ = i;
+    return i;
+}
+
+void World::DropPool(std::int32_t pool) {
+    if (tearingDown_ || pool < 0 || static_cast<std::size_t>(pool) >= pools_.size()) return;
+    ActorPoolSlot& p = pools_[static_cast<std::size_t>(pool)];
+    std::vector<Actor*> idle;
+    idle.swap(p.idle);
+    p.original = {};
+    freePools_.push_back(pool);
+    for (Actor* a : idle) {
+        a->returnPool_ = -1;
+        FreeActorTree(*a);
+    }
+}
+
+bool World::SameShape(const Actor& a, const Actor& b) {
+    if (a.components_.size() != b.components_.size() ||
+        a.transform_.children_.size() != b.transform_.children_.size())
+        return false;
+    for (std::size_t i = 0; i < a.components_.size(); ++i)
+        if (a.components_[i]->kind_ != b.components_[i]->kind_) return false;
+    for (std::size_t i = 0; i < a.transform_.children_.size(); ++i)
+        if (!SameShape(*a.transform_.children_[i]->actor_, *b.transform_.children_[i]->actor_)) return false;
+    return true;
+}
+
+void World::Rekey(Actor& a) {
+    // new generations: every handle to the destroyed life reads as gone, delayed calls to it are dropped
+    ObjectTable::Release(a.Id());
+    ObjectTable::Register(a);
+    a.destroying_ = false;
+    a.parked_ = true;
+    ++parkedCount_;
+    if (a.ownPool_ >= 0) {
+        const std::int32_t pool = a.ownPool_;
+        a.ownPool_ = -1;
+        DropPool(pool);
+    }
+    for (Component* c : a.components_) {
+        ObjectTable::Release(c->Id());
+        ObjectTable::Register(*c);
+        c->destroying_ = false;
+        c->UpdateRunnable();
+    }
+    for (Transform* t : a.transform_.children_) Rekey(*t->actor_);
+}
+
+void World::SetSpaceBelow(Actor& a, std::int32_t space) {
+    a.space_ = space;
+    for (Transform* t : a.transform_.children_) SetSpaceBelow(*t->actor_, space);
+}
+
+bool World::Park(Actor& a) {
+    if (a.returnPool_ < 0 || tearingDown_ || a.templateRoot_) return false;
+    ActorPoolSlot& p = pools_[static_cast<std::size_t>(a.returnPool_)];
+    const auto* original = static_cast<const Actor*>(ObjectTable::Lookup(p.original));
+    if (!original || original->destroying_ || p.idle.size() >= kMaxIdleCopies || !SameShape(*original, a))
+        return false;
+    Rekey(a);
+    a.templateRoot_ = true;
+    SetSpaceBelow(a, kPersistentSpace); // waits out scene loads; the next spawn puts it in its scene
+    RefreshActive(a);
+    p.idle.push_back(&a);
+    return true;
+}
+
+bool World::Reuse(Actor& a, const Actor& original, Transform* parent, const Vec3& pos, const Quat& rot) {
+    if (!SameShape(original, a)) return false;
+    // both hierarchies in the same order, as Clone enumerates them
+    cloneNodes_.clear();
+    cloneMap_.entries.clear();
+    cloneNodes_.push_back({&original, -1, &a});
+    for (std::size_t i = 0; i < cloneNodes_.size(); ++i) {
+        const Actor* s = cloneNodes_[i].src;
+        const Actor* d = cloneNodes_[i].copy;
+        for (std::size_t k = 0; k < s->transform_.children_.size(); ++k)
+            cloneNodes_.push_back(
+                {s->transform_.children_[k]->actor_, static_cast<int>(i), d->transform_.children_[k]->actor_});
+    }
+    for (const auto& n : cloneNodes_) {
+        cloneMap_.entries.emplace_back(n.src->Id().Packed(), n.copy->Id());
+        for (std::size_t k = 0; k < n.src->components_.size(); ++k)
+            cloneMap_.entries.emplace_back(n.src->components_[k]->Id().Packed(), n.copy->components_[k]->Id());
+    }
+    std::sort(cloneMap_.entries.begin(), cloneMap_.entries.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    const std::int32_t space = parent ? parent->actor_->space_ : sceneSpace_;
+    {
+        RemapScope scope(cloneMap_);
+        for (const auto& n : cloneNodes_) {
+            const Actor& s = *n.src;
+            Actor& d = *n.copy;
+            d.name_ = s.name_;
+            d.tag_ = s.tag_;
+            d.layer_ = s.layer_;
+            d.activeSelf_ = s.activeSelf_;
+            d.transform_.localPos_ = s.transform_.localPos_;
+            d.transform_.localRot_ = s.transform_.localRot_;
+            d.transform_.localScale_ = s.transform_.localScale_;
+            d.serial_ = ++actorSerial_;
+            d.space_ = space;
+            d.parked_ = false;
+            --parkedCount_;
+            for (std::size_t k = 0; k < d.components_.size(); ++k) {
+                Component* c = d.components_[k];
+                const ObjectId id = c->Id();
+                StoreOf(c->kind_)->Recopy(c, *s.components_[k]);
+                ObjectTable::Bind(id, *c);
+            }
+        }
+    }
+    a.templateRoot_ = false;
+    Transform& rt = a.transform_;
+    if (parent) {
+        RemoveRoot(a);
+        rt.parent_ = parent;
+        parent->children_.push_back(&rt);
+    }
+    rt.SetPositionAndRotation(pos, rot);
+    rt.MarkDirty();
+    RefreshActive(a);
+    return true;
+}
+
+Actor* World::Spawn(const Actor& original, Vec3 position, Quat rotation, Transform* parent) {
+    if (detail::g_cloneRemap) {
+        log::Error("Spawn called while copying '", original.Name(), "'; ignored");
+        return nullptr;
+    }
+    const std::int32_t pool = PoolOf(original);
+    std::vector<Actor*>& idle = pools_[static_cast<std::size_t>(pool)].idle;
+    while (!idle.empty()) {
+        Actor* a = idle.back();
+        idle.pop_back();
+        if (Reuse(*a, original, parent, position, rotation)) return a;
+        FreeActorTree(*a); // the original changed shape since
+    }
+    Actor* a = Clone(original, parent, true, &position, &rotation);
+    if (a) a->returnPool_ = pool;
+    return a;
+}
+
+void World::Prewarm(const Actor& original, std::size_t count) {
+    const std::int32_t pool = PoolOf(original);
+    for (std::size_t i = 0; i < count && pools_[static_cast<std::size_t>(pool)].idle.size() < kMaxIdleCopies; ++i) {
+        Actor* a = Clone(original, nullptr, false, nullptr, nullptr, true);
+        if (!a) return;
+        a->returnPool_ = pool;
+        pools_[static_cast<std::size_t>(pool)].idle.push_back(a);
+    }
+}
+
+std::size_t World::IdleCopies(const Actor& original) const {
+    return original.ownPool_ < 0 ? 0 : pools_[static_cast<std::size_t>(original.ownPool_)].idle.size();
 }
 
 // ---------------------------------------------------------------- finding

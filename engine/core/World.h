@@ -49,6 +49,9 @@ class StoreBase {
 public:
     virtual ~StoreBase() = default;
     virtual Component* Clone(const Component& src) = 0;
+    // Makes `dst` (of this kind) a fresh copy of `src` in place, keeping its place in the store; false when the
+    // kind cannot be copied.
+    virtual bool Recopy(Component* dst, const Component& src) = 0;
     virtual void Free(Component* c) = 0;
     virtual void RunUpdate() = 0;
     virtual void RunLateUpdate() = 0;
@@ -123,6 +126,22 @@ public:
             return pool.Create(static_cast<const T&>(src));
         } else {
             return nullptr;
+        }
+    }
+    bool Recopy(Component* dst, const Component& src) override {
+        if constexpr (std::is_copy_constructible_v<T>) {
+            T* d = static_cast<T*>(dst);
+            Actor* actor = d->actor_;
+            const KindId k = d->kind_;
+            const std::uint32_t index = d->storeIndex_;
+            d->~T();
+            ::new (static_cast<void*>(d)) T(static_cast<const T&>(src));
+            d->actor_ = actor;
+            d->kind_ = k;
+            d->storeIndex_ = index;
+            return true;
+        } else {
+            return false;
         }
     }
     void Free(Component* c) override { pool.Destroy(static_cast<T*>(c)); }
@@ -216,6 +235,23 @@ public:
         requires std::is_base_of_v<Component, T>
     T* Instantiate(const T& original, P&&... placement);
 
+    // ---- pooled copies, for what is spawned often (bullets, pickups, effects)
+    // Instantiate(original, position, rotation, parent), reusing a copy of `original` that was destroyed
+    // earlier. A reused copy is reset to `original` exactly as a new copy would be (components copied again,
+    // hooks run again) and gets new ids, so handles to its earlier life read as gone. Destroy hands a spawned
+    // copy back to the pool at the end of the frame, unless its hierarchy or components no longer match
+    // `original`.
+    Actor* Spawn(const Actor& original, Vec3 position, Quat rotation = Quat::Identity(),
+                 Transform* parent = nullptr);
+    template <class T>
+        requires std::is_base_of_v<Component, T>
+    T* Spawn(const T& original, Vec3 position, Quat rotation = Quat::Identity(), Transform* parent = nullptr);
+    // Makes copies waiting in the pool now (no hooks run), so the first spawns of a level cost no more than
+    // later ones.
+    void Prewarm(const Actor& original, std::size_t count);
+    // Copies of `original` waiting in its pool.
+    std::size_t IdleCopies(const Actor& original) const;
+
     // ---- finding (templates are never found)
     Actor* FindActor(std::string_view name) const; // active actors only
     Actor* FindWithTag(std::string_view tag) const;
@@ -227,7 +263,7 @@ public:
     std::vector<T*> FindAll(bool includeInactive = false);
     template <class T, class F>
     void ForEach(F&& fn, bool includeInactive = false);
-    std::size_t ActorCount() const { return actorCount_; }
+    std::size_t ActorCount() const { return actorCount_ - parkedCount_; }
     const std::vector<Actor*>& Roots() const { return roots_; }
 
     // ---- scenes
@@ -302,7 +338,20 @@ private:
     void AddRoot(Actor& a);
     void RemoveRoot(Actor& a);
     Actor* NewActor(std::string name, std::int32_t space, Transform* parent);
-    Actor* Clone(const Actor& src, Transform* parent, bool keepWorld, const Vec3* pos, const Quat* rot);
+    Actor* Clone(const Actor& src, Transform* parent, bool keepWorld, const Vec3* pos, const Quat* rot,
+                 bool parked = false);
+    // pools
+    struct ActorPoolSlot {
+        ObjectId original;
+        std::vector<Actor*> idle;
+    };
+    std::int32_t PoolOf(const Actor& original);
+    bool Park(Actor& a);
+    bool Reuse(Actor& a, const Actor& original, Transform* parent, const Vec3& pos, const Quat& rot);
+    void DropPool(std::int32_t pool);
+    static bool SameShape(const Actor& a, const Actor& b);
+    void Rekey(Actor& a);
+    void SetSpaceBelow(Actor& a, std::int32_t space);
     void MarkDestroying(Actor& a);
     void ProcessDestroys();
     void FinalizeComponent(Component& c);
@@ -325,6 +374,13 @@ private:
 
     Pool<Actor, 512> actorPool_;
     std::size_t actorCount_ = 0;
+    std::size_t parkedCount_ = 0; // actors (with their children) waiting in pools
+    std::vector<ActorPoolSlot> pools_;
+    std::vector<std::int32_t> freePools_;
+    bool tearingDown_ = false;
+    // component and child lists of freed actors, kept with their capacity for the next copies
+    std::vector<std::vector<Component*>> spareComponentLists_;
+    std::vector<std::vector<Transform*>> spareChildLists_;
     std::uint64_t actorSerial_ = 0;
     std::vector<Actor*> roots_;
     std::vector<std::unique_ptr<StoreBase>> stores_; // by KindId
@@ -421,6 +477,18 @@ template <class T, class... P>
 T* World::Instantiate(const T& original, P&&... placement) {
     // the component's own actor is copied, with its children
     Actor* copy = Instantiate(original.GetActor(), std::forward<P>(placement)...);
+    if (!copy) return nullptr;
+    const auto& src = original.GetActor().Components();
+    const auto& dst = copy->Components();
+    for (std::size_t i = 0; i < src.size() && i < dst.size(); ++i)
+        if (src[i] == &original) return static_cast<T*>(dst[i]);
+    return nullptr;
+}
+
+template <class T>
+    requires std::is_base_of_v<Component, T>
+T* World::Spawn(const T& original, Vec3 position, Quat rotation, Transform* parent) {
+    Actor* copy = Spawn(original.GetActor(), position, rotation, parent);
     if (!copy) return nullptr;
     const auto& src = original.GetActor().Components();
     const auto& dst = copy->Components();

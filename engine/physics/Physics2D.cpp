@@ -155,8 +155,18 @@ void Physics2D::Register(Rigidbody2D& b) {
 }
 
 void Physics2D::RegroupBelow(Actor& actor) {
-    for (Collider2D* c : colliders_)
-        if (c->GetTransform().IsChildOf(actor.GetTransform())) c->shapeDirty_ = true;
+    // only the body's own hierarchy can change group: a spawn costs its own colliders, not everyone's
+    for (Component* c : actor.Components()) {
+        const KindId k = c->Kind();
+        if (k >= colliderKinds_.size()) colliderKinds_.resize(k + 1, -1);
+        if (colliderKinds_[k] < 0) colliderKinds_[k] = dynamic_cast<const Collider2D*>(c) ? 1 : 0;
+        if (colliderKinds_[k] == 1) {
+            auto* col = static_cast<Collider2D*>(c);
+            if (col->physics_ == this) col->shapeDirty_ = true;
+        }
+    }
+    for (Transform* t : actor.GetTransform().Children())
+        RegroupBelow(t->GetActor());
 }
 
 void Physics2D::Unregister(Rigidbody2D& b) {

@@ -78,6 +78,7 @@ private:
     std::vector<Collider2D*> colliders_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<std::int8_t> listenerKinds_; // by KindId: -1 unknown, 0 no, 1 yes
+    std::vector<std::int8_t> colliderKinds_; // the same for Collider2D
     std::vector<ContactEvent2D> events_;     // copied out so queries inside callbacks cannot disturb them
     std::vector<QueryHit2D> hitScratch_;
     std::vector<ProxyId> proxyScratch_;

@@ -47,4 +47,37 @@ TEST(Allocation, SteadyFramesDoNotAllocate) {
     EXPECT_GT(world.FindFirst<Drifter>()->pulses, 0);
 }
 
+struct Fuse : Component {
+    int left = 20;
+    void Update() override {
+        if (--left == 0) GetWorld().Destroy(&GetActor());
+    }
+};
+
+TEST(Allocation, SteadySpawningDoesNotAllocate) {
+    // copies made and destroyed every frame, pooled and fresh, with names longer than a short-string buffer
+    if (!testsupport::kCountsAllocations) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+    World world;
+    Actor* tpl = world.CreateTemplate("EnemyBulletRoundGlowing");
+    tpl->SetTag("EnemyBulletTagLongerThanSixteen");
+    tpl->AddComponent<Fuse>();
+    tpl->AddComponent<Drifter>();
+    world.CreateActor("EnemyBulletGlowChild", &tpl->GetTransform());
+    auto frame = [&](int f) {
+        for (int i = 0; i < 30; ++i) {
+            const Vec3 at{float(i), float(f % 50), 0};
+            if (i % 2)
+                world.Spawn(*tpl, at);
+            else
+                world.Instantiate(*tpl, at);
+        }
+        world.Step(1.0 / 60);
+    };
+    for (int f = 0; f < 60; ++f) frame(f); // warm up: pools, stores and lists reach their size
+    testsupport::AllocationCounter counter;
+    for (int f = 60; f < 180; ++f) frame(f);
+    EXPECT_EQ(counter.Stop(), 0);
+    EXPECT_GT(world.IdleCopies(*tpl), 0u);
+}
+
 } // namespace

@@ -92,3 +92,52 @@ TEST(PhysicsSteadyState, CrowdedFramesDoNotAllocate) {
     EXPECT_GT(heard, 0) << "the screen really was crowded";
     EXPECT_GT(world.FindActor("Gunner")->GetComponent<Gunner>()->found, 0);
 }
+
+namespace {
+// Lives a fixed number of frames, as a bullet leaving the screen does.
+class Fuse final : public Component, public ContactListener2D {
+public:
+    int left = 30;
+    int heard = 0;
+    void Update() override {
+        if (--left == 0) GetWorld().Destroy(&GetActor());
+    }
+    void OnTriggerEnter2D(Collider2D&) override { ++heard; }
+};
+} // namespace
+
+TEST(PhysicsSteadyState, SpawningBulletsAmongACrowdDoesNotAllocate) {
+    if (!testsupport::kCountsAllocations) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+    World world;
+    Physics2D& physics = Physics2D::Of(world);
+    physics.IgnoreLayerCollision(11, 11);
+    for (int i = 0; i < 500; ++i) {
+        Actor* a = world.CreateActor("Enemy");
+        a->SetLayer(10);
+        a->GetTransform().SetPosition({-11.0f + float(i % 23), float(i % 40), 0});
+        a->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+        a->AddComponent<Rigidbody2D>();
+    }
+    Actor* bullet = world.CreateTemplate("EnemyBulletRoundGlowing");
+    bullet->SetLayer(11);
+    auto* c = bullet->AddComponent<CircleCollider2D>();
+    c->SetRadius(0.2f);
+    c->SetTrigger(true);
+    bullet->AddComponent<Rigidbody2D>()->velocity = {0, -8};
+    bullet->AddComponent<Fuse>();
+    auto frame = [&](int f) {
+        for (int i = 0; i < 40; ++i)
+            world.Spawn(*bullet, Vec3{-10.0f + 0.5f * float(i), 40.0f - float(f % 10), 0});
+        world.Step(1.0 / 60);
+    };
+    for (int f = 0; f < 90; ++f)
+        frame(f);
+    testsupport::AllocationCounter counter;
+    for (int f = 90; f < 180; ++f)
+        frame(f);
+    EXPECT_EQ(counter.Stop(), 0);
+    EXPECT_GT(physics.ContactCount(), 0u) << "spawned bullets meet the crowd";
+    // the crowd and the bullets of the last 29 frames; waiting copies hold no collider
+    EXPECT_EQ(physics.ColliderCount(), 500u + 40u * 29u);
+    EXPECT_EQ(world.IdleCopies(*bullet), 40u) << "only the copies destroyed this frame wait for the next spawns";
+}
