@@ -67,6 +67,12 @@ void TPopUp::Show() {
 }
 
 void TPopUp::Hide() {
+    if (EventSystem* es = EventSystem::Current()) {
+        Actor* sel = es->CurrentSelected();
+        Actor* back = returnTo_.Get();
+        if ((!sel || IsOwnButton(sel)) && back && back->ActiveInHierarchy()) es->SetSelected(back);
+    }
+    returnTo_ = nullptr;
     if (auto* f = GetActor().GetComponent<TPopUpFader>()) f->Hide();
     else GetActor().SetActive(false);
 }
@@ -167,6 +173,7 @@ void TPopUp::Update() {
         if (auto* other = sel->GetComponentInParent<TPopUp>(); other && other != this && other->IsShown()) return;
     for (Button* b : {confirmBtn.Get(), midBtn.Get(), declineBtn.Get()})
         if (b && b->GetActor().ActiveInHierarchy()) {
+            if (sel) returnTo_ = sel;
             es->SetSelected(&b->GetActor());
             return;
         }

@@ -55,10 +55,12 @@ public:
     bool IsOwnButton(const engine::Actor* actor) const;
 
     // Keeps the UI's selection on one of this dialog's buttons while it is shown, so keyboard and game-pad
-    // navigation never wander into the screen behind it.
+    // navigation never wander into the screen behind it. Closing gives the selection back to the control
+    // that had it.
     void Update() override;
 
 private:
+    engine::Ref<engine::Actor> returnTo_;
     using Slot = std::function<void()> PopUpProps::*;
     void Wire(engine::ui::Button* button, Slot slot);
     void Caption(const engine::Ref<engine::ui::Text>& label, const std::string& text);

@@ -122,6 +122,9 @@ TEST_F(PopUps, KeyboardNavigationStaysInsideTheDialog) {
     Click({540, 1700});
     EXPECT_EQ(behindPresses, 1);
     EXPECT_EQ(declines + confirms, 1);
+    layer->CloseGenericPopUp();
+    Settle();
+    EXPECT_EQ(Selected(), "ScreenButton") << "closing hands the selection back";
 }
 
 TEST_F(PopUps, ConsentAtFirstStartDeclineLeadsOnlyBackOrOut) {
