@@ -160,6 +160,7 @@ void TPopUpManager::InitPopUpManager() {
     Preferences::SetInt("personalized_ads", 1);
     Preferences::SetInt(RATE_US_KEY, 0);
     SavePrefs();
+    elog::Info("asking for consent");
     ShowGDPRPopUp();
 }
 

@@ -1,5 +1,5 @@
-// The first start under a real window: the consent dialog over a fresh data folder, a real click on accept,
-// and a second start that asks nothing.
+// The first start under a real window: the consent question before the first scene on a fresh data folder,
+// a real click on accept, and a second start that asks nothing.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -16,8 +16,8 @@ namespace L = popup_layout;
 struct Consent : Xvfb {
     std::string Screenshot(const char* name) {
         const fs::path shot = dir / name;
-        const int rc = Run(Binary() + " --scene Gallery --frames 60 --data-dir " + (dir / "data").string() +
-                           " --screenshot " + shot.string() + "\n");
+        const int rc = Run(Binary() + " --frames 60 --data-dir " + (dir / "data").string() + " --screenshot " +
+                           shot.string() + " > " + (dir / name).string() + ".log 2>&1\n");
         EXPECT_EQ(rc, 0) << ReadAll(dir / "out.log");
         return shot.string();
     }
@@ -36,11 +36,13 @@ TEST_F(Consent, AcceptedOnceNeverAskedAgain) {
     // the accept button's bright face, left of its caption
     const engine::Vec2 accept = L::kConsentAccept;
     EXPECT_TRUE(Bright(first.At({accept.x - 150, accept.y}))) << "the consent dialog is open";
+    const std::string firstLog = ReadAll(dir / "first.png.log");
+    EXPECT_NE(firstLog.find("asking for consent"), std::string::npos) << firstLog;
     EXPECT_EQ(Preferences()["ints"].value("gdpr", 0), 0);
 
     const std::string log = (dir / "game.log").string();
     std::ostringstream s;
-    s << Binary() << " --scene Gallery --frames 1200 --data-dir " << (dir / "data").string() << " > " << log
+    s << Binary() << " --frames 1200 --data-dir " << (dir / "data").string() << " > " << log
       << " 2>&1 &\n"
       << "pid=$!\n"
       << ClickScript(accept.x / 1080.0f, 1.0f - accept.y / 1920.0f)
@@ -55,15 +57,16 @@ TEST_F(Consent, AcceptedOnceNeverAskedAgain) {
       << "kill $pid 2>/dev/null; wait $pid 2>/dev/null\n"
       << "exit 0\n";
     ASSERT_EQ(Run(s.str()), 0) << ReadAll(dir / "out.log");
-    EXPECT_NE(ReadAll(log).find("consent given"), std::string::npos) << ReadAll(log);
+    const std::string played = ReadAll(log);
+    EXPECT_NE(played.find("consent given"), std::string::npos) << played;
+    EXPECT_NE(played.find("start-up: on to "), std::string::npos) << "the first scene follows: " << played;
     EXPECT_EQ(Preferences()["ints"].value("gdpr", 0), 1) << ReadAll(dir / "data" / "preferences.json");
 
     Png again;
     ASSERT_TRUE(ReadPng(Screenshot("again.png"), again)) << ReadAll(dir / "out.log");
+    const std::string againLog = ReadAll(dir / "again.png.log");
+    EXPECT_EQ(againLog.find("asking for consent"), std::string::npos) << againLog;
     EXPECT_FALSE(Bright(again.At({accept.x - 150, accept.y}))) << "no dialog on the next start";
-    // the gallery's own launch button is lit, not dimmed behind a backdrop
-    EXPECT_TRUE(Bright(again.At({120, 1005})));
-    EXPECT_FALSE(Bright(first.At({120, 1005})));
 }
 
 } // namespace
