@@ -1,6 +1,6 @@
-// The pop-up layer lives from the start of the run. Until the main menu asks for consent itself, a first start
-// asks in a start-up scene of its own before the first scene loads; a scene named on the command line gets
-// the question over it instead.
+// The pop-up layer lives from the start of the run. Until the main menu asks for consent itself, a first
+// start asks in a start-up scene of its own before the first scene loads; a scene named on the command line
+// gets the question over it instead.
 #include "app/Setup.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"

@@ -34,7 +34,8 @@ void ReadJson(engine::json::Reader& r, ShellLinks& links) {
     Address(r, "storePage", links.storePage);
     Address(r, "privacyPage", links.privacyPage);
     r.Member("otherGames", links.otherGames);
-    std::erase_if(links.otherGames, [](const ShellLinks::OtherGame& g) { return g.nickname.empty() || g.url.empty(); });
+    std::erase_if(links.otherGames,
+                  [](const ShellLinks::OtherGame& g) { return g.nickname.empty() || g.url.empty(); });
 }
 
 const ShellLinks::OtherGame* ShellLinks::FindGame(std::string_view nickname) const {
@@ -47,7 +48,8 @@ const ShellLinks& ShellLinks::Get() {
     auto& c = Current();
     if (!c) {
         ShellLinks links;
-        if (!engine::json::LoadResource(kResource, links)) engine::log::Warn("no store links; store buttons open nothing");
+        if (!engine::json::LoadResource(kResource, links))
+            engine::log::Warn("no store links; store buttons open nothing");
         c = std::move(links);
     }
     return *c;

@@ -1,7 +1,8 @@
 #pragma once
 // Web addresses the dialogs open: the game's own store page, the privacy policy and the store pages of our
 // other games. They
-// are build settings, read from the resource "Settings/Links" on first use; a port or a test may replace them. Addresses that are not plain http(s) are dropped with a log line when read.
+// are build settings, read from the resource "Settings/Links" on first use; a port or a test may replace
+// them. Addresses that are not plain http(s) are dropped with a log line when read.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -62,8 +62,10 @@ void TPopUpFader::SetInteractive(bool on) {
 // ---------------------------------------------------------------- panel
 
 void TPopUp::Show() {
-    if (auto* f = GetActor().GetComponent<TPopUpFader>()) f->Show();
-    else GetActor().SetActive(true);
+    if (auto* f = GetActor().GetComponent<TPopUpFader>())
+        f->Show();
+    else
+        GetActor().SetActive(true);
 }
 
 void TPopUp::Hide() {
@@ -73,8 +75,10 @@ void TPopUp::Hide() {
         if ((!sel || IsOwnButton(sel)) && back && back->ActiveInHierarchy()) es->SetSelected(back);
     }
     returnTo_ = nullptr;
-    if (auto* f = GetActor().GetComponent<TPopUpFader>()) f->Hide();
-    else GetActor().SetActive(false);
+    if (auto* f = GetActor().GetComponent<TPopUpFader>())
+        f->Hide();
+    else
+        GetActor().SetActive(false);
 }
 
 bool TPopUp::IsShown() const {
@@ -170,7 +174,8 @@ void TPopUp::Update() {
     if (IsOwnButton(sel)) return;
     // another open dialog holding the selection keeps it; two panels never pull it back and forth
     if (sel)
-        if (auto* other = sel->GetComponentInParent<TPopUp>(); other && other != this && other->IsShown()) return;
+        if (auto* other = sel->GetComponentInParent<TPopUp>(); other && other != this && other->IsShown())
+            return;
     for (Button* b : {confirmBtn.Get(), midBtn.Get(), declineBtn.Get()})
         if (b && b->GetActor().ActiveInHierarchy()) {
             if (sel) returnTo_ = sel;

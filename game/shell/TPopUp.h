@@ -30,7 +30,8 @@ private:
 
 class TPopUp final : public engine::Component {
 public:
-    engine::Ref<engine::ui::Text> title, popUpTxt, confirmBtnTxt, adsTxt, midBtnTxt, declineBtnTxt, tokensText;
+    engine::Ref<engine::ui::Text> title, popUpTxt, confirmBtnTxt, adsTxt, midBtnTxt, declineBtnTxt,
+        tokensText;
     engine::Ref<engine::ui::Button> confirmBtn, midBtn, declineBtn;
     engine::Ref<engine::AudioClip> buttonsSound;
     // The pop-up layer's own player: the click is heard even when the button hid this panel.

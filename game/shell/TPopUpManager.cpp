@@ -6,8 +6,8 @@
 #include "engine/platform/OpenUrl.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/EventSystem.h"
-#include "game/progression/SFTokensManager.h"
 #include "game/localisation/TranslationManager.h"
+#include "game/progression/SFTokensManager.h"
 #include "game/shell/ShellLinks.h"
 #include "game/state/SFGameData.h"
 
@@ -88,8 +88,10 @@ void TPopUpManager::ShowBg(const Ref<Actor>& a, bool on) {
     Actor* actor = a.Get();
     if (!actor) return;
     if (auto* f = actor->GetComponent<TPopUpFader>()) {
-        if (on) f->Show();
-        else f->Hide();
+        if (on)
+            f->Show();
+        else
+            f->Hide();
     } else {
         actor->SetActive(on);
     }
@@ -250,7 +252,8 @@ void TPopUpManager::DontLikeGamePopUp() {
     CloseRateUsPopUp();
     PopUpProps p;
     p.titleTxt = TranslationManager::Instance().GetText("popup_rate_answer_no_title");
-    p.midBtnTxt = TranslationManager::Instance().GetText("home_window_notificationsettings_popup_close_generic");
+    p.midBtnTxt =
+        TranslationManager::Instance().GetText("home_window_notificationsettings_popup_close_generic");
     p.descTxt = TranslationManager::Instance().GetText("popup_rate_answer_no_description");
     p.confirmAction = [] {
         if (TPopUpManager* m = Live()) m->CloseGenericPopUp();
@@ -264,7 +267,8 @@ void TPopUpManager::LikeGamePopUp() {
     p.hasTwoBtns = true;
     p.confirmBtnTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_rate");
     p.declineBtnTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_later");
-    p.descTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_description", RATING_REWARD_TOKENS);
+    p.descTxt =
+        TranslationManager::Instance().GetText("popup_rate_answer_yes_description", RATING_REWARD_TOKENS);
     p.confirmAction = [] {
         if (TPopUpManager* m = Live()) m->GoToGamePage();
     };
@@ -278,8 +282,10 @@ void TPopUpManager::GoToGamePage() {
     Preferences::SetInt(HAS_RATED_KEY, RATED_PENDING);
     SavePrefs();
     const std::string& page = ShellLinks::Get().storePage;
-    if (page.empty()) elog::Warn("no store page is set; nothing to open");
-    else OpenUrl(page);
+    if (page.empty())
+        elog::Warn("no store page is set; nothing to open");
+    else
+        OpenUrl(page);
     CloseRateUsPopUp();
 }
 
@@ -287,7 +293,8 @@ void TPopUpManager::ShowTakeTokensForRatingPopUp() {
     PopUpProps p;
     p.titleTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_thanks_title");
     p.midBtnTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_thanks_collect");
-    p.descTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_thanks_description", RATING_REWARD_TOKENS);
+    p.descTxt = TranslationManager::Instance().GetText("popup_rate_answer_yes_thanks_description",
+                                                       RATING_REWARD_TOKENS);
     p.confirmAction = [] {
         if (TPopUpManager* m = Live()) m->GrantTokensOnRating();
     };

@@ -16,8 +16,8 @@ namespace L = popup_layout;
 struct Consent : Xvfb {
     std::string Screenshot(const char* name) {
         const fs::path shot = dir / name;
-        const int rc = Run(Binary() + " --frames 60 --data-dir " + (dir / "data").string() + " --screenshot " +
-                           shot.string() + " > " + (dir / name).string() + ".log 2>&1\n");
+        const int rc = Run(Binary() + " --frames 60 --data-dir " + (dir / "data").string() +
+                           " --screenshot " + shot.string() + " > " + (dir / name).string() + ".log 2>&1\n");
         EXPECT_EQ(rc, 0) << ReadAll(dir / "out.log");
         return shot.string();
     }
@@ -42,8 +42,7 @@ TEST_F(Consent, AcceptedOnceNeverAskedAgain) {
 
     const std::string log = (dir / "game.log").string();
     std::ostringstream s;
-    s << Binary() << " --frames 1200 --data-dir " << (dir / "data").string() << " > " << log
-      << " 2>&1 &\n"
+    s << Binary() << " --frames 1200 --data-dir " << (dir / "data").string() << " > " << log << " 2>&1 &\n"
       << "pid=$!\n"
       << ClickScript(accept.x / 1080.0f, 1.0f - accept.y / 1920.0f)
       // a loaded machine may still be starting the game at the first click: click again until it answers

@@ -163,7 +163,8 @@ void Build(World& w) {
     int i = 0;
     for (const Entry& e : kEntries) {
         Text* t = nullptr;
-        Button* b = popup_layer::CreateButton(w, page, e.name, DialogButton(i), kDialogButtonSize, false, &t, 44);
+        Button* b =
+            popup_layer::CreateButton(w, page, e.name, DialogButton(i), kDialogButtonSize, false, &t, 44);
         Caption(t, e.key);
         b->onClick.AddListener([show = e.show, p = Ref<Actor>(page)] {
             if (Actor* a = p.Get()) show(*a);
@@ -191,7 +192,8 @@ void Build(World& w) {
         const auto& names = tm.AvailableLanguagesNative();
         auto it = names.find(codes[k]);
         t->SetText(it != names.end() ? it->second : codes[k]);
-        b->onClick.AddListener([code = std::string(codes[k])] { TranslationManager::Instance().ChangeLanguage(code); });
+        b->onClick.AddListener(
+            [code = std::string(codes[k])] { TranslationManager::Instance().ChangeLanguage(code); });
     }
 
     popup_layer::CreateWaitOverlay(w, page);
@@ -204,7 +206,8 @@ void Build(World& w) {
 
 Button* AddDialogsLink(World& w, Actor* canvas) {
     Text* t = nullptr;
-    Button* b = popup_layer::CreateButton(w, canvas, "DialogsButton", kDialogsLink, kDialogsLinkSize, false, &t, 32);
+    Button* b =
+        popup_layer::CreateButton(w, canvas, "DialogsButton", kDialogsLink, kDialogsLinkSize, false, &t, 32);
     Caption(t, "gallery_dialogs");
     b->onClick.AddListener([p = Ref<Actor>(canvas)] {
         if (Actor* a = p.Get()) a->GetWorld().LoadScene(kDialogsSceneName);

@@ -35,8 +35,8 @@ ShapeRef Gem() {
     return s;
 }
 
-ShapeRef Star(bool lit) {
-    static ShapeRef on = [] {
+ShapeRef Star() {
+    static ShapeRef s = [] {
         Shape sh("PopUpStar");
         sh.Add(Shape::Part(Shape::Star(5, 0.5f, 0.22f), C(0xFFC542)))
             .Gradient({0.2f, 1}, C(0xFF8A1E), C(0xFFF1A0))
@@ -44,13 +44,7 @@ ShapeRef Star(bool lit) {
         sh.Add(Shape::Part(Shape::Star(5, 0.2f, 0.09f), C(0xFFFBE8, 0.85f))).Additive();
         return Share(std::move(sh));
     }();
-    static ShapeRef off = [] {
-        Shape sh("PopUpStarEmpty");
-        sh.Add(Shape::Part(Shape::Star(5, 0.5f, 0.22f), C(0x1A2A55)))
-            .Outline(0.035f, C(0xFFC542, 0.7f));
-        return Share(std::move(sh));
-    }();
-    return lit ? on : off;
+    return s;
 }
 
 ShapeRef Play() {
@@ -89,7 +83,11 @@ ShapeRef Shield() {
             .Gradient({0, 1}, C(0x0B2A66), C(0x35B8FF))
             .Outline(0.04f, C(0x9FF6FF));
         // check mark on the shield
-        sh.Add(Shape::Part({{-0.2f, 0.02f}, {-0.07f, -0.12f}, {0.2f, 0.2f}, {0.25f, 0.14f}, {-0.07f, -0.24f},
+        sh.Add(Shape::Part({{-0.2f, 0.02f},
+                            {-0.07f, -0.12f},
+                            {0.2f, 0.2f},
+                            {0.25f, 0.14f},
+                            {-0.07f, -0.24f},
                             {-0.26f, -0.04f}},
                            C(0xE8FFFF)));
         return Share(std::move(sh));
@@ -131,15 +129,20 @@ ShapeRef GameEmblem(int slot) {
         // a ringed planet
         [] {
             Shape sh("EmblemPlanet");
-            sh.Add(Shape::Part(Shape::Circle(0.34f, 40), C(0x6A4CFF))).Gradient({0.4f, 1}, C(0x2A1470), C(0xC7A8FF));
-            sh.Add(Shape::Part(Shape::Ellipse(0.52f, 0.12f, 40), C(0xFF77C8))).NoFill().Outline(0.045f, C(0xFF9AD8));
+            sh.Add(Shape::Part(Shape::Circle(0.34f, 40), C(0x6A4CFF)))
+                .Gradient({0.4f, 1}, C(0x2A1470), C(0xC7A8FF));
+            sh.Add(Shape::Part(Shape::Ellipse(0.52f, 0.12f, 40), C(0xFF77C8)))
+                .NoFill()
+                .Outline(0.045f, C(0xFF9AD8));
             return Share(std::move(sh));
         }(),
         // a racing chevron
         [] {
             Shape sh("EmblemChevron");
-            sh.Add(Shape::Part({{-0.45f, -0.35f}, {0, 0.4f}, {0.45f, -0.35f}, {0.2f, -0.35f}, {0, 0}, {-0.2f, -0.35f}},
-                               C(0x35E0FF)))
+            sh
+                .Add(Shape::Part(
+                    {{-0.45f, -0.35f}, {0, 0.4f}, {0.45f, -0.35f}, {0.2f, -0.35f}, {0, 0}, {-0.2f, -0.35f}},
+                    C(0x35E0FF)))
                 .Gradient({0, 1}, C(0x1268D0), C(0xB8FBFF));
             return Share(std::move(sh));
         }(),

@@ -6,7 +6,7 @@
 namespace popup_art {
 
 engine::ShapeRef Gem();
-engine::ShapeRef Star(bool lit);
+engine::ShapeRef Star();
 engine::ShapeRef Play();
 engine::ShapeRef Cross();
 engine::ShapeRef Shield();

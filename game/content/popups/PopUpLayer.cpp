@@ -57,9 +57,10 @@ std::shared_ptr<const AnimatorController> FadeController(bool pop) {
         closing.Event(0.15f, "Closed");
         if (withScale) {
             closed.Curve("", "Transform.localScale", {{0, Vec3{0.9f, 0.9f, 1}}, {0.1f, Vec3{0.9f, 0.9f, 1}}});
-            opening.Curve("", "Transform.localScale",
-                          {{0, Vec3{0.86f, 0.86f, 1}}, {0.15f, Vec3{1.025f, 1.025f, 1}}, {0.22f, Vec3{1, 1, 1}}},
-                          Interp::Smooth);
+            opening.Curve(
+                "", "Transform.localScale",
+                {{0, Vec3{0.86f, 0.86f, 1}}, {0.15f, Vec3{1.025f, 1.025f, 1}}, {0.22f, Vec3{1, 1, 1}}},
+                Interp::Smooth);
             open.Curve("", "Transform.localScale", {{0, Vec3{1, 1, 1}}, {0.1f, Vec3{1, 1, 1}}});
             closing.Curve("", "Transform.localScale", {{0, Vec3{1, 1, 1}}, {0.15f, Vec3{0.93f, 0.93f, 1}}},
                           Interp::Smooth);
@@ -87,9 +88,11 @@ std::shared_ptr<const AnimatorController> FadeController(bool pop) {
 std::shared_ptr<const AnimatorController> NoticeController() {
     static auto c = [] {
         ClipBuilder clip("Notice", 2.6f);
-        clip.Curve("", "CanvasGroup.alpha", {{0, 0.0f}, {0.2f, 1.0f}, {2.2f, 1.0f}, {2.6f, 0.0f}}, Interp::Smooth);
+        clip.Curve("", "CanvasGroup.alpha", {{0, 0.0f}, {0.2f, 1.0f}, {2.2f, 1.0f}, {2.6f, 0.0f}},
+                   Interp::Smooth);
         clip.Curve("", "Transform.localScale",
-                   {{0, Vec3{0.92f, 0.92f, 1}}, {0.2f, Vec3{1, 1, 1}}, {2.6f, Vec3{1, 1, 1}}}, Interp::Smooth);
+                   {{0, Vec3{0.92f, 0.92f, 1}}, {0.2f, Vec3{1, 1, 1}}, {2.6f, Vec3{1, 1, 1}}},
+                   Interp::Smooth);
         clip.Event(2.6f, "Closed");
         ControllerBuilder b("NoAdNotice");
         b.State("Show", clip.Build());
@@ -154,7 +157,8 @@ struct Builder {
     Actor* Panel(const char* name, Vec2 size) {
         Actor* a = El(name, L::kCentre, size, root);
         AddFader(a, true);
-        auto* bloom = El("Bloom", {size.x / 2, size.y / 2}, {size.x + 28, size.y + 28}, a)->AddComponent<Image>();
+        auto* bloom =
+            El("Bloom", {size.x / 2, size.y / 2}, {size.x + 28, size.y + 28}, a)->AddComponent<Image>();
         bloom->color = C(0x2FD8FF, 0.10f);
         bloom->bevel = 54;
         bloom->additive = true;
@@ -253,8 +257,9 @@ struct Builder {
         Icon("Shield", popup_art::Shield(), {s.x / 2, s.y - 130}, 150, a);
         p->title = Fixed(Label("Title", "", {s.x / 2, s.y - 265}, {s.x - 100, 90}, 60, kTitle, a, kHeading),
                          "consent_title");
-        p->popUpTxt = Fixed(Label("Body", "", {s.x / 2, 615}, {s.x - 130, 400}, 38, kBody, a, kBodyFont, true),
-                            "consent_description");
+        p->popUpTxt =
+            Fixed(Label("Body", "", {s.x / 2, 615}, {s.x - 130, 400}, 38, kBody, a, kBodyFont, true),
+                  "consent_description");
         // the privacy policy, as a quiet text button
         Text* link = nullptr;
         Button* privacy = MakeButton("PrivacyBtn", {s.x / 2, 300}, {560, 100}, false, a, &link, 36);
@@ -284,7 +289,7 @@ struct Builder {
         Actor* a = Panel("RateUsPopUp", s);
         TPopUp* p = Finish(a);
         for (int i = 0; i < 5; ++i)
-            Icon("Star", popup_art::Star(true), {s.x / 2 + float(i - 2) * 120, s.y - 130}, 100, a);
+            Icon("Star", popup_art::Star(), {s.x / 2 + float(i - 2) * 120, s.y - 130}, 100, a);
         p->title = Label("Title", "", {s.x / 2, s.y - 245}, {s.x - 100, 80}, 54, kTitle, a, kHeading);
         p->popUpTxt = Label("Body", "", {s.x / 2, 400}, {s.x - 120, 260}, 42, kBody, a, kBodyFont, true);
         StandardButtons(*p, a, true);
@@ -341,9 +346,11 @@ struct Builder {
         const Vec2 s = L::kSkipSize;
         Actor* a = Panel("SkipUpgradeTimePopUp", s);
         TPopUp* p = Finish(a);
-        p->popUpTxt = Fixed(Label("Body", "", {s.x / 2, s.y - 110}, {s.x - 280, 70}, 40, kMuted, a, kButtonFont),
-                            "popup_hurry_description");
-        p->title = Label("Title", "00:00:00", {s.x / 2, s.y - 225}, {s.x - 100, 120}, 100, kCyan, a, kHeading);
+        p->popUpTxt =
+            Fixed(Label("Body", "", {s.x / 2, s.y - 110}, {s.x - 280, 70}, 40, kMuted, a, kButtonFont),
+                  "popup_hurry_description");
+        p->title =
+            Label("Title", "00:00:00", {s.x / 2, s.y - 225}, {s.x - 100, 120}, 100, kCyan, a, kHeading);
         Text* t = nullptr;
         p->midBtn = MakeButton("MidBtn", {s.x - 90, s.y - 90}, {124, 124}, false, a, nullptr);
         Icon("Cross", popup_art::Cross(), {62, 62}, 76, &p->midBtn->GetActor());
@@ -351,13 +358,17 @@ struct Builder {
         p->confirmBtn = MakeButton("ConfirmBtn", {240, 270}, option, true, a, nullptr);
         Actor* pay = &p->confirmBtn->GetActor();
         Icon("Gem", popup_art::Gem(), {option.x / 2, 285}, 110, pay);
-        p->confirmBtnTxt = t = Label("Price", "", {option.x / 2, 175}, {option.x - 40, 90}, 72, kInk, pay, kHeading);
-        p->tokensText = Label("Tokens", "", {option.x / 2, 80}, {option.x - 40, 60}, 36, kInk, pay, kButtonFont);
+        p->confirmBtnTxt = t =
+            Label("Price", "", {option.x / 2, 175}, {option.x - 40, 90}, 72, kInk, pay, kHeading);
+        p->tokensText =
+            Label("Tokens", "", {option.x / 2, 80}, {option.x - 40, 60}, 36, kInk, pay, kButtonFont);
         p->declineBtn = MakeButton("DeclineBtn", {680, 270}, option, false, a, nullptr);
         Actor* watch = &p->declineBtn->GetActor();
         Icon("Play", popup_art::Play(), {option.x / 2, 285}, 110, watch);
-        p->declineBtnTxt = Label("Skip", "", {option.x / 2, 175}, {option.x - 40, 90}, 56, kCyan, watch, kHeading);
-        p->adsTxt = Label("Watch", "", {option.x / 2, 80}, {option.x - 40, 60}, 36, kBody, watch, kButtonFont);
+        p->declineBtnTxt =
+            Label("Skip", "", {option.x / 2, 175}, {option.x - 40, 90}, 56, kCyan, watch, kHeading);
+        p->adsTxt =
+            Label("Watch", "", {option.x / 2, 80}, {option.x - 40, 60}, 36, kBody, watch, kButtonFont);
         Pair(p->confirmBtn.Get(), p->declineBtn.Get());
         Explicit(p->midBtn.Get());
         p->confirmBtn->navigation.up = p->midBtn;
@@ -453,11 +464,12 @@ WaitBGTimer* CreateWaitOverlay(World& world, Actor* parent) {
     auto* spin = spinner->GetActor().AddComponent<Animator>();
     spin->updateMode = AnimatorUpdateMode::UnscaledTime;
     spin->SetController(SpinnerController());
-    timer->text = b.Label("Text", WaitBGTimer::LOADING_TEXT, {540, 985}, {780, 170}, 40, kTitle, a, kBodyFont,
-                          true);
+    timer->text =
+        b.Label("Text", WaitBGTimer::LOADING_TEXT, {540, 985}, {780, 170}, 40, kTitle, a, kBodyFont, true);
     Text* caption = nullptr;
     Button* close = b.MakeButton("CloseBtn", {540, 790}, {360, 120}, false, a, &caption);
-    caption->GetActor().AddComponent<TranslationTextHandler>("home_window_notificationsettings_popup_close_generic");
+    caption->GetActor().AddComponent<TranslationTextHandler>(
+        "home_window_notificationsettings_popup_close_generic");
     close->onClick.AddListener([t = Ref<WaitBGTimer>(timer)] {
         if (WaitBGTimer* w = t.Get()) w->OnClose();
     });

@@ -15,7 +15,8 @@ TPopUpManager* Create(engine::World& world);
 WaitBGTimer* CreateWaitOverlay(engine::World& world, engine::Actor* parent);
 
 // A button in the dialogs' style under `parent`, centred at `centre` of it; its caption label in *caption.
-engine::ui::Button* CreateButton(engine::World& world, engine::Actor* parent, const char* name, engine::Vec2 centre,
-                                 engine::Vec2 size, bool primary, engine::ui::Text** caption, int fontSize = 50);
+engine::ui::Button* CreateButton(engine::World& world, engine::Actor* parent, const char* name,
+                                 engine::Vec2 centre, engine::Vec2 size, bool primary,
+                                 engine::ui::Text** caption, int fontSize = 50);
 
 } // namespace popup_layer

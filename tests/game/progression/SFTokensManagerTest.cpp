@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/progression/SFTokensManager.h"
 #include "game/localisation/TranslationManager.h"
+#include "game/progression/SFTokensManager.h"
 #include "tests/game/shell/PopUpTestEnv.h"
 
 using orlivane::translation::TranslationManager;

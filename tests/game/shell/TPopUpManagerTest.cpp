@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Preferences.h"
-#include "game/progression/SFTokensManager.h"
 #include "game/localisation/TranslationManager.h"
+#include "game/progression/SFTokensManager.h"
 #include "game/shell/WaitBGTimer.h"
 #include "tests/game/shell/PopUpTestEnv.h"
 #include "tests/support/CountingAllocator.h"
@@ -181,11 +181,9 @@ TEST_F(PopUps, RatePromptShowsOncePerSixFinishedLevelsAndOnlyOnTheMap) {
         bool shows;
         int rateusAfter;
     } steps[] = {
-        {6, "LevelSelection", true, 6},
-        {6, "LevelSelection", false, 6},
+        {6, "LevelSelection", true, 6},   {6, "LevelSelection", false, 6},
         {12, "Other", false, 6}, // considered only from the level selection screen
-        {12, "LevelSelection", true, 12},
-        {12, "LevelSelection", false, 12},
+        {12, "LevelSelection", true, 12}, {12, "LevelSelection", false, 12},
     };
     for (const Step& s : steps) {
         FinishLevels(s.finished);
@@ -195,11 +193,13 @@ TEST_F(PopUps, RatePromptShowsOncePerSixFinishedLevelsAndOnlyOnTheMap) {
         EXPECT_EQ(layer->rateUsPopUp->IsShown(), s.shows) << s.finished << " in " << s.scene;
         EXPECT_EQ(Preferences::GetInt("rateus"), s.rateusAfter) << s.finished << " in " << s.scene;
         if (s.shows) {
-            EXPECT_EQ(layer->rateUsPopUp->popUpTxt->text, TranslationManager::Instance().GetText("popup_rate_description"));
+            EXPECT_EQ(layer->rateUsPopUp->popUpTxt->text,
+                      TranslationManager::Instance().GetText("popup_rate_description"));
             layer->DontLikeGamePopUp();
             Settle();
             EXPECT_FALSE(layer->rateUsPopUp->IsShown());
-            EXPECT_EQ(Generic().title->text, TranslationManager::Instance().GetText("popup_rate_answer_no_title"));
+            EXPECT_EQ(Generic().title->text,
+                      TranslationManager::Instance().GetText("popup_rate_answer_no_title"));
             Click(L::kGenericMid);
             EXPECT_FALSE(Generic().IsShown());
         }
@@ -212,7 +212,8 @@ TEST_F(PopUps, RatingRewardIsCollectedOnceAfterTheStorePage) {
     ASSERT_TRUE(layer->rateUsPopUp->IsShown());
     layer->LikeGamePopUp();
     Settle();
-    EXPECT_EQ(Generic().popUpTxt->text, TranslationManager::Instance().GetText("popup_rate_answer_yes_description", 50));
+    EXPECT_EQ(Generic().popUpTxt->text,
+              TranslationManager::Instance().GetText("popup_rate_answer_yes_description", 50));
     Click(L::kGenericConfirm);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "https://store.test/skyrend");
@@ -223,7 +224,8 @@ TEST_F(PopUps, RatingRewardIsCollectedOnceAfterTheStorePage) {
     App::ReportFocus(world.get(), false);
     Settle();
     ASSERT_TRUE(Generic().IsShown());
-    EXPECT_EQ(Generic().midBtnTxt->text, TranslationManager::Instance().GetText("popup_rate_answer_yes_thanks_collect"));
+    EXPECT_EQ(Generic().midBtnTxt->text,
+              TranslationManager::Instance().GetText("popup_rate_answer_yes_thanks_collect"));
     App::ReportFocus(world.get(), true); // shown again, not stacked
     Settle();
     Click(L::kGenericMid);
