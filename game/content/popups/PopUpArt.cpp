@@ -35,8 +35,8 @@ ShapeRef Gem() {
     return s;
 }
 
-ShapeRef Star() {
-    static ShapeRef s = [] {
+ShapeRef Star(bool lit) {
+    static ShapeRef on = [] {
         Shape sh("PopUpStar");
         sh.Add(Shape::Part(Shape::Star(5, 0.5f, 0.22f), C(0xFFC542)))
             .Gradient({0.2f, 1}, C(0xFF8A1E), C(0xFFF1A0))
@@ -44,7 +44,12 @@ ShapeRef Star() {
         sh.Add(Shape::Part(Shape::Star(5, 0.2f, 0.09f), C(0xFFFBE8, 0.85f))).Additive();
         return Share(std::move(sh));
     }();
-    return s;
+    static ShapeRef off = [] {
+        Shape sh("PopUpStarEmpty");
+        sh.Add(Shape::Part(Shape::Star(5, 0.5f, 0.22f), C(0x1A2A55))).Outline(0.035f, C(0xFFC542, 0.7f));
+        return Share(std::move(sh));
+    }();
+    return lit ? on : off;
 }
 
 ShapeRef Play() {

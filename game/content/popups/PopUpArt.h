@@ -6,7 +6,8 @@
 namespace popup_art {
 
 engine::ShapeRef Gem();
-engine::ShapeRef Star();
+// A rating star, lit or empty.
+engine::ShapeRef Star(bool lit);
 engine::ShapeRef Play();
 engine::ShapeRef Cross();
 engine::ShapeRef Shield();

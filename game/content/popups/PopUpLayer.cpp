@@ -289,7 +289,7 @@ struct Builder {
         Actor* a = Panel("RateUsPopUp", s);
         TPopUp* p = Finish(a);
         for (int i = 0; i < 5; ++i)
-            Icon("Star", popup_art::Star(), {s.x / 2 + float(i - 2) * 120, s.y - 130}, 100, a);
+            Icon("Star", popup_art::Star(true), {s.x / 2 + float(i - 2) * 120, s.y - 130}, 100, a);
         p->title = Label("Title", "", {s.x / 2, s.y - 245}, {s.x - 100, 80}, 54, kTitle, a, kHeading);
         p->popUpTxt = Label("Body", "", {s.x / 2, 400}, {s.x - 120, 260}, 42, kBody, a, kBodyFont, true);
         StandardButtons(*p, a, true);
