@@ -268,19 +268,7 @@ struct Builder {
     Button* MakeButton(const char* name, const char* key, Vec2 centre, Vec2 size, bool primary) {
         Actor* a = El(name, centre, size);
         auto* bg = a->AddComponent<Image>();
-        bg->bevel = 30;
-        bg->gradient = true;
-        if (primary) {
-            bg->color = C(0x5CF0FF);
-            bg->color2 = C(0x1268D0);
-            bg->outlineWidth = 4;
-            bg->outlineColor = C(0xE6FFFF, 0.85f);
-        } else {
-            bg->color = C(0x173066, 0.95f);
-            bg->color2 = C(0x0B1636, 0.95f);
-            bg->outlineWidth = 4;
-            bg->outlineColor = kCyan;
-        }
+        ui_style::ButtonFace(*bg, primary);
         auto* b = a->AddComponent<Button>();
         b->targetGraphic = bg;
         b->colors = ui_style::FocusColors();
