@@ -102,18 +102,9 @@ void SFPlayer::Start() {
         }
     }
 
+    EquipWeapon(*weapon);
     SFPlayerShip* live = _currentShip.Get();
     Transform* mount = live && live->WeaponParent.Get() ? live->WeaponParent.Get() : &GetTransform();
-    SFWeapon* gun = w.Instantiate(*weapon, GetTransform().Position(), weapon->GetTransform().Rotation());
-    if (gun) {
-        gun->GetTransform().SetParent(mount, false);
-        gun->GetTransform().SetLocalPosition({0, 0, 0});
-        gun->DamageMultiplier = ship->DamageMultiplier;
-        gun->AttackSpeedMultiplier = ship->AttackSpeedMultiplier;
-        if (Actor* g = gun->GameVersion.Get()) g->SetActive(true);
-        if (Actor* s = gun->ShopVersion.Get()) s->SetActive(false);
-        _currentWeapon = gun;
-    }
     if (Actor* shield = ReviveShieldGo.Get()) {
         Transform* p = mount->Parent();
         Transform* pp = p ? p->Parent() : nullptr;
@@ -145,6 +136,27 @@ SFWeapon* SFPlayer::CurrentWeapon() const {
 
 SFPlayerShip* SFPlayer::CurrentShip() const {
     return _currentShip.Get();
+}
+
+void SFPlayer::EquipWeapon(SFWeapon& weapon) {
+    World& w = GetWorld();
+    if (SFWeapon* old = _currentWeapon.Get()) {
+        old->StopShooting();
+        w.Destroy(&old->GetActor());
+    }
+    StartingWeapon = &weapon;
+    SFPlayerShip* live = _currentShip.Get();
+    Transform* mount = live && live->WeaponParent.Get() ? live->WeaponParent.Get() : &GetTransform();
+    SFWeapon* gun = w.Instantiate(weapon, GetTransform().Position(), weapon.GetTransform().Rotation());
+    if (!gun) return;
+    gun->GetTransform().SetParent(mount, false);
+    gun->GetTransform().SetLocalPosition({0, 0, 0});
+    const SFPlayerShip* ship = StartingShip.Get();
+    gun->DamageMultiplier = ship ? ship->DamageMultiplier : 1;
+    gun->AttackSpeedMultiplier = ship ? ship->AttackSpeedMultiplier : 1;
+    if (Actor* g = gun->GameVersion.Get()) g->SetActive(true);
+    if (Actor* s = gun->ShopVersion.Get()) s->SetActive(false);
+    _currentWeapon = gun;
 }
 
 std::int32_t SFPlayer::PowerUpLimit() const {

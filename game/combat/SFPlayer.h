@@ -86,6 +86,8 @@ public:
     void Damage(float dmg);
     void Die();
     void EquipShip(SFPlayerShip& ship);
+    // Mounts a copy of the catalogue weapon on the ship in place of the current one.
+    void EquipWeapon(SFWeapon& weapon);
 
     SFWeapon* CurrentWeapon() const;
     SFPlayerShip* CurrentShip() const;

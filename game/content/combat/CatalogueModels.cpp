@@ -264,7 +264,7 @@ std::vector<SFPlayerBullet*> Bullets(World& w, const std::string& weapon, int fa
         b->BulletHit = fx.LaserSpark;
         b->ElectroGFX = Line(w, &b->GetActor(), "Beam", 1, 35);
         b->ElectroGFX2 = Line(w, &b->GetActor(), "Core", 1, 36);
-        b->ElectroGFX2->startColor = b->ElectroGFX2->endColor = Color::White();
+        b->ElectroGFX2->startColor = b->ElectroGFX2->endColor = Color::White().WithAlpha(0.8f);
         Actor* end = w.CreateActor("End", &b->GetTransform());
         auto* s = kit::Sprite(w, end, "Glow", art::LaserEnd(), family == 5 ? 1.5f : 0.9f, 37);
         b->LaserEnd = &end->GetTransform();
@@ -335,7 +335,9 @@ void DressWeapon(World& w, SFWeapon& weapon) {
     const std::uint32_t tint = style.tint;
 
     weapon.IsBeam = family == 3 || family == 5 || family == 7;
-    weapon.LevelColorGradient = Gradient({{0, C(style.from)}, {1, C(style.to)}}, {{0, 1}, {1, 1}});
+    // beams are long and additive: at full strength they would wash the screen out
+    const float alpha = family == 5 || family == 7 ? 0.55f : (family == 3 ? 0.85f : 1.0f);
+    weapon.LevelColorGradient = Gradient({{0, C(style.from)}, {1, C(style.to)}}, {{0, alpha}, {1, alpha}});
     if (family == 5) {
         weapon.ExplosionRadiusMin = 0.45f;
         weapon.ExplosionRadiusMax = 1.0f;

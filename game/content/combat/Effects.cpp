@@ -87,10 +87,10 @@ Effects::Effects(World& world)
     PowerUp = MakePickup("PowerUp", "PowerUp");
     PowerUpMax = MakePickup("PowerUpMax", "PowerUpMax");
 
-    EnemyShot = MakeEnemyShot("EnemyShot", false, 0xFF2F7A, 0.2f, false);
-    EnemyShotBig = MakeEnemyShot("EnemyShotBig", false, 0xFF7A1A, 0.32f, false);
-    EnemyAimed = MakeEnemyShot("EnemyAimed", false, 0xFF3A3A, 0.22f, true);
-    EnemyNeedle = MakeEnemyShot("EnemyNeedle", true, 0xFF6A1A, 0.2f, true);
+    EnemyShot = MakeEnemyShot("EnemyShot", false, 0xFF2F7A, 0.27f, false);
+    EnemyShotBig = MakeEnemyShot("EnemyShotBig", false, 0xFF7A1A, 0.4f, false);
+    EnemyAimed = MakeEnemyShot("EnemyAimed", false, 0xFF3A3A, 0.3f, true);
+    EnemyNeedle = MakeEnemyShot("EnemyNeedle", true, 0xFF6A1A, 0.3f, true);
     {
         Actor* a = world.CreateTemplate("MortarBlast");
         auto* e = a->AddComponent<SFExplosion>();
@@ -190,7 +190,7 @@ Actor* Effects::MakeEnemyShot(const char* name, bool needle, std::uint32_t rgb, 
     a->SetLayer(kEnemyBulletLayer);
     auto* col = a->AddComponent<CircleCollider2D>();
     col->SetTrigger(true);
-    col->SetRadius(radius * 0.9f);
+    col->SetRadius(radius * 0.75f); // a little inside the picture: a graze is not a hit
     auto* b = a->AddComponent<SFEnemyBullet>();
     b->Directional = aimed;
     b->Velocity = aimed ? Vec3{0, needle ? 11.0f : 8.0f, 0} : Vec3{0, -8, 0};
@@ -202,6 +202,7 @@ Actor* Effects::MakeEnemyShot(const char* name, bool needle, std::uint32_t rgb, 
         // aimed shots fly along their own backward axis; the picture is turned back into the play plane
         Actor* gfx = w.CreateActor("GFX", &a->GetTransform());
         gfx->GetTransform().SetLocalRotation(kit::PlaneFromAim());
+        gfx->GetTransform().SetLocalScale(needle ? Vec3{1.4f, 1.4f, 1} : Vec3{1, 1, 1});
         gfx->AddComponent<SpriteRenderer>()->shape = std::move(shape);
         gfx->GetComponent<SpriteRenderer>()->sortingOrder = 50;
     } else {

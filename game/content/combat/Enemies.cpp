@@ -45,14 +45,14 @@ struct KindInfo {
 };
 
 const KindInfo kKinds[KindCount] = {
-    {"Diver", 3, 0.7f, 4, 30, 6, {0xFF3A6A, 0xFF9A2A, 0xC04AFF}},
+    {"Diver", 3, 0.7f, 1, 30, 6, {0xFF3A6A, 0xFF9A2A, 0xC04AFF}},
     {"Gunship", 16, 1.4f, 20, 70, 14, {0xFF5A2A, 0xFFB82A, 0xFF2A8A}},
-    {"Skimmer", 5, 0.9f, 6, 35, 8, {0xFF4A9A, 0xFF8A3A, 0xE04AFF}},
-    {"Warden", 12, 0.8f, 14, 60, 12, {0xFF6AD0, 0xFFA04A, 0xB06AFF}},
-    {"Hauler", 10, 1.0f, 12, 55, 10, {0xFFA03A, 0xFF5A5A, 0xD07AFF}},
-    {"Ram", 9, 1.0f, 10, 50, 12, {0xFF3A3A, 0xFF7A1A, 0xFF2AA0}},
-    {"Mortar", 12, 1.1f, 16, 65, 12, {0xFF8A2A, 0xFFC83A, 0xFF4A7A}},
-    {"Turret", 18, 1.0f, 22, 75, 14, {0xFF4A4A, 0xFFAA2A, 0xC85AFF}},
+    {"Skimmer", 5, 0.9f, 2, 35, 8, {0xFF4A9A, 0xFF8A3A, 0xE04AFF}},
+    {"Warden", 12, 0.8f, 10, 60, 12, {0xFF6AD0, 0xFFA04A, 0xB06AFF}},
+    {"Hauler", 10, 1.0f, 5, 55, 10, {0xFFA03A, 0xFF5A5A, 0xD07AFF}},
+    {"Ram", 9, 1.0f, 5, 50, 12, {0xFF3A3A, 0xFF7A1A, 0xFF2AA0}},
+    {"Mortar", 12, 1.1f, 10, 65, 12, {0xFF8A2A, 0xFFC83A, 0xFF4A7A}},
+    {"Turret", 18, 1.0f, 20, 75, 14, {0xFF4A4A, 0xFFAA2A, 0xC85AFF}},
 };
 
 const float kVariantHP[3] = {1, 1.6f, 2.4f};
@@ -196,7 +196,8 @@ Actor* Build(World& w, Kind kind, int variant) {
     hp->HP = k.hp * kVariantHP[variant];
     hp->Credit = fx.Credit;
     hp->CreditDropChance = k.creditChance;
-    hp->CreditsDrop = k.credits * (variant + 1);
+    // round values scatter as few large coins rather than a spray of small ones
+    hp->CreditsDrop = k.credits * (variant == 0 ? 1 : (variant == 1 ? 2 : 5));
     hp->EgoPoints = k.ego * (1 + variant * 0.5f);
     hp->Drop = fx.PowerUp;
     hp->MaxDrop = fx.PowerUpMax;

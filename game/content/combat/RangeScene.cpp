@@ -1,7 +1,9 @@
 // "CombatRange": a developer scene where every enemy kind comes in, wave after wave, against the selected ship
 // and weapon, with pickups and the power-up level rising; for looking at play without a level.
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "game/combat/SFItemLibrary.h"
 #include "game/combat/SFPlayer.h"
 #include "game/combat/enemies/SFEnemyHP.h"
 #include "game/combat/enemies/SFEnemyIntro.h"
@@ -28,10 +30,27 @@ public:
         if (now < nextWave && !alive.empty()) return;
         if (now < nextWave) return;
         SpawnWave(w);
-        nextWave = now + 9;
+        nextWave = now + 6;
+    }
+
+    // Each wave the range hands the player the next weapon at a higher power-up level, to show them all.
+    void NextWeapon(World& w) {
+        Actor* pa = w.FindWithTag("Player");
+        SFPlayer* p = pa ? pa->GetComponent<SFPlayer>() : nullptr;
+        SFItemLibrary* lib = w.FindFirst<SFItemLibrary>(true);
+        if (!p || !lib || lib->Weapons.empty() || wave == 0) return;
+        SFWeapon* record = lib->Weapons[static_cast<std::size_t>(wave) % lib->Weapons.size()].Get();
+        if (!record) return;
+        p->EquipWeapon(*record);
+        p->isInvulnerable = true;
+        if (SFWeapon* gun = p->CurrentWeapon()) {
+            gun->CurrentLevel = std::min(20, 4 + 4 * (wave % 5));
+            log::Info("range: wave ", wave, ", ", record->Name, " at level ", gun->CurrentLevel);
+        }
     }
 
     void SpawnWave(World& w) {
+        NextWeapon(w);
         const auto& names = EnemyNames();
         const int kinds = static_cast<int>(names.size()) / 3;
         const int a = wave % kinds, b = (wave + 3) % kinds;

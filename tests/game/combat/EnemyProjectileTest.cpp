@@ -218,3 +218,40 @@ TEST_F(PlayTest, VariationsAreCountedFromOne) {
 }
 
 } // namespace
+
+#include "game/combat/enemies/SFEnemyHP.h"
+
+namespace {
+
+TEST_F(AttackTest, AChargerRamsOnlyAfterItsFirstHit) {
+    Actor* player = world.CreateActor("Player");
+    player->SetTag("Player");
+    player->GetTransform().SetPosition({0, 0, 0});
+    Actor* a = world.CreateActor("Ram");
+    a->GetTransform().SetPosition({0, 30, 0});
+    auto* hp = a->AddComponent<SFEnemyHP>();
+    hp->HP = 10;
+    auto* e = a->AddComponent<SFEnemy2>();
+    e->ShootDelayMin = -1;
+    e->ChargePlayerOnHit = true;
+    ControllerBuilder b("Ram");
+    b.Trigger("Activate").Trigger("Attack").Trigger("Charge");
+    b.State("Idle", ClipBuilder("idle", 1).Loop().Build());
+    b.State("Rage", ClipBuilder("rage", 0.3f).Event(0.3f, "ChargePlayer").Build());
+    b.AnyTransition("Rage").When("Charge");
+    auto* anim = a->AddComponent<Animator>();
+    anim->SetController(b.Build());
+    e->Anim = anim;
+    Step();
+    a->SendMessage("Activate");
+    Step(60);
+    EXPECT_FALSE(e->ChargeTriggered());
+    EXPECT_NEAR(a->GetTransform().Position().y, 30, 1e-3);
+    hp->Damage(1);
+    Step(60);
+    EXPECT_TRUE(e->ChargeTriggered());
+    EXPECT_TRUE(e->IsCharging());
+    EXPECT_LT(a->GetTransform().Position().y, 29) << "it comes down at the player";
+}
+
+} // namespace
