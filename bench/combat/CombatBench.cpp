@@ -49,8 +49,8 @@ public:
 
     void Fill(std::vector<Ref<Actor>>& list, Actor* tpl, int count, auto place) {
         for (auto& r : list)
-            if (!r.Get() || r->IsDestroying()) r = w().Instantiate(*tpl, place());
-        while (static_cast<int>(list.size()) < count) list.emplace_back(w().Instantiate(*tpl, place()));
+            if (!r.Get() || r->IsDestroying()) r = w().Spawn(*tpl, place());
+        while (static_cast<int>(list.size()) < count) list.emplace_back(w().Spawn(*tpl, place()));
     }
     World& w() { return GetWorld(); }
     void Update() override {
@@ -62,11 +62,11 @@ public:
         if (frame++ % 12 == 0) {
             for (auto& r : blasts)
                 if (!r.Get()) {
-                    r = w().Instantiate(*blast.Get(), Vec3{ux(rng), uy(rng), 0});
+                    r = w().Spawn(*blast.Get(), Vec3{ux(rng), uy(rng), 0});
                     return;
                 }
             if (static_cast<int>(blasts.size()) < kExplosions)
-                blasts.emplace_back(w().Instantiate(*blast.Get(), Vec3{ux(rng), uy(rng), 0}));
+                blasts.emplace_back(w().Spawn(*blast.Get(), Vec3{ux(rng), uy(rng), 0}));
         }
     }
 };

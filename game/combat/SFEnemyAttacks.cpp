@@ -143,7 +143,7 @@ void SFEnemy2::SpawnBullets() {
     for (auto& s : BulletSpawners) {
         Transform* sp = s.Get();
         if (!sp) continue;
-        Actor* b = w.Instantiate(*tpl, sp->Position(), sp->Rotation());
+        Actor* b = w.Spawn(*tpl, sp->Position(), sp->Rotation());
         if (!b) continue;
         if (auto* eb = b->GetComponent<SFEnemyBullet>(); eb && eb->PAnchor.Get())
             combat::hooks::AttachToEnemy(GetActor(), *b);

@@ -42,6 +42,6 @@ void SFEnemyBullet::Update() {
 }
 
 void SFEnemyBullet::Explode() {
-    if (Actor* tpl = Explosion.Get()) GetWorld().Instantiate(*tpl, GetTransform().Position());
+    if (Actor* tpl = Explosion.Get()) GetWorld().Spawn(*tpl, GetTransform().Position(), tpl->GetTransform().Rotation());
     GetWorld().Destroy(&GetActor());
 }

@@ -17,7 +17,7 @@ void SFMortarBullet::SpawnTarget() {
     if (Actor* tpl = TargetPref.Get()) {
         const float u = GameRandom().Range(-AttackArea.w / 2, AttackArea.w / 2);
         const float v = GameRandom().Range(-AttackArea.h / 2, AttackArea.h / 2);
-        w.Instantiate(*tpl, Vec3(AttackArea.x + u, AttackArea.y + v, 0));
+        w.Spawn(*tpl, Vec3(AttackArea.x + u, AttackArea.y + v, 0), tpl->GetTransform().Rotation());
     }
     w.Destroy(&GetActor());
 }
@@ -29,6 +29,6 @@ void SFTargetExplosion::Start() {
 
 void SFTargetExplosion::SpawnExplosion() {
     World& w = GetWorld();
-    if (Actor* tpl = Explosion.Get()) w.Instantiate(*tpl, GetTransform().Position());
+    if (Actor* tpl = Explosion.Get()) w.Spawn(*tpl, GetTransform().Position(), tpl->GetTransform().Rotation());
     w.Destroy(&GetActor());
 }

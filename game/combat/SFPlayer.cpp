@@ -475,9 +475,9 @@ void SFPlayer::OnTriggerStay2D(Collider2D& other) {
     b->NextDmg = now + 0.5f;
     Actor* fx = SmallExplosion.Get();
     if (b->Continious) {
-        if (fx) w.Instantiate(*fx, GetTransform().Position());
+        if (fx) w.Spawn(*fx, GetTransform().Position());
     } else {
-        if (fx) w.Instantiate(*fx, a.GetTransform().Position());
+        if (fx) w.Spawn(*fx, a.GetTransform().Position());
         w.Destroy(&a);
     }
 }

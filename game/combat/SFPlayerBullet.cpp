@@ -162,7 +162,7 @@ void SFPlayerBullet::SpawnHit(Vec3 at) {
     Actor* tpl = BulletHit.Get();
     if (!tpl) return;
     World& w = GetWorld();
-    Actor* fx = w.Instantiate(*tpl, Vec3(at.x, at.y, 0), Quat::Identity());
+    Actor* fx = w.Spawn(*tpl, Vec3(at.x, at.y, 0), Quat::Identity());
     if (!fx) return;
     if (!IsElectro && !IsLaser && Explosion) {
         if (auto* ex = fx->GetComponent<SFExplosion>()) {

@@ -101,7 +101,7 @@ void SFWeapon::Shoot() {
         if (!tpl || !spawner) continue;
         const Quat rot = Quat::Euler(0, 0, spawner->EulerAngles().z);
         if (!IsBeam) {
-            SFPlayerBullet* b = w.Instantiate(*tpl, spawner->Position(), rot);
+            SFPlayerBullet* b = w.Spawn(*tpl, spawner->Position(), rot);
             if (!b) continue;
             b->Row = bulletRow;
             b->ExplosionRadius = Radius() + (MaxRadius() - Radius()) * t;
