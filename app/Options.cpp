@@ -32,6 +32,7 @@ std::string Usage() {
         "  --resources DIR     folder of the game's data files (default: found next to the program)\n"
         "  --log-level LEVEL   info, warning, error or off\n"
         "  --digest            print 'digest: <hex>' of the final game state\n"
+        "  --ads-settings FILE advertising keys and house-ad behaviour (fill, failures) instead of Settings/Ads\n"
         "  --screenshot FILE   write a PNG of the last rendered frame (with --frames)\n"
         "  --input FILE        play a scripted input file\n"
         "  --consent           ask for consent at a first start in a headless run too\n"
@@ -92,6 +93,8 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
         } else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--ads-settings") {
+            if (!value(o.adsSettings) || o.adsSettings.empty()) return fail("--ads-settings needs a file");
         } else if (a == "--resources") {
             if (!value(o.resourcesDir) || o.resourcesDir.empty()) return fail("--resources needs a folder");
         } else if (a == "--log-level") {

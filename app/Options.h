@@ -18,6 +18,7 @@ struct RunOptions {
     std::string scene;          // empty: the game's first scene
     std::string dataDir;
     std::string resourcesDir;
+    std::string adsSettings;    // a settings file for the advertising networks
     engine::LogLevel logLevel = engine::LogLevel::Info;
     bool digest = false;
     std::string screenshot;     // PNG written after the last frame

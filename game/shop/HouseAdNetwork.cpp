@@ -6,6 +6,8 @@ namespace orlivane::ads {
 
 namespace {
 IHouseAdPresenter* g_presenter = nullptr;
+// shared by every house network, so the next advertisement promotes the next item whichever shows it
+int g_promotions = 0;
 
 void Call(const std::function<void()>& f) {
     if (f) f();
@@ -107,7 +109,7 @@ void HouseAdNetwork::Show(Slot& slot, IHouseAdPresenter::Kind kind) {
     IHouseAdPresenter::Showing s;
     s.kind = kind;
     s.seconds = rewarded ? settings_.rewardedSeconds : settings_.interstitialCloseSeconds;
-    s.promotion = promotions_++;
+    s.promotion = g_promotions++;
     if (rewarded) s.finished = listener_.rewardedFinished;
     auto closed = rewarded ? listener_.rewardedClosed : listener_.interstitialClosed;
     s.closed = [closed, reload] {

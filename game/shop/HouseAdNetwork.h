@@ -76,7 +76,6 @@ private:
     bool initialized_ = false;
     Slot rewarded_, interstitial_;
     double now_ = 0;
-    int promotions_ = 0;
     std::mt19937 random_;
     std::vector<std::function<void()>> reports_; // delivered at the next Poll, as an SDK would
     std::shared_ptr<int> life_ = std::make_shared<int>(0);

@@ -1,6 +1,8 @@
 #pragma once
 // The "Gallery" scene: every kind of widget, vector shapes, particles, lines, a trail, glows and text in
 // several scripts, laid out as one of the game's own screens.
+#include <functional>
+
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 
@@ -16,5 +18,8 @@ void RegisterDialogsScene(engine::World& world);
 
 // The gallery's camera and its space background, for the gallery's pages.
 engine::Camera* BuildSpace(engine::World& world);
+
+// More link buttons for the gallery's canvas, from screens the gallery does not know.
+inline std::function<void(engine::World&, engine::Actor* canvas)> AddLinks;
 
 } // namespace gallery

@@ -247,7 +247,9 @@ void RegisterScene(World& world) {
         shade->color2 = C(0x03050F);
         shade->raycastTarget = false;
         b.Icon("Glow", gallery::art::Halo(), {540, 1150}, 1500, root)->color = C(0x1E4BFF, 0.35f);
-        Create(w, root, {540, 960});
+        Create(w, root, {540, 960}, [r = Ref<Actor>(root)] {
+            if (Actor* a = r.Get()) a->GetWorld().LoadScene("Gallery");
+        });
         w.CreateActor("EventSystem")->AddComponent<EventSystem>();
     });
 }

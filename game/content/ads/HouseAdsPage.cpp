@@ -1,0 +1,120 @@
+#include "game/content/ads/HouseAdsPage.h"
+
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+#include "game/content/gallery/Art.h"
+#include "game/content/popups/PopUpLayer.h"
+#include "game/localisation/TranslationTextHandler.h"
+#include "game/progression/SFTokensManager.h"
+#include "game/shop/AdsManager.h"
+
+using orlivane::ads::AdsManager;
+using orlivane::translation::TranslationTextHandler;
+
+namespace house_ads {
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+constexpr const char* kGalleryScene = "Gallery";
+constexpr const char* kQuestsScene = "Quests";
+
+Color C(std::uint32_t rgb, float a = 1) {
+    return Color::Rgb(rgb, a);
+}
+
+Button* LinkButton(World& w, Actor* parent, const char* name, Vec2 at, Vec2 size, bool primary,
+                   const char* key, int fontSize) {
+    Text* t = nullptr;
+    Button* b = popup_layer::CreateButton(w, parent, name, at, size, primary, &t, fontSize);
+    t->GetActor().AddComponent<TranslationTextHandler>(key);
+    return b;
+}
+
+void Build(World& w) {
+    Actor* camA = w.CreateActor("Main Camera");
+    camA->SetTag("MainCamera");
+    camA->GetTransform().SetPosition({0, 0, -10});
+    auto* cam = camA->AddComponent<Camera>();
+    cam->orthographicSize = 9.6f;
+    cam->background = C(0x050817);
+    Canvas* canvas = CreateCanvas(w, "Canvas", cam, 100, 0.5f);
+    canvas->planeDistance = 5;
+    Actor* root = &canvas->GetActor();
+    Actor* back = CreateElement(w, "Backdrop", root);
+    back->GetComponent<RectTransform>()->Stretch();
+    auto* shade = back->AddComponent<Image>();
+    shade->color = C(0x0B1640);
+    shade->gradient = true;
+    shade->color2 = C(0x03050F);
+    shade->raycastTarget = false;
+
+    auto* title = CreateElement(w, "Title", root)->AddComponent<Text>();
+    title->GetComponent<RectTransform>()->Place({0, 0}, {540, 1600}, {900, 120});
+    title->font = "Fonts/NotoSansDisplay-CondensedBlack";
+    title->fontSize = 90;
+    title->color = C(0xE8FBFF);
+    title->hAlign = HAlign::Center;
+    title->GetActor().AddComponent<TranslationTextHandler>("gallery_ads");
+
+    auto* status = CreateElement(w, "Status", root)->AddComponent<Text>();
+    status->GetComponent<RectTransform>()->Place({0, 0}, {540, 700}, {900, 80});
+    status->font = "Fonts/NotoSans-CondensedBold";
+    status->fontSize = 40;
+    status->color = C(0x8FA3CC);
+    status->hAlign = HAlign::Center;
+    auto* statusText = status->GetActor().AddComponent<TranslationTextHandler>("ads_page_hint");
+
+    Button* rewarded =
+        LinkButton(w, root, "RewardedButton", kRewardedButton, {640, 150}, true, "ads_page_rewarded", 46);
+    rewarded->onClick.AddListener([h = Ref<TranslationTextHandler>(statusText)] {
+        AdsManager* ads = AdsManager::Instance.Get();
+        if (!ads) return;
+        ads->ShowVideoAd([h] {
+            // as the shop's token-for-an-advertisement offer does
+            SFTokensManager::AddTokens(1);
+            if (auto* t = h.Get()) t->SetKey("ads_page_rewarded_done");
+        });
+    });
+    Button* inter = LinkButton(w, root, "InterstitialButton", kInterstitialButton, {640, 150}, false,
+                               "ads_page_interstitial", 46);
+    inter->onClick.AddListener([] {
+        if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowInterstitial();
+    });
+    Button* backBtn = LinkButton(w, root, "BackButton", {540, 300}, {400, 130}, false, "back_popup", 46);
+    backBtn->onClick.AddListener([p = Ref<Actor>(root)] {
+        if (Actor* a = p.Get()) a->GetWorld().LoadScene(kGalleryScene);
+    });
+    for (Button* b : {rewarded, inter, backBtn})
+        b->navigation.mode = Navigation::Mode::Explicit;
+    rewarded->navigation.down = inter;
+    inter->navigation.up = rewarded;
+    inter->navigation.down = backBtn;
+    backBtn->navigation.up = inter;
+    w.CreateActor("EventSystem")->AddComponent<EventSystem>()->firstSelected = &rewarded->GetActor();
+}
+
+} // namespace
+
+void RegisterPage(World& world) {
+    world.RegisterScene(kPageScene, Build);
+}
+
+void AddGalleryLinks(World& w, Actor* canvas) {
+    constexpr Vec2 size{200, 120};
+    Button* quests = LinkButton(w, canvas, "QuestsButton", {120, 1575}, size, false, "gallery_quests", 32);
+    quests->onClick.AddListener([p = Ref<Actor>(canvas)] {
+        if (Actor* a = p.Get()) a->GetWorld().LoadScene(kQuestsScene);
+    });
+    Button* ads = LinkButton(w, canvas, "AdsButton", {120, 1440}, size, false, "gallery_ads", 32);
+    ads->onClick.AddListener([p = Ref<Actor>(canvas)] {
+        if (Actor* a = p.Get()) a->GetWorld().LoadScene(kPageScene);
+    });
+}
+
+} // namespace house_ads
