@@ -1,5 +1,7 @@
 #include "game/content/bosses/BossKit.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Ops.h"
@@ -9,6 +11,8 @@
 #include "game/combat/SFEnemyAttacks.h"
 #include "game/combat/SFEnemyBullet.h"
 #include "game/combat/SFExplosion.h"
+#include "game/combat/bosses/SFBoss.h"
+#include "game/combat/bosses/SFModularBoss.h"
 #include "game/combat/enemies/SFEnemyHP.h"
 #include "game/levels/presentation/SFCamera.h"
 #include "game/levels/presentation/SFLights.h"
@@ -262,6 +266,15 @@ std::shared_ptr<const AnimationClip> Hover(const std::string& name, float amplit
 
 void Spinner::Update() {
     GetTransform().Rotate({0, 0, 1}, DegreesPerSecond * float(GetWorld().Time().DeltaTime));
+}
+
+void BossLeash::Update() {
+    auto hold = [&](Vec3& to) {
+        if (to.x == 0 && to.y == 0 && to.z == 0) return;
+        to.x = std::clamp(to.x, -HalfRange, HalfRange);
+    };
+    if (auto* b = dynamic_cast<SFBoss*>(Director.Get())) hold(b->GoTo);
+    else if (auto* m = dynamic_cast<SFModularBoss*>(Director.Get())) hold(m->GoTo);
 }
 
 void BossShow::Blast(std::int32_t point) {

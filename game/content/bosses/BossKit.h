@@ -65,6 +65,16 @@ protected:
     void Update() override;
 };
 
+// Keeps a wide boss's glide targets within reach of the screen edges, so no part leaves the view.
+class BossLeash final : public engine::Component {
+public:
+    float HalfRange = 6; // furthest x the boss's centre may glide to
+    engine::Ref<engine::Component> Director; // the SFBoss or SFModularBoss whose target it holds
+
+protected:
+    void Update() override;
+};
+
 // The blasts and shakes of a phased boss's death animation, which outlives the phase director.
 class BossShow final : public engine::Component {
 public:

@@ -34,7 +34,7 @@ struct Classic {
     const Shots& shots;
 };
 
-Classic Begin(World& w, const char* name, const art::Palette& p, int attacks) {
+Classic Begin(World& w, const char* name, const art::Palette& p, int attacks, float halfRange) {
     Actor* root = w.CreateTemplate(name);
     root->SetTag("Boss");
     root->SetLayer(combat::kEnemyLayer);
@@ -42,6 +42,9 @@ Classic Begin(World& w, const char* name, const art::Palette& p, int attacks) {
     body->GetTransform().SetLocalScale({kBossScale, kBossScale, 1});
     auto* boss = root->AddComponent<SFBoss>();
     boss->Attacks = attacks;
+    auto* leash = root->AddComponent<BossLeash>();
+    leash->HalfRange = halfRange;
+    leash->Director = boss;
     boss->AttackDelayMin = 1.2f;
     boss->AttackDelayMax = 2.2f;
     auto* src = root->AddComponent<AudioSource>();
@@ -114,7 +117,7 @@ std::vector<Vec2> Mirror(std::vector<Vec2> v) {
 // The gatekeeper of the first area: a broad cruiser with a core in its heart, a chin turret and wing guns.
 Actor* BuildWarden(World& w) {
     const art::Palette p = art::Azure();
-    Classic b = Begin(w, kWarden, p, 3);
+    Classic b = Begin(w, kWarden, p, 3, 4.5f);
     Actor* body = b.body;
     const std::vector<Vec2> wing{{-1.5f, 1.6f}, {2.2f, 0.4f}, {2.6f, -1.2f}, {1.6f, -1.9f}, {-1.8f, -0.6f}};
     Actor* wingR = Sprite(w, body, "WingR", art::Plate("WardenWingR", wing, p), {5.0f, 0.6f, 0}, kOrderBossBack);
@@ -189,7 +192,7 @@ Actor* BuildWarden(World& w) {
 // The second area's hunter: a swept-wing interceptor that strafes, fires twin beams and spins a spiral.
 Actor* BuildHarrier(World& w) {
     const art::Palette p = art::Crimson();
-    Classic b = Begin(w, kHarrier, p, 3);
+    Classic b = Begin(w, kHarrier, p, 3, 5.0f);
     Actor* body = b.body;
     const std::vector<Vec2> wing{{-1.2f, 1.4f}, {3.4f, -1.6f}, {4.2f, -3.4f}, {2.4f, -2.6f}, {-1.4f, -0.9f}};
     Actor* wingR = Sprite(w, body, "WingR", art::Plate("HarrierWingR", wing, p), {3.6f, 1.2f, 0}, kOrderBossBack);
@@ -272,7 +275,7 @@ Actor* BuildHarrier(World& w) {
 // The third area's fortress: slow and armoured, it shells where the player is, fires broadsides and heavy rings.
 Actor* BuildBastion(World& w) {
     const art::Palette p = art::Ember();
-    Classic b = Begin(w, kBastion, p, 3);
+    Classic b = Begin(w, kBastion, p, 3, 3.5f);
     b.boss->AttackDelayMin = 1.5f;
     b.boss->AttackDelayMax = 2.5f;
     Actor* body = b.body;

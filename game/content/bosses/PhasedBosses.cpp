@@ -29,7 +29,7 @@ struct Phased {
     const Shots& shots;
 };
 
-Phased Begin(World& w, const char* name, const art::Palette& p) {
+Phased Begin(World& w, const char* name, const art::Palette& p, float halfRange) {
     Actor* root = w.CreateTemplate(name);
     root->SetTag("Boss");
     root->SetLayer(combat::kEnemyLayer);
@@ -37,6 +37,9 @@ Phased Begin(World& w, const char* name, const art::Palette& p) {
     body->GetTransform().SetLocalScale({kBossScale, kBossScale, 1});
     auto* boss = root->AddComponent<SFModularBoss>();
     auto* show = root->AddComponent<BossShow>();
+    auto* leash = root->AddComponent<BossLeash>();
+    leash->HalfRange = halfRange;
+    leash->Director = boss;
     const Shots& shots = SharedShots(w, p);
     show->SmallBlast = shots.blastSmall;
     show->LargeBlast = shots.blastLarge;
@@ -127,7 +130,7 @@ SFEnemyHP* CoreHealth(Phased& b, float hp) {
 // A hive carrier: two shield pods guard it, then its mandible guns open, and at last its core lies bare.
 Actor* BuildHive(World& w) {
     const art::Palette p = art::Crimson();
-    Phased b = Begin(w, kHive, p);
+    Phased b = Begin(w, kHive, p, 3.5f);
     Actor* body = b.body;
     Actor* carapace = Sprite(w, body, "Carapace",
                              art::Hull("HiveCarapace", {{0, 4.6f}, {2.6f, 4.2f}, {4.6f, 2.4f}, {5.0f, -0.2f}, {3.6f, -2.6f}, {1.4f, -3.2f}, {0, -2.6f}}, p),
@@ -216,7 +219,7 @@ Actor* BuildHive(World& w) {
 // off and hunts the player, and at last the reactor core lies bare.
 Actor* BuildDrillship(World& w) {
     const art::Palette p = art::Ember();
-    Phased b = Begin(w, kDrillship, p);
+    Phased b = Begin(w, kDrillship, p, 4.0f);
     Actor* body = b.body;
     Actor* hull = Sprite(w, body, "Hull",
                          art::Hull("DrillshipHull", {{0, 5.0f}, {3.2f, 4.6f}, {5.6f, 3.0f}, {6.0f, 0.6f}, {4.6f, -0.8f}, {2.2f, -0.6f}, {0, -0.2f}}, p),
