@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Files.h"
+#include "game/combat/bosses/BossProgress.h"
 #include "game/content/levels/LevelContent.h"
 #include "game/levels/LevelFiles.h"
 #include "game/levels/SFLevel.h"
@@ -142,6 +143,8 @@ void WriteReport(engine::World&, const app::RunOptions& o, long frames) {
     auto times = nlohmann::ordered_json::array();
     for (const auto& t : s.times) times.push_back({{"next", Time(t.next)}, {"spawn", Time(t.spawn)}, {"cleared", Time(t.cleared)}});
     r["waveTimes"] = times;
+    r["bossPhasesCleared"] = BossProgress::PhasesCleared;
+    r["bossDefeated"] = BossProgress::AllDefeated();
     r["frames"] = frames;
     const std::string text = r.dump(2) + "\n";
     if (!engine::Files::WriteWhole(o.report, text)) engine::log::Error("could not write the report ", o.report);

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "game/combat/SFEnemyBullet.h"
 #include "game/combat/bosses/BossMath.h"
+#include "game/combat/bosses/BossProgress.h"
 #include "game/combat/enemies/SFEnemyHP.h"
 #include "game/combat/enemies/SFEnemyIntro.h"
 #include "game/levels/SFLevelPlayer.h"
@@ -23,6 +24,7 @@ SFLevelPlayer* SFBoss::Player() {
 
 void SFBoss::Created() {
     RegisterOps();
+    BossProgress::Bosses += 1;
     _nextAttack = GetWorld().Time().GameTime + _attackRate;
     Player();
     _hpScr = GetComponent<SFEnemyHP>();
@@ -38,6 +40,9 @@ void SFBoss::Activate() {
 }
 
 void SFBoss::Die() {
+    if (_dying) return;
+    BossProgress::PhasesCleared += 1;
+    BossProgress::Defeated += 1;
     if (Animator* a = Anim.Get()) a->SetTrigger("Die");
     _dying = true;
     _nextAttack = GetWorld().Time().GameTime + kWaitForever;

@@ -4,6 +4,7 @@
 #include "engine/core/Ops.h"
 #include "engine/core/World.h"
 #include "game/combat/bosses/BossMath.h"
+#include "game/combat/bosses/BossProgress.h"
 #include "game/combat/bosses/SFBossWeapon.h"
 #include "game/combat/enemies/SFEnemyHP.h"
 #include "game/levels/SFLevelPlayer.h"
@@ -16,6 +17,10 @@ void AllowShooting(const std::vector<Ref<SFBossWeapon>>& guns, bool allowed) {
         if (SFBossWeapon* w = g.Get()) w->CanShoot = allowed;
 }
 } // namespace
+
+void SFModularBoss::Created() {
+    BossProgress::Bosses += 1;
+}
 
 void SFModularBoss::Start() {
     RegisterOps();
@@ -52,7 +57,9 @@ void SFModularBoss::CheckPhase() {
     for (const auto& hp : running.HpComponents)
         if (hp.Get()) return;
     _cleared += 1;
+    BossProgress::PhasesCleared += 1;
     if (std::size_t(_phase) >= Phase.size()) {
+        BossProgress::Defeated += 1;
         if (Animator* a = Anim.Get()) a->SetTrigger("Die");
         CancelInvoke();
         GetWorld().Destroy(this);

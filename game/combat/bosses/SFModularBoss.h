@@ -53,6 +53,7 @@ public:
     static void RegisterOps();
 
 protected:
+    void Created() override;
     void Start() override;
     void Update() override;
 

@@ -45,8 +45,8 @@ Classic Begin(World& w, const char* name, const art::Palette& p, int attacks, fl
     auto* leash = root->AddComponent<BossLeash>();
     leash->HalfRange = halfRange;
     leash->Director = boss;
-    boss->AttackDelayMin = 1.2f;
-    boss->AttackDelayMax = 2.2f;
+    boss->AttackDelayMin = 2.0f;
+    boss->AttackDelayMax = 3.4f;
     auto* src = root->AddComponent<AudioSource>();
     auto* snd = root->AddComponent<SFPlaySound>();
     snd->Aud = src;
@@ -147,7 +147,7 @@ Actor* BuildWarden(World& w) {
     b.boss->SpawnObjects = {
         Emitter(w, "WardenFan", b.shots.orb, Shot{7, 70, 0.05f, false}, 1, 0),
         Emitter(w, "WardenBolts", b.shots.bolt, Shot{3, 14, 0, false}, 3, 0.12f, true),
-        Emitter(w, "WardenNova", b.shots.orb, Shot{20, 342, 0.04f, false}, 3, 0.3f, false, 14),
+        Emitter(w, "WardenNova", b.shots.orb, Shot{18, 340, 0.04f, false}, 2, 0.35f, false, 14),
         b.shots.blastSmall,
         b.shots.blastLarge,
     };
@@ -185,7 +185,7 @@ Actor* BuildWarden(World& w) {
     for (int i = 0; i < 6; ++i)
         nova.Event(1.3f + 0.2f * float(i), "SpawnRandomBullet");
     nova.Event(3.15f, "EndAttack");
-    Finish(b, 2400, {fan.Build(), bolts.Build(), nova.Build()}, Death({{"Body/WingL", 1.3f}, {"Body/WingR", 2.1f}}, 6, 5, 3.4f), 16);
+    Finish(b, 1100, {fan.Build(), bolts.Build(), nova.Build()}, Death({{"Body/WingL", 1.3f}, {"Body/WingR", 2.1f}}, 6, 5, 3.4f), 16);
     return b.root;
 }
 
@@ -224,7 +224,7 @@ Actor* BuildHarrier(World& w) {
         b.boss->SpawnPoints.push_back(&Point(w, body, "Blast", at)->GetTransform());
     b.boss->SpawnObjects = {
         b.shots.beam,
-        Emitter(w, "HarrierSpiral", b.shots.orb, Shot{4, 270, 0, false}, 26, 0.09f, false, 130),
+        Emitter(w, "HarrierSpiral", b.shots.orb, Shot{4, 270, 0, false}, 20, 0.11f, false, 120),
         Emitter(w, "HarrierFan", b.shots.orb, Shot{5, 40, 0.05f, false}, 2, 0.25f, true),
         b.shots.blastSmall,
         b.shots.blastLarge,
@@ -267,7 +267,7 @@ Actor* BuildHarrier(World& w) {
     WindUp(spiral, "Body/Core/Charge", 0, 0.9f, 4);
     spiral.Event(0.9f, "SpawnObject1", 3).Event(2.0f, "SpawnObject2", 0).Event(2.6f, "SpawnObject2", 0);
     spiral.Event(3.55f, "EndAttack");
-    Finish(b, 2600, {strafe.Build(), beams.Build(), spiral.Build()},
+    Finish(b, 1400, {strafe.Build(), beams.Build(), spiral.Build()},
            Death({{"Body/CannonL", 0.9f}, {"Body/WingR", 1.6f}, {"Body/WingL", 2.3f}}, 5, 4, 3.2f), 16);
     return b.root;
 }
@@ -276,8 +276,8 @@ Actor* BuildHarrier(World& w) {
 Actor* BuildBastion(World& w) {
     const art::Palette p = art::Ember();
     Classic b = Begin(w, kBastion, p, 3, 3.5f);
-    b.boss->AttackDelayMin = 1.5f;
-    b.boss->AttackDelayMax = 2.5f;
+    b.boss->AttackDelayMin = 2.4f;
+    b.boss->AttackDelayMax = 3.6f;
     Actor* body = b.body;
     Actor* hull = Sprite(w, body, "Hull",
                          art::Hull("BastionHull", {{0, 4.0f}, {2.8f, 3.8f}, {5.2f, 2.2f}, {5.6f, -1.0f}, {4.2f, -2.8f}, {1.6f, -3.6f}, {0, -3.4f}}, p),
@@ -385,7 +385,7 @@ Actor* BuildBastion(World& w) {
     for (int i = 0; i < 5; ++i)
         ring.Event(1.6f + 0.25f * float(i), "SpawnRandomBullet");
     ring.Event(3.35f, "EndAttack");
-    Finish(b, 3200, {shells.Build(), broadside.Build(), ring.Build()},
+    Finish(b, 1800, {shells.Build(), broadside.Build(), ring.Build()},
            Death({{"Body/ArmourL", 0.9f}, {"Body/GunOuterR", 1.5f}, {"Body/ArmourR", 2.1f}, {"Body/GunOuterL", 2.6f}}, 6, 5, 3.6f), 16);
     return b.root;
 }

@@ -145,8 +145,8 @@ Actor* BuildHive(World& w) {
         MakeHittable(pod, 1.6f, pod);
         AddGlow(pod, p.glow, 3, 0.6f, kOrderBossFront + 1);
         Actor* muzzle = Point(w, pod, "Muzzle", {0, -1.4f, 0});
-        SFBossWeapon* g = Gun(pod, b.shots.orb, &muzzle->GetTransform(), Shot{5, 50, 0.05f, false}, 2, 0.22f, 0.55f);
-        SFEnemyHP* h = Health(pod, 520, true, b.shots.blastLarge);
+        SFBossWeapon* g = Gun(pod, b.shots.orb, &muzzle->GetTransform(), Shot{5, 50, 0.05f, false}, 2, 0.22f, 0.4f);
+        SFEnemyHP* h = Health(pod, 260, true, b.shots.blastLarge);
         h->CreditsDrop = 10;
         p0.StartWeaponsActivate.push_back(g);
         p0.HpComponents.push_back(h);
@@ -159,8 +159,8 @@ Actor* BuildHive(World& w) {
         Actor* m = Sprite(w, body, x < 0 ? "MandibleL" : "MandibleR", art::Cannon("HiveMandible", 3.4f, 1.0f, p), {x, -2.4f, 0}, kOrderBossFront);
         Actor* barrel = Point(w, m, "Barrel", {0, -1.2f, 0});
         Actor* muzzle = Point(w, barrel, "Muzzle", {0, -1.6f, 0});
-        SFBossWeapon* g = Gun(m, b.shots.bolt, &muzzle->GetTransform(), Shot{3, 16, 0, false}, 3, 0.12f, 0.7f, &barrel->GetTransform());
-        SFEnemyHP* h = Health(m, 560, true, b.shots.blastLarge);
+        SFBossWeapon* g = Gun(m, b.shots.bolt, &muzzle->GetTransform(), Shot{3, 16, 0, false}, 3, 0.12f, 0.5f, &barrel->GetTransform());
+        SFEnemyHP* h = Health(m, 300, true, b.shots.blastLarge);
         h->CreditsDrop = 10;
         p1.StartEnableObjects.push_back(LateHitbox(w, m, 1.1f));
         p1.StartWeaponsActivate.push_back(g);
@@ -174,13 +174,13 @@ Actor* BuildHive(World& w) {
     Actor* shield = Sprite(w, body, "CoreShield", art::Ring("HiveShield", 2.2f, 0.35f, Color::Rgb(0x9F7FFF, 0.8f)), {0, 1.0f, 0}, kOrderBossFront + 2);
     shield->GetComponent<ShapeRenderer>()->blend = BlendMode::Additive;
     AddGlow(shield, Color::Rgb(0x8F6FFF), 3.2f, 0.7f, kOrderBossFront + 1);
-    SFEnemyHP* coreHp = Health(core, 1300, true, b.shots.blastLarge);
+    SFEnemyHP* coreHp = Health(core, 700, true, b.shots.blastLarge);
     coreHp->CreditsDrop = 20;
     Actor* coreMuzzle = Point(w, core, "Muzzle", {0, 0, 0});
-    SFBossWeapon* nova = Gun(core, b.shots.orb, &coreMuzzle->GetTransform(), Shot{18, 340, 0.04f, false}, 2, 0.35f, 0.4f);
+    SFBossWeapon* nova = Gun(core, b.shots.orb, &coreMuzzle->GetTransform(), Shot{18, 340, 0.04f, false}, 2, 0.35f, 0.3f);
     Actor* spinner = Point(w, core, "Spinner", {0, 0, 0});
     spinner->AddComponent<Spinner>()->DegreesPerSecond = 110;
-    SFBossWeapon* spiral = Gun(spinner, b.shots.bigOrb, &spinner->GetTransform(), Shot{3, 240, 0, false}, 1, 0, 3.2f);
+    SFBossWeapon* spiral = Gun(spinner, b.shots.bigOrb, &spinner->GetTransform(), Shot{3, 240, 0, false}, 1, 0, 2.4f);
     p2.StartDisableObjects.push_back(shield);
     p2.StartEnableObjects.push_back(LateHitbox(w, core, 1.4f));
     p2.StartWeaponsActivate = {nova, spiral};
@@ -244,8 +244,8 @@ Actor* BuildDrillship(World& w) {
         Actor* gun = Sprite(w, panel, "Gun", art::Turret("DrillshipPanelGun", 0.8f, p), {0, -3.6f, 0}, kOrderBossFront + 1);
         MakeHittable(gun, 1.0f, gun);
         Actor* muzzle = Point(w, gun, "Muzzle", {0, -1.1f, 0});
-        SFBossWeapon* g = Gun(gun, b.shots.orb, &muzzle->GetTransform(), Shot{7, 64, 0.05f, false}, 2, 0.25f, 0.8f);
-        SFEnemyHP* h = Health(gun, 420, true, b.shots.blastSmall);
+        SFBossWeapon* g = Gun(gun, b.shots.orb, &muzzle->GetTransform(), Shot{7, 64, 0.05f, false}, 2, 0.25f, 0.6f);
+        SFEnemyHP* h = Health(gun, 220, true, b.shots.blastSmall);
         h->CreditsDrop = 8;
         Actor* boomAt = Point(w, panel, "ExplosionPos", {0, -3.6f, 0});
         RingPanel rp;
@@ -281,7 +281,7 @@ Actor* BuildDrillship(World& w) {
     // phase 1: the drill breaks off and hunts; side turrets cover it
     Actor* drill = Sprite(w, body, "Drill", art::Drill("Drill", p), {0, -1.2f, 0}, kOrderBossFront + 3);
     MakeHittable(drill, 1.5f, drill);
-    SFEnemyHP* drillHp = Health(drill, 700, true, b.shots.blastLarge);
+    SFEnemyHP* drillHp = Health(drill, 380, true, b.shots.blastLarge);
     drillHp->DamageOnCollision = 2;
     drillHp->CreditsDrop = 15;
     auto* chase = drill->AddComponent<SFPirateBossDrill>();
@@ -324,7 +324,7 @@ Actor* BuildDrillship(World& w) {
     for (float x : {-5.0f, 5.0f}) {
         Actor* t = Sprite(w, body, x < 0 ? "TurretL" : "TurretR", art::Turret("DrillshipTurret", 1.0f, p), {x, 1.0f, 0}, kOrderBossFront);
         Actor* muzzle = Point(w, t, "Muzzle", {0, -1.3f, 0});
-        SFBossWeapon* g = Gun(t, b.shots.bolt, &muzzle->GetTransform(), Shot{2, 10, 0, false}, 3, 0.15f, 0.6f, &t->GetTransform());
+        SFBossWeapon* g = Gun(t, b.shots.bolt, &muzzle->GetTransform(), Shot{2, 10, 0, false}, 3, 0.15f, 0.45f, &t->GetTransform());
         sideGuns.push_back(g);
         b.boss->Weapons.push_back(g);
     }
@@ -334,13 +334,13 @@ Actor* BuildDrillship(World& w) {
     AddGlow(core, p.glow, 3.5f, 1.0f, kOrderBossFront + 1);
     Actor* hatch = Sprite(w, body, "Hatch", art::Plate("DrillshipHatch", {{-2.0f, 1.6f}, {2.0f, 1.6f}, {2.4f, -1.4f}, {-2.4f, -1.4f}}, p),
                           {0, 2.4f, 0}, kOrderBossFront + 2);
-    SFEnemyHP* coreHp = Health(core, 1400, true, b.shots.blastLarge);
+    SFEnemyHP* coreHp = Health(core, 800, true, b.shots.blastLarge);
     coreHp->CreditsDrop = 20;
     Actor* coreMuzzle = Point(w, core, "Muzzle", {0, -1.2f, 0});
-    SFBossWeapon* burst = Gun(core, b.shots.bigOrb, &coreMuzzle->GetTransform(), Shot{12, 300, 0.05f, false}, 3, 0.3f, 0.35f);
+    SFBossWeapon* burst = Gun(core, b.shots.bigOrb, &coreMuzzle->GetTransform(), Shot{12, 300, 0.05f, false}, 3, 0.3f, 0.28f);
     Actor* spinner = Point(w, core, "Spinner", {0, -1.2f, 0});
     spinner->AddComponent<Spinner>()->DegreesPerSecond = -140;
-    SFBossWeapon* spiral = Gun(spinner, b.shots.orb, &spinner->GetTransform(), Shot{4, 270, 0, false}, 1, 0, 5);
+    SFBossWeapon* spiral = Gun(spinner, b.shots.orb, &spinner->GetTransform(), Shot{4, 270, 0, false}, 1, 0, 3.5f);
     b.boss->Weapons.push_back(burst);
     b.boss->Weapons.push_back(spiral);
     p2.StartDisableObjects.push_back(hatch);

@@ -38,7 +38,11 @@ void RegisterBossContent() {
         LevelTemplates::Register(kHive, BuildHive);
         LevelTemplates::Register(kDrillship, BuildDrillship);
         LevelTemplates::Register(kCutsceneTemplate, BuildCutscene);
-        SFE_LevelEditorLoader::BossOf = [](engine::Actor& a) -> engine::Component* { return a.GetComponent<SFBoss>(); };
+        // the loader asks this to know a boss wave: a phased boss is a boss as well
+        SFE_LevelEditorLoader::BossOf = [](engine::Actor& a) -> engine::Component* {
+            if (auto* b = a.GetComponent<SFBoss>()) return b;
+            return a.GetComponent<SFModularBoss>();
+        };
         SFE_LevelEditorLoader::ModularBossOf = [](engine::Actor& a) -> engine::Component* {
             return a.GetComponent<SFModularBoss>();
         };

@@ -49,7 +49,10 @@ void SFCamera::LoadBackgrounds() {
     }
     World& w = GetWorld();
     if (Actor* light = w.FindActor("MainLight")) w.Destroy(light);
-    if (bg && bg->ObjectsToSpawn) w.Instantiate(*bg->ObjectsToSpawn, Vec3{0, 0, 0}, Quat{});
+    // applied again (the boss intro does), the scenery already out there is kept rather than doubled
+    if (bg && bg->ObjectsToSpawn && !(_spawned && _spawnedFrom == bg))
+        _spawned = w.Instantiate(*bg->ObjectsToSpawn, Vec3{0, 0, 0}, Quat{});
+    _spawnedFrom = bg;
     _bgLoaded = true;
 }
 

@@ -41,4 +41,6 @@ protected:
 
 private:
     void CreateElement();
+    engine::Ref<engine::Actor> _spawned;
+    const SFBackground* _spawnedFrom = nullptr;
 };

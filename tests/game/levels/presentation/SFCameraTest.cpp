@@ -152,6 +152,13 @@ TEST_F(Rig, LevelMapChoiceReplacesTheScenesBackground) {
     Actor* planet = world.FindActor("Planet");
     ASSERT_NE(planet, nullptr);
     EXPECT_EQ(planet->GetTransform().Position().y, 0);
+    // the boss intro applies the background again: the scenery is not doubled
+    cam->LoadBackgrounds();
+    Frames(1);
+    int planets = 0;
+    for (Actor* r : world.Roots())
+        planets += r->Name() == "Planet" && !r->IsTemplate();
+    EXPECT_EQ(planets, 1);
 }
 
 } // namespace
