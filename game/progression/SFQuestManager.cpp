@@ -146,7 +146,9 @@ QuestInfo SFQuestManager::GetQuestInfo(const SFQuest& quest) const {
 }
 
 void SFQuestManager::Advance(QuestType type) {
-    // Copies: an increment may run the daily check, which may replace the list.
+    // A new day starts before its first progress counts; checking only after the increment would wipe that
+    // progress together with yesterday's.
+    CheckDailyQuests();
     const SFQuestList quests = dailyQuestsProgress;
     for (const auto& q : quests)
         if (q && q->type == type && !q->completed) q->Increment(1);

@@ -113,6 +113,19 @@ TEST_F(QuestManagerTest, KillsAndWonLevelsAdvanceTheQuestsOfTheirKind) {
     EXPECT_EQ(m->GetQuestInfo(SFQuest()).title_key, "Quest");
 }
 
+TEST_F(QuestManagerTest, TheFirstKillOfANewDayCountsForTheNewDay) {
+    SFQuestManager* m = Start({SFQuest(QuestType::KillEnemies, 5, 0, 0, 0, {})});
+    SFQuest& q = *m->dailyQuestsProgress.at(0);
+    for (Ticks last : {Ticks{0}, clock.Now() - engine::kTicksPerDay}) {
+        q.countCurrent = 3;
+        q.completed = false;
+        SFGameData::LastDailyQuestsTimestamp = last; // a fresh start, then yesterday
+        SFQuestManager::EnemyKilled();
+        EXPECT_EQ(q.countCurrent, 1) << last;
+        EXPECT_EQ(SFGameData::LastDailyQuestsTimestamp, clock.Now());
+    }
+}
+
 TEST_F(QuestManagerTest, SavedProgressReplacesTheDefinitionsAndAnotherManagerLeaves) {
     auto saved = std::make_shared<SFQuest>(QuestType::FinishLevels, 4, 1, 1, 1, std::vector<std::string>{});
     saved->countCurrent = 2;
