@@ -99,7 +99,7 @@ void DrawList::Clear() {
     spriteIndices_.clear();
     spriteQuads_ = 0;
     records_.clear();
-    clipStack_.clear();
+    clipDepth_ = 0;
     clip_.reset();
     clipOn_ = false;
     blend_ = BlendMode::Alpha;
@@ -127,10 +127,6 @@ void ClipConvex(std::vector<V>& in, const std::vector<Vec2>& clip, PosOf pos, Mi
         in.swap(out);
     }
 }
-std::vector<Vec2> Oriented(std::vector<Vec2> poly) {
-    if (poly.size() >= 3 && SignedArea(poly.data(), poly.size()) < 0) std::reverse(poly.begin(), poly.end());
-    return poly;
-}
 Rect BoundsOf(const std::vector<Vec2>& poly) {
     if (poly.empty()) return {};
     float x0 = poly[0].x, y0 = poly[0].y, x1 = x0, y1 = y0;
@@ -149,27 +145,28 @@ void DrawList::PushClip(const Rect& r) {
 }
 
 void DrawList::PushClip(const std::vector<Vec2>& convex) {
-    std::vector<Vec2> poly = Oriented(convex);
-    if (!clipStack_.empty())
+    // masks push every frame: the stack's polygons keep their room
+    if (clipDepth_ == clipStack_.size()) clipStack_.emplace_back();
+    std::vector<Vec2>& poly = clipStack_[clipDepth_];
+    poly.assign(convex.begin(), convex.end());
+    if (poly.size() >= 3 && SignedArea(poly.data(), poly.size()) < 0) std::reverse(poly.begin(), poly.end());
+    const std::vector<Vec2>* outer = clipDepth_ > 0 ? &clipStack_[clipDepth_ - 1] : nullptr;
+    if (outer)
         ClipConvex(
-            poly, clipStack_.back(), [](Vec2 v) { return v; },
-            [](Vec2 p, Vec2 q, float t) { return Lerp(p, q, t); });
+            poly, *outer, [](Vec2 v) { return v; }, [](Vec2 p, Vec2 q, float t) { return Lerp(p, q, t); });
     // an empty region is kept as no points: every edge test would pass on a degenerate one and show all
-    if (poly.size() < 3 || SignedArea(poly.data(), poly.size()) <= 0 ||
-        (!clipStack_.empty() && clipStack_.back().empty()))
-        poly.clear();
-    clipStack_.push_back(std::move(poly));
-    clip_ = BoundsOf(clipStack_.back());
+    if (poly.size() < 3 || SignedArea(poly.data(), poly.size()) <= 0 || (outer && outer->empty())) poly.clear();
+    ++clipDepth_;
+    clip_ = BoundsOf(poly);
     clipOn_ = true;
 }
-
 void DrawList::PopClip() {
-    if (!clipStack_.empty()) clipStack_.pop_back();
-    if (clipStack_.empty())
+    if (clipDepth_ > 0) --clipDepth_;
+    if (clipDepth_ == 0)
         clip_.reset();
     else
-        clip_ = BoundsOf(clipStack_.back());
-    clipOn_ = !clipStack_.empty();
+        clip_ = BoundsOf(clipStack_[clipDepth_ - 1]);
+    clipOn_ = clipDepth_ > 0;
 }
 
 void DrawList::BeginRecord(std::string kind, std::string actor, int sortingOrder, Color color,
@@ -233,7 +230,7 @@ void DrawList::OpenTriangles() {
 
 void DrawList::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     // most triangles are wholly inside or wholly outside one edge: no cutting needed
-    const std::vector<Vec2>& clip = clipStack_.back();
+    const std::vector<Vec2>& clip = clipStack_[clipDepth_ - 1];
     if (clip.empty()) return;
     const Vec2 pa = vertices_[a].pos, pb = vertices_[b].pos, pc = vertices_[c].pos;
     bool inside = true;
@@ -252,7 +249,7 @@ void DrawList::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     const Vec2 tri[3] = {pa, pb, pc};
     if (SignedArea(tri, 3) < 0) std::swap(poly[1], poly[2]);
     ClipConvex(
-        poly, clipStack_.back(), [](const DrawVertex& v) { return v.pos; },
+        poly, clipStack_[clipDepth_ - 1], [](const DrawVertex& v) { return v.pos; },
         [](const DrawVertex& p, const DrawVertex& q, float t) {
             return DrawVertex{Lerp(p.pos, q.pos, t), Lerp(p.color, q.color, t)};
         });
@@ -406,7 +403,7 @@ void DrawList::AddSprite(const SpriteImage& img, const Affine2D& m, Color tint) 
 }
 
 void DrawList::ClipSprite(const SpriteVertex (&quad)[4], BlendMode blend, std::uint16_t page) {
-    const std::vector<Vec2>& clip = clipStack_.back();
+    const std::vector<Vec2>& clip = clipStack_[clipDepth_ - 1];
     if (clip.empty()) return;
     bool inside = true;
     for (std::size_t e = 0; e < clip.size(); ++e) {

@@ -181,6 +181,7 @@ private:
     std::size_t spriteQuads_ = 0;
     std::vector<DrawRecord> records_;
     std::vector<std::vector<Vec2>> clipStack_; // counter-clockwise in render space; empty: nothing visible
+    std::size_t clipDepth_ = 0;                // the first clipDepth_ are pushed; the rest keep their room
     std::optional<Rect> clip_;
     BlendMode blend_ = BlendMode::Alpha;
     bool recordOn_ = true;

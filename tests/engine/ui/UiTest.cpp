@@ -525,9 +525,8 @@ TEST_F(LayoutOnChange, RowsOutsideTheViewportAreNotDrawnButSpillingTextIs) {
 
 TEST_F(LayoutOnChange, SteadyFramesDoNotAllocateEvenWithAChangingScore) {
     if (!testsupport::kCountsAllocations) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
-    // as in the window: no draw records, a finger held down on the list, no mask on the frame's path
+    // as in the window: no draw records, a finger held down on the masked list
     render->Frame().SetRecording(false);
-    viewport->GetComponent<RectMask>()->SetEnabled(false);
     input.SetPointer(0, {540, 900}, true);
     for (int i = 0; i < 10; ++i)
         Frame();
