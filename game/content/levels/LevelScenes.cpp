@@ -133,7 +133,7 @@ void BuildHud(World& w, Camera* cam, SFLevel& level, bool endless) {
             auto* skull = b.Icon("Skull", levelart::Skull(), {350 - 40.0f * d + 80.0f * s - 150, 45}, 70, icon);
             skull->color = d == 2 ? C(0xFF3D9A) : d == 1 ? C(0xFFC542) : C(0x9CFF8A);
         }
-        b.Label("Name", diffKeys[d], {470, 45}, {360, 70}, 46, Color::White(), HAlign::Left, ui::kBodyFont, icon)
+        b.Label("Name", diffKeys[d], {250 + 40.0f * d, 45}, {360, 70}, 46, Color::White(), HAlign::Left, ui::kBodyFont, icon)
             ->GetComponent<RectTransform>()->pivot = {0, 0.5f};
         icon->SetActive(false);
         level.DifficultyIcons.push_back(icon);
