@@ -9,6 +9,8 @@
 #include "engine/platform/Files.h"
 #include "game/combat/bosses/BossProgress.h"
 #include "game/content/levels/LevelContent.h"
+#include "game/combat/SFEnemyAttacks.h"
+#include "game/combat/enemies/SFEnemyIntro.h"
 #include "game/levels/LevelFiles.h"
 #include "game/levels/SFLevel.h"
 #include "game/localisation/TranslationManager.h"
@@ -82,6 +84,9 @@ void WireHooks() {
         if (TPopUpManager* m = TPopUpManager::Instance.Get()) m->CloseGenericPopUp();
     };
     SFLevel::SpendTokens = [](std::int32_t n, std::function<void()> spent) { SFTokensManager::SpendTokens(n, spent); };
+    SFEnemyIntro::SetChargePlayerOnHit = [](engine::Actor& enemy) {
+        if (auto* shooter = enemy.GetComponent<SFEnemy2>()) shooter->ChargePlayerOnHit = true;
+    };
 }
 
 void Setup(engine::World& world, const app::RunOptions& o) {

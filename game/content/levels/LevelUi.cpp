@@ -1,5 +1,6 @@
 #include "game/content/levels/LevelUi.h"
 
+#include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationFontHandler.h"
 #include "game/localisation/TranslationTextHandler.h"
 
@@ -14,16 +15,6 @@ Color C(std::uint32_t rgb, float a = 1) {
 }
 } // namespace
 
-ColorBlock FocusColors() {
-    ColorBlock c;
-    c.normal = Color(0.8f, 0.84f, 0.9f);
-    c.highlighted = Color(0.93f, 0.96f, 1.0f);
-    c.selected = Color::White();
-    c.pressed = Color(0.62f, 0.68f, 0.78f);
-    c.disabled = Color(0.42f, 0.45f, 0.55f, 0.7f);
-    c.fadeDuration = 0.08f;
-    return c;
-}
 
 Actor* Builder::El(const char* name, Vec2 centre, Vec2 size, Actor* parent, Vec2 anchor) {
     Actor* a = CreateElement(w, name, parent ? parent : root);
@@ -82,7 +73,7 @@ engine::ui::Button* Builder::MakeButton(const char* name, const std::string& key
     }
     auto* b = a->AddComponent<engine::ui::Button>();
     b->targetGraphic = bg;
-    b->colors = FocusColors();
+    b->colors = ui_style::FocusColors();
     auto* t = Label("Text", key, {size.x / 2, size.y / 2}, size - Vec2{24, 8}, fontSize,
                     primary ? C(0x04101F) : C(0x35E0FF), HAlign::Center, kBodyFont, a);
     t->GetComponent<RectTransform>()->Stretch(12, 4, 12, 4);

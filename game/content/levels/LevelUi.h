@@ -30,6 +30,4 @@ struct Builder {
                             engine::Actor* parent = nullptr, engine::Vec2 anchor = {0, 0});
 };
 
-engine::ui::ColorBlock FocusColors();
-
 } // namespace levelcontent::ui
