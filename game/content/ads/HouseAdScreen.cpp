@@ -12,6 +12,7 @@
 #include "game/content/combat/CombatArt.h"
 #include "game/content/gallery/Art.h"
 #include "game/content/popups/PopUpArt.h"
+#include "game/content/style/UiKit.h"
 #include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationFontHandler.h"
 #include "game/localisation/TranslationManager.h"
@@ -26,9 +27,9 @@ using namespace engine::ui;
 
 namespace {
 
-constexpr const char* kHeading = "Fonts/NotoSansDisplay-CondensedBlack";
-constexpr const char* kButtonFont = "Fonts/NotoSans-CondensedBold";
-constexpr const char* kBodyFont = "Fonts/NotoSans-Medium";
+using ui_style::kBodyFont;
+using ui_style::kButtonFont;
+constexpr const char* kHeading = ui_style::kHeadingFont;
 // above the pop-up layer: an advertisement covers everything
 constexpr int kSortingOrder = 1100;
 
@@ -45,55 +46,19 @@ std::string Text(std::string_view key) {
     return TranslationManager::Instance().GetText(key);
 }
 
-struct Builder {
-    World& w;
-
-    Actor* El(const char* name, Vec2 centre, Vec2 size, Actor* parent, Vec2 pivot = {0.5f, 0.5f}) {
-        Actor* a = CreateElement(w, name, parent);
-        a->GetComponent<RectTransform>()->Place({0, 0}, centre, size, pivot);
-        return a;
-    }
-    Image* Plate(const char* name, Vec2 centre, Vec2 size, Actor* parent, Color top, Color bottom,
-                 float bevel, float outline = 0, Color edge = {}) {
-        auto* img = El(name, centre, size, parent)->AddComponent<Image>();
-        img->color = top;
-        img->gradient = true;
-        img->color2 = bottom;
-        img->bevel = bevel;
-        img->outlineWidth = outline;
-        img->outlineColor = edge;
-        img->raycastTarget = false;
-        return img;
-    }
-    ui::Text* Label(const char* name, Vec2 centre, Vec2 size, int fontSize, Color color, Actor* parent,
-                    const char* font, HAlign h = HAlign::Center, bool wrap = false) {
-        auto* t = El(name, centre, size, parent)->AddComponent<ui::Text>();
-        t->font = font;
-        t->fontSize = fontSize;
-        t->color = color;
-        t->hAlign = h;
-        t->vAlign = VAlign::Middle;
-        t->wrap = wrap;
-        t->bestFit = true;
-        t->maxSize = fontSize;
-        t->minSize = fontSize * 11 / 20;
+struct Builder : ui_style::Kit {
+    // A label in the language's font; its text is set when a promotion shows.
+    ui::Text* Face(const char* name, Vec2 centre, Vec2 size, int fontSize, Color color, Actor* parent,
+                   const char* font, HAlign h = HAlign::Center, bool wrap = false) {
+        ui::Text* t = Label(name, "", centre, size, fontSize, color, parent, font, h, wrap);
         t->GetActor().AddComponent<TranslationFontHandler>(true);
         return t;
     }
-    Image* Icon(const char* name, ShapeRef sprite, Vec2 centre, float size, Actor* parent) {
-        auto* img = El(name, centre, {size, size}, parent)->AddComponent<Image>();
-        img->sprite = std::move(sprite);
-        img->preserveAspect = true;
-        img->raycastTarget = false;
-        return img;
-    }
     // A labelled bar: the caption on the left, a groove and a fill that scales from its left end.
     ui::Text* Stat(const char* name, float y, Actor* parent, Ref<Image>& fill) {
-        ui::Text* caption = Label(name, {250, y}, {300, 50}, 34, kMuted, parent, kButtonFont, HAlign::Left);
+        ui::Text* caption = Face(name, {250, y}, {300, 50}, 34, kMuted, parent, kButtonFont, HAlign::Left);
         Plate("Groove", {640, y}, {480, 26}, parent, C(0x050A1E), C(0x0A1433), 9, 2, C(0x2A4C9A));
-        Image* f = Plate("Fill", {402, y}, {476, 22}, parent, C(0x9FF6FF), C(0x1E9EFF), 8);
-        f->GetComponent<RectTransform>()->Place({0, 0}, {402, y}, {476, 22}, {0, 0.5f});
-        fill = f;
+        fill = Fill("Fill", 402, y, {476, 22}, parent, C(0x9FF6FF), C(0x1E9EFF), 8);
         return caption;
     }
 };
@@ -254,7 +219,7 @@ HouseAdScreen* Create(World& world) {
     Canvas* canvas = CreateCanvas(world, "HouseAdCanvas", nullptr, kSortingOrder, 0.5f);
     canvas->renderMode = RenderMode::ScreenSpaceOverlay;
     Actor* holder = &canvas->GetActor();
-    Builder b{world};
+    Builder b{{world}};
     Actor* root = CreateElement(world, "HouseAd", holder);
     root->GetComponent<RectTransform>()->Stretch();
     root->SetActive(false);
@@ -267,22 +232,18 @@ HouseAdScreen* Create(World& world) {
     back->gradient = true;
     back->color2 = C(0x03050F);
     back->raycastTarget = true;
-    b.Icon("Stars", gallery::art::StarTile(7, 90, 0.0045f), {540, 960}, 1920, root)->color = C(0xFFFFFF, 0.8f);
+    b.Icon("Stars", gallery::art::StarTile(7, 90, 0.0045f), {540, 960}, 1920, root)->color =
+        C(0xFFFFFF, 0.8f);
     b.Icon("Nebula", gallery::art::Halo(), {300, 1300}, 1100, root)->color = C(0x8A3BFF, 0.28f);
     b.Icon("Nebula2", gallery::art::Halo(), {820, 700}, 1000, root)->color = C(0x1E7BFF, 0.3f);
 
     // the advertisement tag and the close button
     b.Plate("Tag", {120, 1815}, {170, 64}, root, C(0xFFC542), C(0xE08A1E), 14);
-    auto* tagText = b.Label("TagText", {120, 1815}, {150, 50}, 32, C(0x1A0E02), root, kButtonFont);
+    auto* tagText = b.Face("TagText", {120, 1815}, {150, 50}, 32, C(0x1A0E02), root, kButtonFont);
     tagText->text = Text("ads_house_label");
     Actor* closeA = b.El("CloseBtn", kCloseButton, {124, 124}, root);
     auto* closeBg = closeA->AddComponent<Image>();
-    closeBg->color = C(0x173066, 0.95f);
-    closeBg->gradient = true;
-    closeBg->color2 = C(0x0B1636, 0.95f);
-    closeBg->bevel = 30;
-    closeBg->outlineWidth = 4;
-    closeBg->outlineColor = kCyan;
+    ui_style::ButtonFace(*closeBg, false);
     auto* close = closeA->AddComponent<Button>();
     close->targetGraphic = closeBg;
     close->colors = ui_style::FocusColors();
@@ -291,10 +252,10 @@ HouseAdScreen* Create(World& world) {
     });
     screen->closeBtn = close;
     screen->closeIcon = b.Icon("Cross", popup_art::Cross(), {62, 62}, 76, closeA);
-    screen->closeCount = b.Label("Count", {62, 62}, {100, 100}, 56, kCyan, closeA, kHeading);
+    screen->closeCount = b.Face("Count", {62, 62}, {100, 100}, 56, kCyan, closeA, kHeading);
 
-    screen->heading = b.Label("Heading", {540, 1640}, {960, 80}, 56, kCyan, root, kHeading);
-    screen->itemName = b.Label("Name", {540, 1520}, {960, 150}, 130, kTitle, root, kHeading);
+    screen->heading = b.Face("Heading", {540, 1640}, {960, 80}, 56, kCyan, root, kHeading);
+    screen->itemName = b.Face("Name", {540, 1520}, {960, 150}, 130, kTitle, root, kHeading);
     screen->itemName->shadowOffset = {0, -6};
     screen->itemName->shadowColor = C(0x1268D0, 0.85f);
 
@@ -310,19 +271,17 @@ HouseAdScreen* Create(World& world) {
     screen->statA = b.Stat("StatA", 690, root, screen->statAFill);
     screen->statB = b.Stat("StatB", 610, root, screen->statBFill);
     b.Icon("CoinIcon", gallery::art::Coin(), {455, 515}, 56, root);
-    screen->price = b.Label("Price", {610, 515}, {220, 60}, 46, C(0xFFE08A), root, kHeading, HAlign::Left);
+    screen->price = b.Face("Price", {610, 515}, {220, 60}, 46, C(0xFFE08A), root, kHeading, HAlign::Left);
     screen->tagline =
-        b.Label("Tagline", {540, 390}, {940, 100}, 40, kBody, root, kBodyFont, HAlign::Center, true);
+        b.Face("Tagline", {540, 390}, {940, 100}, 40, kBody, root, kBodyFont, HAlign::Center, true);
 
     // the rewarded video's progress and countdown
     Actor* bar = b.El("Progress", {540, 250}, {900, 24}, root);
     b.Plate("Groove", {450, 12}, {900, 24}, bar, C(0x050A1E), C(0x0A1433), 9, 2, C(0x2A4C9A));
-    Image* fill = b.Plate("Fill", {2, 12}, {896, 20}, bar, C(0xFFE08A), C(0xFF8A1E), 8);
-    fill->GetComponent<RectTransform>()->Place({0, 0}, {2, 12}, {896, 20}, {0, 0.5f});
-    screen->progressFill = fill;
+    screen->progressFill = b.Fill("Fill", 2, 12, {896, 20}, bar, C(0xFFE08A), C(0xFF8A1E), 8);
     screen->progressBar = bar;
-    screen->countdown = b.Label("Countdown", {540, 175}, {900, 70}, 48, kCyan, root, kButtonFont);
-    screen->hint = b.Label("Hint", {540, 110}, {900, 50}, 32, kMuted, root, kBodyFont);
+    screen->countdown = b.Face("Countdown", {540, 175}, {900, 70}, 48, kCyan, root, kButtonFont);
+    screen->hint = b.Face("Hint", {540, 110}, {900, 50}, 32, kMuted, root, kBodyFont);
     return screen;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/content/gallery/Art.h"
 #include "game/content/popups/PopUpLayer.h"
+#include "game/content/style/UiKit.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/progression/SFTokensManager.h"
 #include "game/shop/AdsManager.h"
@@ -37,37 +38,13 @@ Button* LinkButton(World& w, Actor* parent, const char* name, Vec2 at, Vec2 size
 }
 
 void Build(World& w) {
-    Actor* camA = w.CreateActor("Main Camera");
-    camA->SetTag("MainCamera");
-    camA->GetTransform().SetPosition({0, 0, -10});
-    auto* cam = camA->AddComponent<Camera>();
-    cam->orthographicSize = 9.6f;
-    cam->background = C(0x050817);
-    Canvas* canvas = CreateCanvas(w, "Canvas", cam, 100, 0.5f);
-    canvas->planeDistance = 5;
-    Actor* root = &canvas->GetActor();
-    Actor* back = CreateElement(w, "Backdrop", root);
-    back->GetComponent<RectTransform>()->Stretch();
-    auto* shade = back->AddComponent<Image>();
-    shade->color = C(0x0B1640);
-    shade->gradient = true;
-    shade->color2 = C(0x03050F);
-    shade->raycastTarget = false;
-
-    auto* title = CreateElement(w, "Title", root)->AddComponent<Text>();
-    title->GetComponent<RectTransform>()->Place({0, 0}, {540, 1600}, {900, 120});
-    title->font = "Fonts/NotoSansDisplay-CondensedBlack";
-    title->fontSize = 90;
-    title->color = C(0xE8FBFF);
-    title->hAlign = HAlign::Center;
-    title->GetActor().AddComponent<TranslationTextHandler>("gallery_ads");
-
-    auto* status = CreateElement(w, "Status", root)->AddComponent<Text>();
-    status->GetComponent<RectTransform>()->Place({0, 0}, {540, 700}, {900, 80});
-    status->font = "Fonts/NotoSans-CondensedBold";
-    status->fontSize = 40;
-    status->color = C(0x8FA3CC);
-    status->hAlign = HAlign::Center;
+    Actor* root = ui_style::PageCanvas(w);
+    ui_style::Kit kit{w};
+    kit.Label("Title", "", {540, 1600}, {900, 120}, 90, C(0xE8FBFF), root, ui_style::kHeadingFont)
+        ->GetActor()
+        .AddComponent<TranslationTextHandler>("gallery_ads");
+    Text* status =
+        kit.Label("Status", "", {540, 700}, {900, 80}, 40, C(0x8FA3CC), root, ui_style::kButtonFont);
     auto* statusText = status->GetActor().AddComponent<TranslationTextHandler>("ads_page_hint");
 
     Button* rewarded =

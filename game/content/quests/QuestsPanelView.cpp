@@ -10,6 +10,8 @@
 #include "engine/ui/Selectable.h"
 #include "game/content/gallery/Art.h"
 #include "game/content/popups/PopUpArt.h"
+#include "game/content/style/UiKit.h"
+#include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/progression/SFQuestManager.h"
 
@@ -23,9 +25,9 @@ using namespace engine::ui;
 
 namespace {
 
-constexpr const char* kHeading = "Fonts/NotoSansDisplay-CondensedBlack";
-constexpr const char* kButtonFont = "Fonts/NotoSans-CondensedBold";
-constexpr const char* kBodyFont = "Fonts/NotoSans-Medium";
+using ui_style::kBodyFont;
+using ui_style::kButtonFont;
+constexpr const char* kHeading = ui_style::kHeadingFont;
 
 Color C(std::uint32_t rgb, float a = 1) {
     return Color::Rgb(rgb, a);
@@ -38,54 +40,10 @@ const Color kMuted = C(0x8FA3CC);
 
 constexpr Vec2 kCardSize{900, 216};
 constexpr float kCardSpacing = 18;
-constexpr float kListTop = 1000; // panel-local y of the list's top edge
+constexpr float kListTop = 1000;    // panel-local y of the list's top edge
 constexpr float kClaimLocalX = 770; // card-local centre of the claim button
 
-ColorBlock Focus() {
-    ColorBlock c;
-    c.normal = Color(0.8f, 0.84f, 0.9f);
-    c.highlighted = Color(0.93f, 0.96f, 1.0f);
-    c.selected = Color::White();
-    c.pressed = Color(0.62f, 0.68f, 0.78f);
-    c.disabled = Color(0.42f, 0.45f, 0.55f, 0.7f);
-    c.fadeDuration = 0.08f;
-    return c;
-}
-
-struct Builder {
-    World& w;
-
-    Actor* El(const char* name, Vec2 centre, Vec2 size, Actor* parent, Vec2 pivot = {0.5f, 0.5f}) {
-        Actor* a = CreateElement(w, name, parent);
-        a->GetComponent<RectTransform>()->Place({0, 0}, centre, size, pivot);
-        return a;
-    }
-    Image* Plate(const char* name, Vec2 centre, Vec2 size, Actor* parent, Color top, Color bottom,
-                 float bevel, float outline = 0, Color edge = {}) {
-        auto* img = El(name, centre, size, parent)->AddComponent<Image>();
-        img->color = top;
-        img->gradient = true;
-        img->color2 = bottom;
-        img->bevel = bevel;
-        img->outlineWidth = outline;
-        img->outlineColor = edge;
-        img->raycastTarget = false;
-        return img;
-    }
-    Text* Label(const char* name, const std::string& text, Vec2 centre, Vec2 size, int fontSize, Color color,
-                Actor* parent, const char* font, HAlign h = HAlign::Left) {
-        auto* t = El(name, centre, size, parent)->AddComponent<Text>();
-        t->text = text;
-        t->font = font;
-        t->fontSize = fontSize;
-        t->color = color;
-        t->hAlign = h;
-        t->vAlign = VAlign::Middle;
-        t->bestFit = true;
-        t->maxSize = fontSize;
-        t->minSize = fontSize * 11 / 20;
-        return t;
-    }
+struct Builder : ui_style::Kit {
     // A label whose text follows the language.
     Text* Localised(const char* name, const char* key, Vec2 centre, Vec2 size, int fontSize, Color color,
                     Actor* parent, const char* font, HAlign h = HAlign::Left) {
@@ -93,31 +51,18 @@ struct Builder {
         t->GetActor().AddComponent<TranslationTextHandler>(key, std::vector<std::string>{}, true);
         return t;
     }
-    Image* Icon(const char* name, ShapeRef sprite, Vec2 centre, float size, Actor* parent) {
-        auto* img = El(name, centre, {size, size}, parent)->AddComponent<Image>();
-        img->sprite = std::move(sprite);
-        img->preserveAspect = true;
-        img->raycastTarget = false;
-        return img;
-    }
     Button* MakeButton(const char* name, Vec2 centre, Vec2 size, bool primary, Actor* parent) {
         Actor* a = El(name, centre, size, parent);
         auto* bg = a->AddComponent<Image>();
-        bg->bevel = 26;
-        bg->gradient = true;
-        bg->outlineWidth = 4;
-        if (primary) {
+        ui_style::ButtonFace(*bg, false);
+        if (primary) { // the claim: green, as rewards are
             bg->color = C(0x7CFF9B);
             bg->color2 = C(0x12A05A);
             bg->outlineColor = C(0xE6FFF0, 0.85f);
-        } else {
-            bg->color = C(0x173066, 0.95f);
-            bg->color2 = C(0x0B1636, 0.95f);
-            bg->outlineColor = kCyan;
         }
         auto* b = a->AddComponent<Button>();
         b->targetGraphic = bg;
-        b->colors = Focus();
+        b->colors = ui_style::FocusColors();
         return b;
     }
 
@@ -137,17 +82,17 @@ struct Builder {
         h->killIcon = &Icon("KillIcon", gallery::art::Drone(), {95, 128}, 104, card)->GetActor();
         h->levelIcon = &Icon("LevelIcon", popup_art::Star(true), {95, 128}, 100, card)->GetActor();
 
-        auto* title = Label("Title", "", {395, 176}, {460, 56}, 42, kTitle, card, kHeading);
+        auto* title = Label("Title", "", {395, 176}, {460, 56}, 42, kTitle, card, kHeading, HAlign::Left);
         title->GetActor().AddComponent<TranslationFontHandler>(true);
         h->questTitleTxt = title;
-        auto* desc = Label("Description", "", {395, 130}, {460, 44}, 29, kBody, card, kBodyFont);
+        auto* desc =
+            Label("Description", "", {395, 130}, {460, 44}, 29, kBody, card, kBodyFont, HAlign::Left);
         desc->GetActor().AddComponent<TranslationFontHandler>(true);
         h->questDescriptionTxt = desc;
 
         // the bar: a dark groove and a fill that scales from its left end
         Plate("BarBack", {340, 80}, {500, 30}, card, C(0x050A1E), C(0x0A1433), 10, 2, C(0x2A4C9A));
-        auto* fill = Plate("BarFill", {92, 80}, {496, 26}, card, C(0x9FF6FF), C(0x1E9EFF), 9);
-        fill->GetComponent<RectTransform>()->Place({0, 0}, {92, 80}, {496, 26}, {0, 0.5f});
+        auto* fill = Fill("BarFill", 92, 80, {496, 26}, card, C(0x9FF6FF), C(0x1E9EFF), 9);
         h->sliderImage = &fill->GetActor();
         auto* counter =
             Label("Counter", "0/0", {680, 80}, {130, 40}, 32, kCyan, card, kButtonFont, HAlign::Right);
@@ -155,7 +100,7 @@ struct Builder {
 
         // rewards: an amount with its icon; an amount of 0 hides both
         auto reward = [&](const char* name, ShapeRef icon, float x, Color color) {
-            Text* t = Label(name, "", {x + 40, 34}, {100, 44}, 32, color, card, kButtonFont);
+            Text* t = Label(name, "", {x + 40, 34}, {100, 44}, 32, color, card, kButtonFont, HAlign::Left);
             Icon("Icon", std::move(icon), {-22, 22}, 42, &t->GetActor());
             return t;
         };
@@ -185,7 +130,7 @@ QuestsPanelManager* Create(World& world, Actor* parent, Vec2 centre, std::functi
         return true;
     }();
     (void)ops;
-    Builder b{world};
+    Builder b{{world}};
     Actor* panel = b.El("QuestsPanel", centre, kPanelSize, parent);
     // built switched off: the manager makes its entries when it comes alive, with its fields set
     panel->SetActive(false);
@@ -229,23 +174,8 @@ QuestsPanelManager* Create(World& world, Actor* parent, Vec2 centre, std::functi
 
 void RegisterScene(World& world) {
     world.RegisterScene(kSceneName, [](World& w) {
-        Actor* camA = w.CreateActor("Main Camera");
-        camA->SetTag("MainCamera");
-        camA->GetTransform().SetPosition({0, 0, -10});
-        auto* cam = camA->AddComponent<Camera>();
-        cam->orthographicSize = 9.6f;
-        cam->background = C(0x050817);
-        Canvas* canvas = CreateCanvas(w, "Canvas", cam, 100, 0.5f);
-        canvas->planeDistance = 5;
-        Actor* root = &canvas->GetActor();
-        Builder b{w};
-        Actor* back = CreateElement(w, "Backdrop", root);
-        back->GetComponent<RectTransform>()->Stretch();
-        auto* shade = back->AddComponent<Image>();
-        shade->color = C(0x0B1640);
-        shade->gradient = true;
-        shade->color2 = C(0x03050F);
-        shade->raycastTarget = false;
+        Actor* root = ui_style::PageCanvas(w);
+        Builder b{{w}};
         b.Icon("Glow", gallery::art::Halo(), {540, 1150}, 1500, root)->color = C(0x1E4BFF, 0.35f);
         Create(w, root, {540, 960}, [r = Ref<Actor>(root)] {
             if (Actor* a = r.Get()) a->GetWorld().LoadScene("Gallery");
