@@ -7,6 +7,8 @@ namespace engine {
 namespace {
 
 constexpr std::uint32_t kEmpty = ~0u;
+// A shape that would cover more cells than this goes to the loose list.
+constexpr int kMaxCellsPerShape = 16;
 // Long casts are cut here so that the cell walk stays finite.
 constexpr float kMaxCastDistance = 1e6f;
 
@@ -35,6 +37,7 @@ void CollisionScene2D::SetGrid(GridSpec spec) {
     inv_ = 1.0f / spec_.cellSize;
     nx_ = std::max(1, static_cast<int>(std::ceil(spec_.size.x * inv_)));
     ny_ = std::max(1, static_cast<int>(std::ceil(spec_.size.y * inv_)));
+    area_ = {spec_.origin, spec_.origin + Vec2{static_cast<float>(nx_), static_cast<float>(ny_)} * spec_.cellSize};
     cellStart_.assign(static_cast<std::size_t>(nx_) * ny_ + 1, 0);
     gridValid_ = false;
 }
@@ -126,13 +129,41 @@ void CollisionScene2D::CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t&
     if (y1 < y0) y1 = y0;
 }
 
+bool CollisionScene2D::FitsCells(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1,
+                                 std::int32_t& y1) const {
+    const float fx0 = (b.min.x - spec_.origin.x) * inv_, fy0 = (b.min.y - spec_.origin.y) * inv_;
+    const float fx1 = (b.max.x - spec_.origin.x) * inv_, fy1 = (b.max.y - spec_.origin.y) * inv_;
+    // NaN fails these as well
+    if (!(fx0 >= 0 && fy0 >= 0 && fx1 < static_cast<float>(nx_) && fy1 < static_cast<float>(ny_) && fx0 <= fx1 &&
+          fy0 <= fy1))
+        return false;
+    x0 = static_cast<std::int32_t>(fx0);
+    y0 = static_cast<std::int32_t>(fy0);
+    x1 = static_cast<std::int32_t>(fx1);
+    y1 = static_cast<std::int32_t>(fy1);
+    return (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxCellsPerShape;
+}
+
 void CollisionScene2D::Rebuild() {
     const std::size_t cells = static_cast<std::size_t>(nx_) * ny_;
     std::fill(cellStart_.begin(), cellStart_.end(), 0u);
     std::size_t total = 0;
-    for (Proxy& p : proxies_) {
+    loose_.clear();
+    for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
+        Proxy& p = proxies_[id];
         if (!p.alive) continue;
-        CellRange(p.box, p.x0, p.y0, p.x1, p.y1);
+        p.isLoose = false;
+        if (!FitsCells(p.box, p.x0, p.y0, p.x1, p.y1)) {
+            p.x0 = p.y0 = 0;
+            p.x1 = p.y1 = -1; // no cells
+            const Aabb2& b = p.box;
+            // bounds with NaN meet nothing, and would break the sweep's order
+            if (!std::isnan(b.min.x) && !std::isnan(b.min.y) && !std::isnan(b.max.x) && !std::isnan(b.max.y)) {
+                p.isLoose = true;
+                loose_.push_back(id);
+            }
+            continue;
+        }
         for (int y = p.y0; y <= p.y1; ++y)
             for (int x = p.x0; x <= p.x1; ++x)
                 ++cellStart_[static_cast<std::size_t>(y) * nx_ + x + 1];
@@ -159,6 +190,14 @@ void CollisionScene2D::Rebuild() {
         }
     }
     pending_.clear();
+    std::sort(loose_.begin(), loose_.end(), [this](ProxyId a, ProxyId b) {
+        const float ax = proxies_[a].box.min.x, bx = proxies_[b].box.min.x;
+        return ax != bx ? ax < bx : a < b;
+    });
+    looseNear_.clear();
+    looseFar_.clear();
+    for (ProxyId id : loose_)
+        (proxies_[id].box.Overlaps(area_) ? looseNear_ : looseFar_).push_back(id);
     gridValid_ = true;
 }
 
@@ -266,6 +305,7 @@ const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
             }
         }
     }
+    LoosePairs();
     for (std::uint32_t i = 0; i < pairs_.size();) {
         const Pair& p = pairs_[i];
         if (p.stamp == stepStamp_) {
@@ -278,7 +318,65 @@ const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
     return events_;
 }
 
+void CollisionScene2D::LoosePairs() {
+    if (loose_.empty()) return;
+    // each loose shape reaching into the area against the cells under it
+    for (ProxyId id : looseNear_) {
+        const Proxy& a = proxies_[id];
+        const std::uint32_t mask = matrix_.Row(a.layer);
+        if (mask == 0) continue;
+        const std::uint32_t stamp = NextQueryStamp();
+        std::int32_t x0, y0, x1, y1;
+        CellRange(a.box, x0, y0, x1, y1);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
+                for (std::uint32_t i = cellStart_[c], e = cellStart_[c + 1]; i < e; ++i) {
+                    if (!(mask & itemBits_[i])) continue;
+                    const Item& b = items_[i];
+                    if (queryStamp_[b.proxy] == stamp) continue;
+                    queryStamp_[b.proxy] = stamp;
+                    if ((a.group != 0 && a.group == b.group) || !a.box.Overlaps(b.box)) continue;
+                    if (!Overlaps(a.shape, proxies_[b.proxy].shape)) continue;
+                    EmitPair(id, b.proxy);
+                }
+            }
+        }
+    }
+    // loose shapes against each other: a sweep along x
+    for (std::size_t i = 0; i < loose_.size(); ++i) {
+        const Proxy& a = proxies_[loose_[i]];
+        const std::uint32_t mask = matrix_.Row(a.layer);
+        for (std::size_t j = i + 1; j < loose_.size(); ++j) {
+            const Proxy& b = proxies_[loose_[j]];
+            if (b.box.min.x > a.box.max.x) break;
+            if (!(mask & LayerBit(b.layer)) || (a.group != 0 && a.group == b.group) || !a.box.Overlaps(b.box))
+                continue;
+            if (!Overlaps(a.shape, b.shape)) continue;
+            EmitPair(loose_[i], loose_[j]);
+        }
+    }
+}
+
 // ---- queries ----
+
+template <class Fn>
+void CollisionScene2D::VisitLoose(const Aabb2& bounds, std::uint32_t mask, std::uint32_t stamp, Fn&& fn) {
+    auto visit = [&](const std::vector<ProxyId>& list) {
+        for (ProxyId id : list) {
+            const Proxy& p = proxies_[id];
+            if (p.box.min.x > bounds.max.x) break; // sorted by the left edge
+            if (!p.inGrid || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp || !p.box.Overlaps(bounds))
+                continue;
+            queryStamp_[id] = stamp;
+            fn(id);
+        }
+    };
+    visit(looseNear_);
+    const bool inside = bounds.min.x >= area_.min.x && bounds.min.y >= area_.min.y && bounds.max.x <= area_.max.x &&
+                        bounds.max.y <= area_.max.y;
+    if (!inside) visit(looseFar_);
+}
 
 template <class Fn> void CollisionScene2D::VisitPending(std::uint32_t mask, std::uint32_t stamp, Fn&& fn) {
     for (ProxyId id : pending_) {
@@ -371,6 +469,7 @@ bool CollisionScene2D::Cast(Vec2 origin, Vec2 dir, float distance, float radius,
     };
     VisitPending(mask, stamp, test);
     const Aabb2 swept = SweptBounds(origin, d, len, r);
+    VisitLoose(swept, mask, stamp, test);
     VisitCastCells(origin, d, len, r, swept, [&](std::size_t cell, float tEnter) {
         if (found && tEnter > best) return false;
         VisitCell(cell, swept, mask, stamp, test);
@@ -395,6 +494,7 @@ void CollisionScene2D::CastAll(Vec2 origin, Vec2 dir, float distance, float radi
     };
     VisitPending(mask, stamp, test);
     const Aabb2 swept = SweptBounds(origin, d, len, r);
+    VisitLoose(swept, mask, stamp, test);
     VisitCastCells(origin, d, len, r, swept, [&](std::size_t cell, float) {
         VisitCell(cell, swept, mask, stamp, test);
         return true;
@@ -417,6 +517,7 @@ void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t ma
     };
     VisitPending(mask, stamp, test);
     const Aabb2 bounds = Aabb2{center, center}.Expanded(r);
+    VisitLoose(bounds, mask, stamp, test);
     int x0, y0, x1, y1;
     CellRange(bounds, x0, y0, x1, y1);
     for (int y = y0; y <= y1; ++y)

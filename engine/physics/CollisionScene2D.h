@@ -13,7 +13,9 @@ namespace engine {
 using ProxyId = std::uint32_t;
 constexpr ProxyId kNoProxy = ~0u;
 
-// The area the grid covers. Shapes outside still work (they fall into the border cells), only slower.
+// The area the grid covers. Shapes reaching outside it, and shapes too large for a few cells (bosses, lasers,
+// the pickup magnet), are kept in a loose list instead of the cells: they are swept against each other and
+// look up the cells under them, so they never pile into border cells or fill hundreds of cells.
 struct GridSpec {
     Vec2 origin{-24, -24};
     Vec2 size{48, 96};
@@ -70,6 +72,9 @@ public:
     // or whose shape was removed. The vector stays valid until the next call.
     const std::vector<ContactEvent2D>& FindContacts();
     std::size_t PairCount() const { return pairCount_; }
+    // Entries in the grid's cells and shapes in the loose list at the last rebuild.
+    std::size_t CellEntryCount() const { return items_.size(); }
+    std::size_t LooseCount() const { return loose_.size(); }
 
     // Casts a circle of `radius` (0: a ray) from origin along dir (normalised here) for `distance`.
     // Shapes the cast starts in are met at distance 0.
@@ -90,7 +95,8 @@ private:
         std::uint8_t layer = 0;
         bool trigger = false;
         bool alive = false;
-        bool inGrid = false;                         // the grid holds its current bounds
+        bool inGrid = false;                         // the grid (its cells or the loose list) holds its bounds
+        bool isLoose = false;                        // in the loose list, not in cells
         bool pending = false;                        // listed in pending_
         std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // cells covered at the last rebuild
     };
@@ -114,6 +120,11 @@ private:
     int CellX(float x) const;
     int CellY(float y) const;
     void EnsureFresh();
+    // Where a shape goes at a rebuild: false for the loose list (outside the area, or too large).
+    bool FitsCells(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const;
+    void LoosePairs();
+    // Loose shapes for a query; those wholly outside the area only when the query reaches outside it.
+    template <class Fn> void VisitLoose(const Aabb2& bounds, std::uint32_t mask, std::uint32_t stamp, Fn&& fn);
     std::uint32_t NextQueryStamp();
     void EmitPair(ProxyId a, ProxyId b);
     // Pair table (open addressing over indices into pairs_).
@@ -152,6 +163,10 @@ private:
     std::vector<std::uint32_t> cellFill_;
     std::vector<Item> items_;
     std::vector<std::uint32_t> itemBits_; // layer bit of each item, apart so that mask tests stay in cache
+    std::vector<ProxyId> loose_;          // sorted by the left edge of their bounds at each rebuild
+    std::vector<ProxyId> looseNear_;      // the loose ones reaching into the area, and those wholly outside
+    std::vector<ProxyId> looseFar_;
+    Aabb2 area_{};
 
     std::vector<Pair> pairs_;
     std::vector<std::uint32_t> slots_; // kEmpty or index into pairs_

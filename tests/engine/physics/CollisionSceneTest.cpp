@@ -256,6 +256,10 @@ TEST(CollisionScene2D, GridAgreesWithBruteForce) {
         Shape2D s = u01(rng) < 0.5f
                         ? Shape2D::Circle({ux(rng), uy(rng)}, usize(rng) * big)
                         : Shape2D::Box({ux(rng), uy(rng)}, {usize(rng) * big, usize(rng)}, uangle(rng));
+        if (i % 40 == 0) s = Shape2D::Circle({ux(rng), uy(rng)}, 6); // a boss
+        if (i % 40 == 1) s = Shape2D::Box({ux(rng), uy(rng)}, {0.3f, 40}, uangle(rng)); // a laser
+        if (i % 40 == 2) s = Shape2D::Circle({ux(rng) * 8, uy(rng) + 150}, usize(rng)); // far off the area
+        if (i % 40 == 3) s = Shape2D::Box({-24, uy(rng)}, {usize(rng), usize(rng)}, 0); // across its edge
         int layer = static_cast<int>(u01(rng) * 4);
         shapes.push_back(s);
         layers.push_back(layer);
@@ -311,4 +315,37 @@ TEST(CollisionScene2D, GridAgreesWithBruteForce) {
             EXPECT_TRUE(have.insert(scene.User(p)).second);
         EXPECT_EQ(have, want) << "overlap " << q;
     }
+}
+
+TEST(CollisionScene2D, LargeAndFarShapesStayOutOfTheCells) {
+    // a crowd in the area, then the shapes that used to fill cells: a boss, lasers, the magnet, and shots far
+    // outside the area that used to pile into its border cells
+    CollisionScene2D scene;
+    for (int i = 0; i < 400; ++i)
+        scene.Add(Shape2D::Circle({-10.0f + float(i % 20), float(i / 20) * 2}, 0.2f), 1, true, 1000u + i);
+    scene.Rebuild();
+    const std::size_t crowdEntries = scene.CellEntryCount();
+    EXPECT_EQ(scene.LooseCount(), 0u);
+    const ProxyId boss = scene.Add(Shape2D::Circle({0, 30}, 6), 2, false, 1);
+    scene.Add(Shape2D::Box({3, 24}, {0.25f, 24}), 3, true, 2);
+    scene.Add(Shape2D::Box({-3, 24}, {0.25f, 24}), 3, true, 3);
+    scene.Add(Shape2D::Circle({0, 2}, 3), 4, true, 4);
+    for (int i = 0; i < 300; ++i)
+        scene.Add(Shape2D::Circle({-100.0f + float(i), 500}, 0.2f), 1, true, 2000u + i);
+    scene.Rebuild();
+    EXPECT_EQ(scene.CellEntryCount(), crowdEntries) << "none of them is listed in a cell";
+    EXPECT_EQ(scene.LooseCount(), 304u);
+    // and they still meet what they overlap
+    std::set<std::uint64_t> met;
+    for (const ContactEvent2D& e : scene.FindContacts())
+        if (e.phase == ContactPhase::Enter && (e.userA == 1 || e.userB == 1)) met.insert(e.userA ^ e.userB ^ 1);
+    EXPECT_TRUE(met.count(2) && met.count(3)) << "the boss meets both lasers";
+    EXPECT_TRUE(met.count(1000u + 310u)) << "and the shot at (0, 30)";
+    QueryHit2D hit;
+    ASSERT_TRUE(scene.Cast({0, 10}, {0, 1}, 50, 0, LayerBit(2), hit));
+    EXPECT_EQ(hit.proxy, boss);
+    EXPECT_NEAR(hit.hit.distance, 14, 1e-3);
+    std::vector<ProxyId> far;
+    scene.OverlapCircle({0, 500}, 1.5f, kAllLayers, far);
+    EXPECT_EQ(far.size(), 3u) << "shots far outside are still found there";
 }
