@@ -57,7 +57,13 @@ void RectTransform::Resolve(const Rect& parent, const Affine2& parentToCanvas, b
     // scale and z rotation of the actor's transform, about the pivot
     const Transform& t = GetTransform();
     const Vec3 s = t.LocalScale();
-    const float rz = t.LocalRotation().EulerAngles().z * kDeg2Rad;
+    const Quat q = t.LocalRotation();
+    // most elements never turn: a scrolled list re-resolves hundreds of them without trigonometry
+    if (q == Quat::Identity() && s.x == 1 && s.y == 1) {
+        toCanvas_ = parentToCanvas;
+        return;
+    }
+    const float rz = q.EulerAngles().z * kDeg2Rad;
     const float cs = std::cos(rz), sn = std::sin(rz);
     Affine2 local{cs * s.x, -sn * s.y, sn * s.x, cs * s.y, {}};
     local.t = pv - local.Apply(pv);
