@@ -215,6 +215,13 @@ TEST(DrawListTest, ClipCutsGeometryAndDropsHiddenText) {
     ASSERT_EQ(list.Texts().size(), 1u);
     EXPECT_EQ(list.Texts()[0].text, "shown");
     ASSERT_TRUE(list.Texts()[0].clip.has_value());
+    // the next frame reuses the runs' storage: only its own texts, with nothing left of the last frame's
+    list.Clear();
+    list.AddText(2, 30, "next", {5, 5}, {40, 30}, Color::Black());
+    ASSERT_EQ(list.Texts().size(), 1u);
+    EXPECT_EQ(list.Texts()[0].text, "next");
+    EXPECT_EQ(list.Texts()[0].font, 2u);
+    EXPECT_FALSE(list.Texts()[0].clip.has_value());
 }
 
 // A clip that leaves nothing visible hides everything, whether it is empty itself or the nested clips miss.
