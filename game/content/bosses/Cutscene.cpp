@@ -195,7 +195,7 @@ Actor* BuildCutscene(World& w) {
     linesA->GetTransform().SetLocalEulerAngles({0, 0, 180});
     auto* lines = linesA->AddComponent<ParticleSystem>();
     lines->rateOverTime = 45;
-    lines->shape = ParticleSystem::EmitShape::Circle;
+    lines->shape = ParticleSystem::EmitShape::Cone;
     lines->radius = 15;
     lines->angle = 0;
     lines->startSpeed = {55, 80};
