@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Files.h"
+#include "game/combat/SFPlayer.h"
 #include "game/combat/bosses/BossProgress.h"
 #include "game/content/levels/LevelContent.h"
 #include "game/combat/SFEnemyAttacks.h"
@@ -150,6 +151,10 @@ void WriteReport(engine::World&, const app::RunOptions& o, long frames) {
     r["waveTimes"] = times;
     r["bossPhasesCleared"] = BossProgress::PhasesCleared;
     r["bossDefeated"] = BossProgress::AllDefeated();
+    r["hits"] = SFPlayer::LastRun.hits;
+    r["creditsGained"] = SFPlayer::creditsGained;
+    r["powerUpLevel"] = SFPlayer::LastRun.powerUpLevel;
+    r["gotHit"] = SFPlayer::LastRun.gotHit;
     r["frames"] = frames;
     const std::string text = r.dump(2) + "\n";
     if (!engine::Files::WriteWhole(o.report, text)) engine::log::Error("could not write the report ", o.report);

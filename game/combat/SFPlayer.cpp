@@ -60,6 +60,7 @@ void SFPlayer::Start() {
     }
 
     creditsGained = 0;
+    LastRun = {};
     if (ui::Canvas* c = Canv.Get())
         if (!c->worldCamera.Get()) c->worldCamera = Camera::Main(w);
     if (ui::Text* t = CreditsText.Get()) t->SetText(std::to_string(SFGameData::Credits));
@@ -353,6 +354,8 @@ void SFPlayer::Damage(float dmg) {
     const double cost = math::RoundHalfEven(static_cast<double>(DamageReceivedMultiplier) * dmg);
     HP = static_cast<std::int32_t>(std::max(0.0, static_cast<double>(HP) - std::max(0.0, cost)));
     ++Hits;
+    LastRun.hits = Hits;
+    LastRun.gotHit = true;
     SetUiTrigger("Damage");
     _hitCol = 3;
     UpdateBar();
@@ -494,6 +497,7 @@ void SFPlayer::PickUpItem(Actor& item) {
         SetUiTrigger("PowerUpUpgrade");
         if (weapon && weapon->CurrentLevel < PowerUpLimit()) {
             weapon->ChangeLevel(weapon->CurrentLevel + 1);
+            LastRun.powerUpLevel = weapon->CurrentLevel;
             item.SendMessage("PickUp");
             ColorPowerUpLines();
         }

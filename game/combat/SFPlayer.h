@@ -26,9 +26,17 @@ class Text;
 } // namespace ui
 } // namespace engine
 
+// How the last run in a level went for the ship, for the run report (kept after the scene is gone).
+struct SFPlayerRunRecord {
+    std::int32_t hits = 0;         // damage events taken
+    std::int32_t powerUpLevel = 0; // the weapon's level at the last power-up
+    bool gotHit = false;
+};
+
 class SFPlayer final : public SFLevelPlayer, public engine::ContactListener2D {
 public:
     static inline std::int32_t creditsGained = 0;
+    static inline SFPlayerRunRecord LastRun;
 
     std::int32_t HP = 2;
     bool isInvulnerable = false;
