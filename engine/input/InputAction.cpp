@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/JsonReader.h"
 
 namespace engine {
 namespace {
@@ -334,69 +335,119 @@ void InputActionAsset::Disable() {
         m->Disable();
 }
 
-std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view text, std::string* error) {
-    using nlohmann::json;
-    auto fail = [&](std::string why) -> std::unique_ptr<InputActionAsset> {
-        if (error) *error = std::move(why);
-        return nullptr;
-    };
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return fail("not JSON");
-    if (!doc.is_object() || !doc.contains("maps") || !doc["maps"].is_array()) return fail("no \"maps\" list");
-    auto asset = std::make_unique<InputActionAsset>();
-    for (const json& jm : doc["maps"]) {
-        if (!jm.is_object() || !jm.value("name", json()).is_string()) return fail("a map without a name");
-        InputActionMap& map = asset->AddMap(jm["name"].get<std::string>());
-        if (!jm.contains("actions") || !jm["actions"].is_array())
-            return fail("map \"" + map.Name() + "\" has no \"actions\" list");
-        for (const json& ja : jm["actions"]) {
-            if (!ja.is_object() || !ja.value("name", json()).is_string())
-                return fail("an action without a name in map \"" + map.Name() + "\"");
-            const std::string name = ja["name"].get<std::string>();
-            const std::string typeName = ja.value("type", std::string("Button"));
-            InputActionType type;
-            if (SameText(typeName, "Value"))
-                type = InputActionType::Value;
-            else if (SameText(typeName, "Button"))
-                type = InputActionType::Button;
-            else if (SameText(typeName, "PassThrough"))
-                type = InputActionType::PassThrough;
-            else
-                return fail("action \"" + name + "\" has the unknown type \"" + typeName + "\"");
-            InputAction& action = map.AddAction(name, type);
-            if (ja.contains("initialStateCheck")) {
-                if (!ja["initialStateCheck"].is_boolean())
-                    return fail("\"initialStateCheck\" of \"" + name + "\" is not true or false");
-                action.initialStateCheck = ja["initialStateCheck"].get<bool>();
-            }
-            if (ja.contains("pressPoint")) {
-                if (!ja["pressPoint"].is_number())
-                    return fail("\"pressPoint\" of \"" + name + "\" is not a number");
-                action.pressPoint = ja["pressPoint"].get<float>();
-            }
-            const json bindings = ja.value("bindings", json::array());
-            if (!bindings.is_array()) return fail("\"bindings\" of \"" + name + "\" is not a list");
-            for (const json& jb : bindings) {
-                if (jb.is_string()) {
-                    action.AddBinding(jb.get<std::string>());
-                    continue;
-                }
-                if (!jb.is_object() || !jb.value("composite", json()).is_string())
-                    return fail("a binding of \"" + name + "\" is neither a path nor a composite");
-                const std::string kind = jb["composite"].get<std::string>();
-                if (!SameText(kind, "2DVector"))
-                    return fail("action \"" + name + "\" uses the unknown composite \"" + kind + "\"");
-                const json parts = jb.value("parts", json::object());
-                auto part = [&](const char* p) -> std::string {
-                    return parts.is_object() && parts.value(p, json()).is_string()
-                               ? parts[p].get<std::string>()
-                               : "";
-                };
-                action.AddComposite2D(jb.value("name", std::string()), part("up"), part("down"), part("left"),
-                                      part("right"));
+namespace {
+
+// One action of an asset file: its type, flags and bindings (paths, or 2-D composites of four parts).
+void ReadAction(json::Reader& r, InputActionMap& map) {
+    std::string name;
+    if (!r.Required("name", name) || name.empty()) {
+        if (r.Has("name")) r.ErrorAt("name", "is empty");
+        return;
+    }
+    std::string typeName = "Button";
+    r.Member("type", typeName);
+    InputActionType type = InputActionType::Button;
+    if (SameText(typeName, "Value"))
+        type = InputActionType::Value;
+    else if (SameText(typeName, "PassThrough"))
+        type = InputActionType::PassThrough;
+    else if (!SameText(typeName, "Button"))
+        r.ErrorAt("type", "unknown type \"" + typeName + "\" (expected Button, Value or PassThrough)");
+    InputAction& action = map.AddAction(name, type);
+    r.Known("control"); // the control kind the action expects, for people reading the file
+    r.Member("initialStateCheck", action.initialStateCheck);
+    r.Member("pressPoint", action.pressPoint);
+    const json::Json* bindings = r.Raw("bindings");
+    if (!bindings) return;
+    json::Reader list = r.Child("bindings", *bindings);
+    if (!bindings->is_array()) {
+        list.Error("expected a list of paths and composites");
+        return;
+    }
+    for (std::size_t i = 0; i < bindings->size(); ++i) {
+        const json::Json& jb = (*bindings)[i];
+        json::Reader b = list.Child(i, jb);
+        if (jb.is_string()) {
+            action.AddBinding(jb.get<std::string>());
+            continue;
+        }
+        if (!jb.is_object()) {
+            b.Error("expected a path or a composite");
+            continue;
+        }
+        std::string kind, compositeName, up, down, left, right;
+        if (!b.Required("composite", kind)) continue;
+        b.Member("name", compositeName);
+        if (const json::Json* parts = b.Raw("parts")) {
+            json::Reader p = b.Child("parts", *parts);
+            if (!parts->is_object()) {
+                p.Error("expected an object of up, down, left and right");
+            } else {
+                p.Member("up", up);
+                p.Member("down", down);
+                p.Member("left", left);
+                p.Member("right", right);
+                p.CheckUnknown();
             }
         }
+        b.CheckUnknown();
+        if (!SameText(kind, "2DVector")) {
+            b.ErrorAt("composite", "unknown composite \"" + kind + "\" (expected 2DVector)");
+            continue;
+        }
+        action.AddComposite2D(compositeName, up, down, left, right);
     }
+}
+
+} // namespace
+
+std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view text, std::string* error) {
+    json::Faults faults;
+    auto fail = [&]() -> std::unique_ptr<InputActionAsset> {
+        if (error) *error = faults.ErrorSummary();
+        return nullptr;
+    };
+    const std::optional<json::Json> doc = json::Parse(text, faults);
+    if (!doc) return fail();
+    json::Reader r(*doc, faults);
+    const json::Json* maps = doc->is_object() ? r.Raw("maps") : nullptr;
+    if (!maps || !maps->is_array()) {
+        faults.Error("", "no \"maps\" list");
+        return fail();
+    }
+    r.Known("name");
+    auto asset = std::make_unique<InputActionAsset>();
+    json::Reader mapList = r.Child("maps", *maps);
+    for (std::size_t i = 0; i < maps->size(); ++i) {
+        json::Reader m = mapList.Child(i, (*maps)[i]);
+        if (!(*maps)[i].is_object()) {
+            m.Error("expected an object");
+            continue;
+        }
+        std::string name;
+        if (!m.Required("name", name) || !m.Has("name")) continue;
+        InputActionMap& map = asset->AddMap(name);
+        const json::Json* actions = m.Raw("actions");
+        if (!actions || !actions->is_array()) {
+            m.ErrorAt("actions", "needs a list of actions");
+            continue;
+        }
+        json::Reader actionList = m.Child("actions", *actions);
+        for (std::size_t k = 0; k < actions->size(); ++k) {
+            json::Reader a = actionList.Child(k, (*actions)[k]);
+            if (!(*actions)[k].is_object()) {
+                a.Error("expected an object");
+                continue;
+            }
+            ReadAction(a, map);
+            a.CheckUnknown();
+        }
+        m.CheckUnknown();
+    }
+    r.CheckUnknown();
+    for (const json::Fault& f : faults.List())
+        if (!f.IsError()) log::Warn("Input: ", f.Text());
+    if (faults.HasErrors()) return fail();
     return asset;
 }
 

@@ -258,13 +258,15 @@ TEST(InputActionAsset, LoadsMapsAndRefusesMalformedOnes) {
     EXPECT_EQ(asset->FindAction("Ctrl/Aim")->FindBinding("Keys/left"), 3);
 
     const std::pair<const char*, const char*> bad[] = {
-        {"{", "not JSON"},
+        {"{", "not valid JSON"},
         {R"({"actions": []})", "maps"},
         {R"({"maps": [{"actions": []}]})", "name"},
-        {R"({"maps": [{"name": "M", "actions": [{"name": "A", "type": "Stick"}]}]})", "Stick"},
+        {R"({"maps": [{"name": "M", "actions": [{"name": "A", "type": "Stick"}]}]})",
+         "maps[0].actions[0].type: unknown type \"Stick\""},
         {R"({"maps": [{"name": "M", "actions": [{"name": "A", "bindings": [{"composite": "1DAxis"}]}]}]})",
          "1DAxis"},
-        {R"({"maps": [{"name": "M", "actions": [{"name": "A", "bindings": [3]}]}]})", "neither"},
+        {R"({"maps": [{"name": "M", "actions": [{"name": "A", "bindings": [3]}]}]})",
+         "maps[0].actions[0].bindings[0]: expected a path or a composite"},
     };
     for (const auto& [text, why] : bad) {
         std::string error;
