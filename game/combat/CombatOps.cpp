@@ -9,6 +9,7 @@
 #include "game/combat/SFPowerUp.h"
 #include "game/combat/SFWeapon.h"
 #include "game/combat/enemies/SFEnemyHP.h"
+#include "game/combat/enemies/SFEnemyIntro.h"
 
 namespace combat {
 
@@ -57,6 +58,10 @@ void EnsureCombatOps() {
                 p->Credits = credits;
                 p->InitializeCredits();
             }
+        };
+        // a wave that wants its shooters to ram after the first hit says so through their intro
+        SFEnemyIntro::SetChargePlayerOnHit = [](engine::Actor& enemy) {
+            if (auto* s = enemy.GetComponent<SFEnemy2>()) s->ChargePlayerOnHit = true;
         };
         return true;
     }();
