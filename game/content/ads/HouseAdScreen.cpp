@@ -153,6 +153,11 @@ bool HouseAdScreen::Present(Showing showing) {
     // the screen must answer clicks in a scene without interface of its own
     if (!GetWorld().FindFirst<EventSystem>())
         GetWorld().CreateActor("EventSystem")->AddComponent<EventSystem>();
+    // keys and pads reach the close button only, never the screen underneath
+    if (EventSystem* es = EventSystem::Current()) {
+        previousSelection_ = es->CurrentSelected();
+        es->SetSelected(&closeBtn->GetActor());
+    }
     Tick(true);
     return true;
 }
@@ -209,6 +214,8 @@ void HouseAdScreen::Close() {
     if (current_.kind == Kind::Interstitial && current_.seconds - elapsed_ > 1e-6) return;
     showing_ = false;
     if (Actor* r = root.Get()) r->SetActive(false);
+    if (EventSystem* es = EventSystem::Current()) es->SetSelected(previousSelection_.Get());
+    previousSelection_ = nullptr;
     // the callbacks may show the next advertisement at once
     auto closed = std::move(current_.closed);
     current_ = {};
@@ -245,6 +252,7 @@ HouseAdScreen* Create(World& world) {
     auto* closeBg = closeA->AddComponent<Image>();
     ui_style::ButtonFace(*closeBg, false);
     auto* close = closeA->AddComponent<Button>();
+    close->navigation.mode = Navigation::Mode::Explicit; // nowhere to go from here
     close->targetGraphic = closeBg;
     close->colors = ui_style::FocusColors();
     close->onClick.AddListener([s = Ref<HouseAdScreen>(screen)] {

@@ -48,6 +48,7 @@ private:
     void Tick(bool force);
 
     Showing current_;
+    engine::Ref<engine::Actor> previousSelection_;
     bool showing_ = false, finished_ = false;
     double elapsed_ = 0;
     int shownSecond_ = -1;

@@ -50,12 +50,18 @@ TEST_F(HouseAdScreenTest, AnInterstitialHoldsTheScreenForItsDelayThenCloses) {
     CloseByClick();
     EXPECT_EQ(closed, 0);
     EXPECT_TRUE(screen->IsShowing());
+    Key(Key::Enter);
+    EXPECT_EQ(closed, 0) << "not by key either";
     Seconds(3.2);
     EXPECT_TRUE(screen->closeBtn->Interactable());
-    CloseByClick();
+    EXPECT_EQ(Selected(), "CloseBtn") << "keys and pads can close it";
+    Key(Key::Enter);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(finished, 0);
     EXPECT_FALSE(screen->root->ActiveInHierarchy());
+    EXPECT_TRUE(Show(Kind::Interstitial, 0));
+    CloseByClick(); // by pointer once open
+    EXPECT_EQ(closed, 2);
 }
 
 TEST_F(HouseAdScreenTest, ARewardedVideoEarnsOnlyWhenWatchedToTheEnd) {
