@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/localisation/TranslationManager.h"
 #include "game/state/SFEnergyManager.h"
 #include "tests/game/levels/LevelFixture.h"
 
@@ -360,6 +361,34 @@ TEST_F(LevelRuntimeTest, EnergyTimerShowsMinutesAndSecondsUntilTheNextPoint) {
         }
         EXPECT_EQ(timer->IsEnabled(), c.shown);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LevelRuntimeTest, ScoreLabelFollowsTheScoreAndTheLanguage) {
+    using orlivane::translation::TranslationManager;
+    TranslationManager::Instance().ChangeLanguage("EN");
+    auto* score = world.CreateActor("Score")->AddComponent<ui::Text>();
+    level->ScoreText = score;
+    Frames(1);
+    EXPECT_EQ(score->text, TranslationManager::Instance().GetText("level_score", 0));
+    level->Score = 1250;
+    Frames(1);
+    EXPECT_EQ(score->text, TranslationManager::Instance().GetText("level_score", 1250));
+    const std::string english = score->text;
+    TranslationManager::Instance().ChangeLanguage("DE");
+    EXPECT_EQ(score->text, TranslationManager::Instance().GetText("level_score", 1250));
+    EXPECT_NE(score->text, english) << "the label follows the language change";
+    TranslationManager::Instance().ChangeLanguage("EN");
+    // a destroyed level no longer listens
+    world.Destroy(&level->GetActor());
+    Frames(1);
+    score->text = "kept";
+    TranslationManager::Instance().ChangeLanguage("DE");
+    EXPECT_EQ(score->text, "kept");
+    TranslationManager::Instance().ChangeLanguage("EN");
 }
 
 } // namespace
