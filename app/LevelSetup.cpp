@@ -95,7 +95,7 @@ void Setup(engine::World& world, const app::RunOptions& o) {
     WireHooks();
     g_watch = &world.Service<LevelWatch>();
     world.AddSystem(engine::Phase::EndOfFrame, g_watch);
-    g_watch->quitWhenDecided = o.headless && !o.report.empty();
+    g_watch->quitWhenDecided = o.headless && !o.report.empty() && o.replay.empty(); // a replay runs its recorded frames
 
     SFLevel::Difficulty = o.difficulty;
     if (!o.levelFile.empty()) {

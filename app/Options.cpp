@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -16,6 +17,19 @@ bool ParseNumber(const std::string& s, T& out) {
     return r.ec == std::errc() && r.ptr == end;
 }
 } // namespace
+
+bool ParseUpgrades(const std::string& text, std::vector<int>& out) {
+    out.clear();
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        int n = 0;
+        if (!ParseNumber(text.substr(at, comma - at), n) || n < 0 || n > 100 || out.size() == kUpgradeSlots) return false;
+        out.push_back(n);
+        at = comma + 1;
+    }
+    return !out.empty();
+}
 
 std::string Usage() {
     std::string u =
@@ -43,6 +57,12 @@ std::string Usage() {
         "  --endless           play the endless mode\n"
         "  --level-file FILE   play a level definition (with --level N: its number lists)\n"
         "  --report FILE       write a JSON summary of the level run when it ends\n"
+        "  --autoplay          the automatic player steers the ship\n"
+        "  --record FILE       write a replay of the run when it ends\n"
+        "  --replay FILE       play a replay back (its level, loadout, seed and input)\n"
+        "  --ship N            fly catalogue ship N (0 = the first) in this run\n"
+        "  --weapon N          carry catalogue weapon N in this run\n"
+        "  --upgrades LIST     upgrade levels: HP,speed,magnet,limit of the ship then damage,rate,coins of the weapon\n"
         "  --version           print the version\n"
         "  --help              this text\n";
     if (!Commands().empty()) {
@@ -118,10 +138,24 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.levelFile) || o.levelFile.empty()) return fail("--level-file needs a file name");
         } else if (a == "--report") {
             if (!value(o.report) || o.report.empty()) return fail("--report needs a file name");
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--record") {
+            if (!value(o.record) || o.record.empty()) return fail("--record needs a file name");
+        } else if (a == "--replay") {
+            if (!value(o.replay) || o.replay.empty()) return fail("--replay needs a file name");
+        } else if (a == "--ship" || a == "--weapon") {
+            int& n = a == "--ship" ? o.ship : o.weapon;
+            if (!value(v) || !ParseNumber(v, n) || n < 0 || n >= 200) return fail(a + " needs a catalogue index (0-199)");
+        } else if (a == "--upgrades") {
+            if (!value(v) || !ParseUpgrades(v, o.upgrades))
+                return fail("--upgrades needs up to 7 levels (0-100) separated by commas: '" + v + "'");
         } else {
             return fail("unknown option '" + a + "'");
         }
     }
+    if (!o.replay.empty() && (o.autoplay || !o.record.empty() || !o.inputScript.empty()))
+        return fail("--replay plays its own input: no --autoplay, --record or --input with it");
     if (o.consent && o.noConsent) return fail("--consent and --no-consent exclude each other");
     if (o.endless && (o.level || !o.levelFile.empty())) return fail("--endless cannot be combined with --level or --level-file");
     if ((o.boss || o.difficulty) && !o.level && o.levelFile.empty()) return fail("--boss and --difficulty go with --level or --level-file");

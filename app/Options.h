@@ -35,9 +35,19 @@ struct RunOptions {
     bool endless = false;
     std::string levelFile;
     std::string report;         // JSON summary of the level run, written when the run ends
+
+    // automatic play, replays and the loadout of a run
+    bool autoplay = false;
+    std::string record;         // replay file written when the run ends
+    std::string replay;         // replay file to play back
+    int ship = -1, weapon = -1; // catalogue indexes; -1: the save's
+    std::vector<int> upgrades;  // ship slots then weapon slots; empty: the save's
 };
 
 // Parses argv (without the program name). On a bad option or value, returns nothing and sets *error.
+// "2,1,0" -> {2, 1, 0}; false unless 1 to kUpgradeSlots levels of 0-100.
+constexpr std::size_t kUpgradeSlots = 7;
+bool ParseUpgrades(const std::string& text, std::vector<int>& out);
 std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std::string* error);
 std::string Usage();
 

@@ -10,6 +10,7 @@
 #include "app/Commands.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "app/Setup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -40,12 +41,15 @@ bool DataFolderWritable(std::string& why) {
     return true;
 }
 
-int RunGame(const app::RunOptions& o) {
+int RunGame(app::RunOptions o) {
     using namespace engine;
     log::SetLevel(o.logLevel);
-    GameRandom().Seed(o.seedGiven ? o.seed : 0x5eed);
-
     app::InputScript script;
+    if (!o.replay.empty())
+        if (int rc = app::LoadReplay(o, script)) return rc;
+    const std::uint64_t seed = o.seedGiven ? o.seed : 0x5eed;
+    GameRandom().Seed(seed);
+
     if (!o.inputScript.empty()) {
         std::string error;
         auto text = Files::ReadWhole(o.inputScript, &error);
@@ -87,20 +91,32 @@ int RunGame(const app::RunOptions& o) {
     if (!front && !o.headless) log::Warn("this build has no window front end; running headless");
     const bool windowed = front && !o.headless;
 
+    app::ReplayRecorder recorder;
+    if (!o.record.empty()) recorder.Begin(o, seed);
     world.LoadSceneNow(scene);
     const long frames = o.frames >= 0 ? o.frames : (windowed ? -1 : 600);
+    const bool replaying = !o.replay.empty();
+    InputSystem& input = InputSystem::Of(world);
     long ran = 0;
     for (long i = 0; frames < 0 || i < frames; ++i) {
-        if (script.Size() > 0) script.Feed(i, InputSystem::Of(world));
+        if (!replaying && script.Size() > 0) script.Feed(i, input);
         if (front && !front->PumpEvents(world)) break;
+        if (replaying) {
+            // the replay is the only input; the window's own is dropped
+            input.DropQueued();
+            script.Feed(i, input);
+        }
         if (engine::App::QuitRequested()) break;
-        const double dt = windowed ? front->FrameDelta() : o.dt;
+        // a replay runs on the frame times it was recorded with, in the window or not
+        const double frameDt = windowed ? front->FrameDelta() : o.dt;
+        const double dt = script.HasFrameDeltas() ? script.FrameDelta(i, o.dt) : replaying ? o.dt : frameDt;
+        recorder.Capture(i, input, dt, windowed && !replaying);
         world.Step(dt);
         ++ran;
         if (front) front->Present(world);
     }
     app::RunEnds(world, o, ran);
-    int rc = 0;
+    int rc = recorder.Finish(ran) ? 0 : 1;
     if (!o.screenshot.empty()) {
         if (!front || !front->Screenshot(o.screenshot)) {
             log::Error("could not write the screenshot ", o.screenshot);

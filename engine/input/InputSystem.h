@@ -102,8 +102,8 @@ public:
 
     void Run(Phase phase, World& world) override;
 
-private:
-    friend class InputAction;
+    // ---- what is queued for the next frame, in queue order (recording a run). A Text event's `code` is where
+    // its text ends in QueuedText(); it starts where the previous Text event's ended.
     enum class EventType : std::uint8_t {
         Key,
         KeyRepeat,
@@ -124,6 +124,16 @@ private:
         float value;
         Vec2 pos;
     };
+    const std::vector<Event>& Queued() const { return queue_; }
+    std::string_view QueuedText() const { return queuedText_; }
+    // Forgets what is queued (a replay ignores the live window's input).
+    void DropQueued() {
+        queue_.clear();
+        queuedText_.clear();
+    }
+
+private:
+    friend class InputAction;
     struct ButtonState {
         bool held = false, pressed = false, released = false, repeated = false;
     };

@@ -1,0 +1,211 @@
+#include "game/autoplay/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "game/combat/CombatLayers.h"
+#include "game/combat/SFPlayer.h"
+
+using namespace engine;
+
+namespace autoplay {
+
+namespace {
+constexpr int kTouchId = 0;
+constexpr float kLookAround = 9; // hazards further than this cannot reach the ship within the look-ahead
+constexpr float kMargin = 0.55f; // room kept between the ship's hit box and anything that hurts
+constexpr float kHomeY = 1.5f;   // where the ship waits: low on the screen, room to dodge upwards
+constexpr float kFieldTop = 36;  // the ship does not chase higher than this
+constexpr int kSamples[] = {1, 2, 4, 7, 11, 16, 22, 30}; // frames ahead
+
+std::uint32_t Mask(int layer) {
+    return 1u << layer;
+}
+
+Vec2 Center(const Collider2D& c) {
+    return c.WorldShape().center;
+}
+
+Vec2 ClampField(Vec2 p) {
+    return {math::Clamp(p.x, SFPlayer::kMinX + 0.5f, SFPlayer::kMaxX - 0.5f),
+            math::Clamp(p.y, SFPlayer::kMinY + 0.5f, kFieldTop)};
+}
+} // namespace
+
+AutoPlayer::AutoPlayer(World& world)
+    : world_(world) {
+    world_.AddSystem(Phase::EndOfFrame, this);
+}
+
+AutoPlayer::~AutoPlayer() {
+    world_.RemoveSystem(this);
+}
+
+float AutoPlayer::Distance(const Shape2D& s, Vec2 p) {
+    if (s.kind == ShapeKind::Circle) return (p - s.center).Length() - s.radius;
+    const Vec2 d = p - s.center;
+    const Vec2 ax = s.axis, ay{-s.axis.y, s.axis.x};
+    const float lx = std::fabs(Dot(d, ax)) - s.half.x, ly = std::fabs(Dot(d, ay)) - s.half.y;
+    const float outside = Vec2(std::max(lx, 0.0f), std::max(ly, 0.0f)).Length();
+    return outside > 0 ? outside : std::max(lx, ly);
+}
+
+Vec2 AutoPlayer::ChooseTarget(Vec2 ship, float radius, float speed, const std::vector<Hazard>& hazards,
+                              Vec2 wanted) {
+    static constexpr float kReach[] = {1.2f, 2.6f, 5.0f};
+    constexpr int kDirs = 16;
+    Vec2 best = ship;
+    float bestCost = 1e30f;
+    auto consider = [&](Vec2 c) {
+        c = ClampField(c);
+        const Vec2 way = c - ship;
+        const float len = way.Length();
+        const Vec2 dir = len > 1e-4f ? way / len : Vec2{};
+        float danger = 0;
+        for (const Hazard& h : hazards) {
+            for (int k : kSamples) {
+                const Vec2 s = ship + dir * std::min(len, speed * float(k));
+                Shape2D moved = h.shape;
+                moved.center = moved.center + h.step * float(k);
+                const float d = Distance(moved, s) - radius;
+                if (d < kMargin) danger += (kMargin - d) * (d < 0 ? 8.0f : 1.0f) / (1.0f + 0.12f * float(k));
+            }
+        }
+        // a calm ship goes where it wants and prefers short moves
+        const float cost = danger * 100 + (c - wanted).Length() + 0.05f * len;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = c;
+        }
+    };
+    consider(ship);
+    consider(wanted);
+    for (float r : kReach)
+        for (int i = 0; i < kDirs; ++i) {
+            const float a = float(i) * (2 * kPi / kDirs);
+            consider(ship + Vec2(std::cos(a), std::sin(a)) * r);
+        }
+    return best;
+}
+
+Vec2 AutoPlayer::Wanted(World& world, Vec2 ship) {
+    Physics2D& physics = Physics2D::Of(world);
+    // pickups nearby first: they fall past quickly
+    found_.clear();
+    physics.OverlapCircleAll(ship, 10, Mask(combat::kPickupLayer), found_);
+    const Collider2D* pickup = nullptr;
+    float pickupDist = 1e30f;
+    for (const Collider2D* c : found_) {
+        const Vec2 p = Center(*c);
+        const float d = (p - ship).Length();
+        if (p.y < kFieldTop && d < pickupDist) {
+            pickupDist = d;
+            pickup = c;
+        }
+    }
+    if (pickup) return Center(*pickup);
+    // then the enemy most nearly above the ship
+    found_.clear();
+    physics.OverlapCircleAll({0, 22}, 40, Mask(combat::kEnemyLayer), found_);
+    const Collider2D* prey = nullptr;
+    float preyScore = 1e30f;
+    for (const Collider2D* c : found_) {
+        const Vec2 p = Center(*c);
+        if (p.y < ship.y + 1.5f || p.y > SFPlayer::kMaxY - 2 || std::fabs(p.x) > SFPlayer::kMaxX) continue;
+        const float score = std::fabs(p.x - ship.x) + 0.1f * (p.y - ship.y);
+        if (score < preyScore) {
+            preyScore = score;
+            prey = c;
+        }
+    }
+    return {prey ? Center(*prey).x : 0.0f, kHomeY};
+}
+
+void AutoPlayer::Release(InputSystem& input) {
+    if (!touching_) return;
+    input.QueueTouch(kTouchId, TouchPhase::Ended, touch_);
+    touching_ = false;
+}
+
+void AutoPlayer::Steer(World& world, SFPlayer& player, InputSystem& input) {
+    Camera* cam = Camera::Main(world);
+    if (!cam) {
+        Release(input);
+        return;
+    }
+    const Plane ground{{0, 0, 1}, {0, 0, 0}};
+    const Vec3 goTo = player.GoTo();
+    if (!touching_) {
+        // the finger lands on the ship, as a player's would
+        touch_ = Screen::ToRender(cam->WorldToScreenPoint(goTo).xy());
+        input.QueueTouch(kTouchId, TouchPhase::Began, touch_);
+        touching_ = true;
+        return;
+    }
+    const Vec3 at = player.GetTransform().Position();
+    const Vec2 ship{at.x, at.y};
+
+    // what can hurt the ship soon, with how it moved since the last frame
+    Physics2D& physics = Physics2D::Of(world);
+    found_.clear();
+    physics.OverlapCircleAll(ship, kLookAround, Mask(combat::kEnemyLayer) | Mask(combat::kEnemyBulletLayer),
+                             found_);
+    hazards_.clear();
+    nextTracks_.clear();
+    for (Collider2D* c : found_) {
+        const Shape2D s = c->WorldShape();
+        const std::uint64_t id = c->Id().Packed();
+        auto seen = std::lower_bound(tracks_.begin(), tracks_.end(), id,
+                                     [](const Track& t, std::uint64_t v) { return t.id < v; });
+        Vec2 step{};
+        if (seen != tracks_.end() && seen->id == id) step = s.center - seen->pos;
+        if (step.Length() > 2) step = {}; // a reused or jumping body, not motion
+        hazards_.push_back({s, step});
+        nextTracks_.push_back({id, s.center});
+    }
+    std::sort(nextTracks_.begin(), nextTracks_.end(),
+              [](const Track& a, const Track& b) { return a.id < b.id; });
+    tracks_.swap(nextTracks_);
+
+    float radius = 0.42f;
+    found_.clear();
+    physics.OverlapCircleAll(ship, 1, Mask(combat::kPlayerLayer), found_);
+    if (!found_.empty()) radius = found_.front()->WorldShape().radius;
+    const float speed = player.PlayerSpeed * float(world.Time().DeltaTime);
+    target_ = player.CanMove() ? ChooseTarget(ship, radius, speed, hazards_, Wanted(world, ship))
+                               : Vec2(goTo.x, goTo.y);
+
+    // move the finger so that the drag carries the ship's goal onto the target
+    const Vec2 delta = target_ - Vec2(goTo.x, goTo.y);
+    if (delta.Length() < 1e-4f) return;
+    const auto under = cam->ScreenPointToPlane(Screen::FromRender(touch_), ground);
+    if (!under) return;
+    Vec2 next = Screen::ToRender(cam->WorldToScreenPoint(*under + Vec3(delta.x, delta.y, 0)).xy());
+    const float w = float(Screen::Width()), h = float(Screen::Height());
+    if (next.x < 0 || next.y < 0 || next.x > w || next.y > h) {
+        // off the glass: lift the finger, it lands on the ship again next frame
+        Release(input);
+        return;
+    }
+    touch_ = next;
+    input.QueueTouch(kTouchId, TouchPhase::Moved, touch_);
+}
+
+void AutoPlayer::Run(Phase phase, World& world) {
+    if (phase != Phase::EndOfFrame) return;
+    InputSystem& input = InputSystem::Of(world);
+    SFPlayer* player = world.FindFirst<SFPlayer>();
+    if (!player || !player->IsActiveAndEnabled()) {
+        Release(input);
+        tracks_.clear();
+        return;
+    }
+    Steer(world, *player, input);
+}
+
+} // namespace autoplay
