@@ -523,9 +523,14 @@ void SFLevel::OpenDoubleProfitsCanvas() {
 }
 
 void SFLevel::ReviveScreen() {
+    // without the revive offer the run is simply lost
+    if (!EndFlow.ReviveScreen) {
+        LoseScreen();
+        return;
+    }
     _lost = true;
     if (_endTime < 0) _endTime = Now();
-    if (EndFlow.ReviveScreen) EndFlow.ReviveScreen(*this);
+    EndFlow.ReviveScreen(*this);
 }
 
 void SFLevel::LoseScreen() {
