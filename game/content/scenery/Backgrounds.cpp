@@ -213,6 +213,9 @@ SFBackground* BackgroundLibrary::Build(const std::string& name, const json& d, s
             sr->shape = std::move(s);
             sr->sortingOrder = rr.Int(o, "order", rig::kOrderScenery);
             sr->lit = false;
+            // scenery sits back: a little dimmer than anything that plays
+            const float dim = rr.Number(o, "brightness", 0.72f);
+            sr->color = Color(dim, dim, dim, 1);
             auto* drift = a->AddComponent<SceneryDrift>();
             drift->Speed = rr.Number(o, "speed", 0.12f);
             drift->Spin = rr.Number(o, "spin", 0);

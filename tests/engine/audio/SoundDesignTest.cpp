@@ -46,7 +46,7 @@ TEST_F(SoundDesign, EverySoundIsCleanAndAsLongAsItsKind) {
         {"Shot", 0.08, 0.35},         {"Explosion", 0.8, 2.5},   {"Pickup", 0.25, 1.0},
         {"Click", 0.01, 0.08},        {"ShotHeavy", 0.15, 0.45}, {"Hit", 0.02, 0.08},
         {"ExplosionSmall", 0.3, 0.9}, {"PowerUp", 0.5, 1.3},     {"Warning", 0.5, 0.8},
-        {"Confirm", 0.2, 0.7},        {"Star", 0.8, 2.0},
+        {"Confirm", 0.2, 0.7},        {"Star", 0.8, 2.0},        {"BossCharge", 0.5, 0.9},
     };
     for (const auto& c : cases) {
         const ClipData& clip = Clip(c.name);
