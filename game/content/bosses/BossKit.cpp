@@ -268,6 +268,23 @@ void Spinner::Update() {
     GetTransform().Rotate({0, 0, 1}, DegreesPerSecond * float(GetWorld().Time().DeltaTime));
 }
 
+void GunTell::Update() {
+    Glow* g = Light.Get();
+    if (!g) return;
+    SFBossWeapon* gun = Gun.Get();
+    const bool armed = gun && gun->CanShoot && gun->AnimCanShoot && gun->_attackTimer < Lead;
+    g->intensity = armed ? Peak * (1 - std::max(0.0f, gun->_attackTimer) / Lead) : 0;
+}
+
+void AddTell(World& w, SFBossWeapon* gun, Color c) {
+    Transform* muzzle = gun ? gun->SpawnPoint.Get() : nullptr;
+    if (!muzzle) return;
+    Actor* a = w.CreateActor("Tell", muzzle);
+    auto* tell = a->AddComponent<GunTell>();
+    tell->Gun = gun;
+    tell->Light = AddGlow(a, c, 1.6f, 0, kOrderBossFront + 2);
+}
+
 void BossLeash::Update() {
     auto hold = [&](Vec3& to) {
         if (to.x == 0 && to.y == 0 && to.z == 0) return;

@@ -75,6 +75,20 @@ protected:
     void Update() override;
 };
 
+// The tell of a gun that fires on its own timer: its muzzle glows up in the moment before each volley.
+class GunTell final : public engine::Component {
+public:
+    engine::Ref<SFBossWeapon> Gun;
+    engine::Ref<engine::Glow> Light;
+    float Lead = 0.6f; // seconds of warning
+    float Peak = 3;
+
+protected:
+    void Update() override;
+};
+// Puts a tell on the gun's muzzle.
+void AddTell(engine::World& w, SFBossWeapon* gun, engine::Color c);
+
 // The blasts and shakes of a phased boss's death animation, which outlives the phase director.
 class BossShow final : public engine::Component {
 public:

@@ -209,6 +209,8 @@ Actor* BuildHive(World& w) {
 
     for (Vec3 at : {Vec3{0, 1, 0}, Vec3{-3, 2, 0}, Vec3{3, -1, 0}, Vec3{-1.5f, -2, 0}, Vec3{4, 2.5f, 0}, Vec3{-4.5f, 0, 0}})
         b.show->Points.push_back(&Point(w, body, "DeathBlast", at)->GetTransform());
+    for (const auto& g : b.boss->Weapons)
+        AddTell(w, g.Get(), Color::Rgb(0xFF6AB0));
     CoreHealth(b, 100);
     Animate(b, 16, {Roam("Phase0", 3.4f, "GoToRandomHor"), Roam("Phase1", 2.6f, "GoToPlayerHor"), Roam("Phase2", 1.9f, "GoToRandomHor")},
             PhasedDeath(6, 3.6f));
@@ -355,6 +357,10 @@ Actor* BuildDrillship(World& w) {
 
     for (Vec3 at : {Vec3{0, 2.4f, 0}, Vec3{-4, 3, 0}, Vec3{4, 1.5f, 0}, Vec3{-2, 0.5f, 0}, Vec3{2.5f, 4, 0}, Vec3{-5.5f, 1.5f, 0}})
         b.show->Points.push_back(&Point(w, body, "DeathBlast", at)->GetTransform());
+    for (const auto& g : b.boss->Weapons)
+        AddTell(w, g.Get(), Color::Rgb(0xFFB050));
+    for (const auto& g : ring->Weapons)
+        AddTell(w, g.Get(), Color::Rgb(0xFFB050));
     CoreHealth(b, 100);
     Animate(b, 16, {Roam("Phase0", 4.0f, "GoToMidHor"), Roam("Phase1", 3.0f, "GoToRandomHor"), Roam("Phase2", 2.2f, "GoToPlayerHor")},
             PhasedDeath(6, 3.8f));
