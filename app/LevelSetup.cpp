@@ -1,6 +1,8 @@
 // The level scenes and a level started from the command line (--level, --endless, --level-file), the
 // dialogs and tokens the level runtime asks for, and the run report (--report).
+#include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 
 #include "app/Setup.h"
@@ -9,6 +11,7 @@
 #include "engine/platform/Files.h"
 #include "game/combat/SFPlayer.h"
 #include "game/combat/bosses/BossProgress.h"
+#include "engine/ui/Selectable.h"
 #include "game/content/levels/LevelContent.h"
 #include "game/combat/SFEnemyAttacks.h"
 #include "game/combat/enemies/SFEnemyIntro.h"
@@ -26,11 +29,25 @@ using orlivane::translation::TranslationManager;
 // What the report needs, kept from the level while it exists (leaving the level destroys it).
 struct LevelSnapshot {
     bool seen = false;
-    bool endless = false, ended = false, lost = false;
+    bool endless = false, ended = false, lost = false, evaluated = false;
     std::int32_t waves = 0, cleared = 0, score = 0, bonus = 0, destroyed = 0, missed = 0;
+    std::int32_t starsGained = 0, creditsPaid = 0, revives = 0, adsShown = 0;
+    std::array<bool, 8> stars{};
     double start = -1, end = -1, now = 0, clock = 0;
     std::vector<SFLevel::WaveTimes> times;
 };
+
+// Presses the first shown, usable button of a list, as a player would.
+bool Press(std::initializer_list<engine::Actor*> buttons) {
+    for (engine::Actor* a : buttons) {
+        if (!a || !a->ActiveInHierarchy()) continue;
+        auto* b = a->GetComponent<engine::ui::Button>();
+        if (!b || !b->Interactable()) continue;
+        b->onClick.Invoke();
+        return true;
+    }
+    return false;
+}
 
 class LevelWatch final : public engine::System {
 public:
@@ -38,13 +55,39 @@ public:
     LevelSnapshot snap;
     bool quitWhenDecided = false;
     int decidedFrames = -1;
+    // "decline" or "accept": the end screens' offers are answered as soon as they open
+    std::string offers;
+    int answeredRevive = 0;
+    bool answeredPayout = false;
+
+    void AnswerOffers(SFLevel& l) {
+        if (offers.empty()) return;
+        const bool accept = offers == "accept";
+        if (l.ReviveOfferOpen() && answeredRevive < l.ReviveOffers()) {
+            answeredRevive = l.ReviveOffers();
+            if (!accept || !Press({l.FreeReviveButtonGo.Get(), l.AdButtonGo.Get(), l.TokensButtonGo.Get()}))
+                l.ReviveSkipped();
+        }
+        if (l.DoublingOfferOpen() && !answeredPayout) {
+            answeredPayout = true;
+            if (!accept || !Press({l.freeDoubleProfitBtn.Get(), l.watchAdBtn.Get()})) l.SkipButtonClickBeforeAd();
+        }
+    }
+
     void Run(engine::Phase, engine::World& w) override {
         SFLevel* l = SFLevel::Find(w);
         if (!l) return;
+        AnswerOffers(*l);
         snap.seen = true;
         snap.endless = l->InfiniteMode;
         snap.ended = l->HasEnded();
         snap.lost = l->IsLost();
+        snap.evaluated = l->Evaluated();
+        snap.starsGained = l->StarsGained();
+        snap.creditsPaid = l->CreditsPaid();
+        snap.revives = l->TimesRevived;
+        snap.adsShown = l->AdsShown();
+        snap.stars = l->StarsNow();
         snap.waves = l->WaveCount();
         snap.score = l->Score;
         snap.bonus = l->EndTimeScore;
@@ -57,8 +100,8 @@ public:
         snap.times = l->WaveTimeline();
         snap.cleared = 0;
         for (const auto& t : snap.times) snap.cleared += t.cleared >= 0 ? 1 : 0;
-        // a headless run with a report stops once the level is decided
-        if (quitWhenDecided && (snap.ended || snap.lost) && decidedFrames < 0) decidedFrames = 0;
+        // a headless run with a report stops once the level has been evaluated (past its end screens)
+        if (quitWhenDecided && snap.evaluated && decidedFrames < 0) decidedFrames = 0;
         if (decidedFrames >= 0 && ++decidedFrames > 2) engine::App::Quit();
     }
 };
@@ -96,6 +139,7 @@ void Setup(engine::World& world, const app::RunOptions& o) {
     g_watch = &world.Service<LevelWatch>();
     world.AddSystem(engine::Phase::EndOfFrame, g_watch);
     g_watch->quitWhenDecided = o.headless && !o.report.empty() && o.replay.empty(); // a replay runs its recorded frames
+    g_watch->offers = o.autoplayOffers;
 
     SFLevel::Difficulty = o.difficulty;
     if (!o.levelFile.empty()) {
@@ -139,7 +183,7 @@ void WriteReport(engine::World&, const app::RunOptions& o, long frames) {
     r["boss"] = SFLevelSelection::CurrentLevelIsBoss;
     r["difficulty"] = SFLevel::Difficulty;
     r["endless"] = s.endless;
-    r["result"] = !s.seen ? "running" : s.lost ? "lost" : s.ended ? "won" : "running";
+    r["result"] = !s.seen ? "running" : s.evaluated ? (s.lost ? "lost" : "won") : s.ended && !s.lost ? "won" : "running";
     r["waves"] = {{"cleared", s.cleared}, {"total", s.waves < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(s.waves)}};
     r["score"] = s.score;
     r["timeBonus"] = s.bonus;
@@ -155,6 +199,11 @@ void WriteReport(engine::World&, const app::RunOptions& o, long frames) {
     r["creditsGained"] = SFPlayer::creditsGained;
     r["powerUpLevel"] = SFPlayer::LastRun.powerUpLevel;
     r["gotHit"] = SFPlayer::LastRun.gotHit;
+    r["stars"] = s.stars;
+    r["starsGained"] = s.starsGained;
+    r["creditsPaid"] = s.creditsPaid;
+    r["revives"] = s.revives;
+    r["adsShown"] = s.adsShown;
     r["frames"] = frames;
     const std::string text = r.dump(2) + "\n";
     if (!engine::Files::WriteWhole(o.report, text)) engine::log::Error("could not write the report ", o.report);

@@ -63,6 +63,8 @@ std::string Usage() {
         "  --ship N            fly catalogue ship N (0 = the first) in this run\n"
         "  --weapon N          carry catalogue weapon N in this run\n"
         "  --upgrades LIST     upgrade levels: HP,speed,magnet,limit of the ship then damage,rate,coins of the weapon\n"
+        "  --autoplay-offers decline|accept\n"
+        "                      answer the revive and doubling offers at once (automatic runs)\n"
         "  --version           print the version\n"
         "  --help              this text\n";
     if (!Commands().empty()) {
@@ -150,6 +152,9 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--upgrades") {
             if (!value(v) || !ParseUpgrades(v, o.upgrades))
                 return fail("--upgrades needs up to 7 levels (0-100) separated by commas: '" + v + "'");
+        } else if (a == "--autoplay-offers") {
+            if (!value(o.autoplayOffers) || (o.autoplayOffers != "decline" && o.autoplayOffers != "accept"))
+                return fail("--autoplay-offers needs decline or accept");
         } else {
             return fail("unknown option '" + a + "'");
         }

@@ -42,6 +42,7 @@ struct RunOptions {
     std::string replay;         // replay file to play back
     int ship = -1, weapon = -1; // catalogue indexes; -1: the save's
     std::vector<int> upgrades;  // ship slots then weapon slots; empty: the save's
+    std::string autoplayOffers; // headless: "decline" or "accept" the end screens' offers at once
 };
 
 // Parses argv (without the program name). On a bad option or value, returns nothing and sets *error.

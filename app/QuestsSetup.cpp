@@ -3,7 +3,6 @@
 #include "app/Setup.h"
 #include "game/combat/enemies/SFEnemyHP.h"
 #include "game/content/quests/QuestsPanelView.h"
-#include "game/levels/SFLevel.h"
 #include "game/progression/SFQuestManager.h"
 #include "game/progression/SFTokensManager.h"
 
@@ -14,7 +13,6 @@ void Setup(engine::World& world, const app::RunOptions&) {
     world.CreateActor("QuestManager")->AddComponent<SFQuestManager>();
     SFQuest::AddTokens = [](std::int32_t tokens) { SFTokensManager::AddTokens(tokens); };
     SFEnemyHP::EnemyKilled = [] { SFQuestManager::EnemyKilled(); };
-    SFLevel::FinishedLevel = [] { SFQuestManager::FinishedLevel(); };
 }
 
 SKYREND_SETUP(70, Setup);

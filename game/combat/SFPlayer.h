@@ -72,16 +72,17 @@ public:
     static constexpr float kDeathScale = 0.2f;
 
     // ---- called by the level, the cut-scene and enemies
-    void Revive();
+    void Revive() override;
     void Unpause() override;
     void Pause() override;
     void DisablePause() override;
     void EnablePause() override;
     void UpdatePlayerInfiniteArrow() override;
-    void HideEgoMeter();
+    void HideEgoMeter() override;
     void ShowEgoMeter();
     void EnableMovement() { _canMove = true; }
-    void DisableMovement() { _canMove = false; }
+    void DisableMovement() override { _canMove = false; }
+    bool WasHit() const override { return GotHit; }
     void SkipIntro() override;
     void AddEgo(float amount) override;
     std::int32_t GetCurrentWeaponLevel() const override;

@@ -16,6 +16,9 @@
 #include "game/levels/SFLevelPlayer.h"
 #include "game/localisation/TranslationManager.h"
 #include "game/progression/SFLevelSelection.h"
+#include "game/progression/SFTokensManager.h"
+#include "game/shell/TPopUpManager.h"
+#include "game/shop/AdsManager.h"
 #include "game/state/SFEnergyManager.h"
 #include "game/state/SFGameData.h"
 #include "game/state/SFSaveManager.h"
@@ -38,9 +41,6 @@ const bool kOps = [] {
     Ops::Register<SFLevel>("PauseButton", &SFLevel::PauseButton);
     Ops::Register<SFLevel>("ShowEnergyVideo", &SFLevel::ShowEnergyVideo);
     Ops::Register<SFLevel>("OnChangeLanguage", &SFLevel::OnChangeLanguage);
-    Ops::Register<SFLevel>("OpenDoubleProfitsCanvas", &SFLevel::OpenDoubleProfitsCanvas);
-    Ops::Register<SFLevel>("ReviveScreen", &SFLevel::ReviveScreen);
-    Ops::Register<SFLevel>("LoseScreen", &SFLevel::LoseScreen);
     Ops::Register<SFLevelPlayer>("EnablePause", &SFLevelPlayer::EnablePause);
     return true;
 }();
@@ -106,6 +106,8 @@ void SFLevel::Created() {
 
 void SFLevel::Destroyed() {
     TranslationManager::Instance().LanguageChangedEvent.Remove(_languageSubscription);
+    if (auto* m = dynamic_cast<orlivane::ads::AdsManager*>(_adsManager.Get())) m->ShowingAd.Remove(_adsSubscription);
+    if (_heldForAd) GetWorld().Time().TimeScale = _heldTimeScale;
 }
 
 void SFLevel::FindPlayer() {
@@ -362,6 +364,7 @@ void SFLevel::WaveCleared(std::size_t index) {
 
 void SFLevel::Update() {
     World& w = GetWorld();
+    TickEndCounters();
     const double real = calendar::TotalSeconds(UtcNow());
     if (real > _lastEnergyCalcTime + 0.9) {
         RefreshEnergyDisplay();
@@ -399,7 +402,7 @@ void SFLevel::Update() {
             Invoke("NextWave", 1.5f);
             CurrentWave += 1;
         }
-    } else if (cur == last && !_ended) {
+    } else if (cur == last && !_ended && !_lost) { // a dead player wins nothing until revived
         SFWave* cw = Waves[last].Get();
         if (!cw || cw->IsCleared()) {
             WaveCleared(last);
@@ -509,35 +512,12 @@ void SFLevel::ShowEnergyVideo() {
     };
     if (SFGameData::Tokens >= 1) {
         if (SpendTokens) SpendTokens(1, grant);
-        else log::Warn("level: no token manager to pay the energy with");
-    } else if (ShowRewardedAd) {
-        ShowRewardedAd(grant);
+        else SFTokensManager::SpendTokens(1, grant);
     } else {
-        grant(); // no advertisement can be shown: the reward comes at once
+        RewardedAd(grant, [] {
+            if (TPopUpManager* m = TPopUpManager::Instance.Get()) m->ShowNoAdGo();
+        });
     }
-}
-
-void SFLevel::OpenDoubleProfitsCanvas() {
-    if (FinishedLevel && !_lost) FinishedLevel();
-    if (EndFlow.OpenDoubleProfitsCanvas) EndFlow.OpenDoubleProfitsCanvas(*this);
-}
-
-void SFLevel::ReviveScreen() {
-    // without the revive offer the run is simply lost
-    if (!EndFlow.ReviveScreen) {
-        LoseScreen();
-        return;
-    }
-    _lost = true;
-    if (_endTime < 0) _endTime = Now();
-    EndFlow.ReviveScreen(*this);
-}
-
-void SFLevel::LoseScreen() {
-    _lost = true;
-    if (_endTime < 0) _endTime = Now();
-    GetWorld().Time().TimeScale = 1;
-    if (EndFlow.LoseScreen) EndFlow.LoseScreen(*this);
 }
 
 void SFLevel::Digest(Hasher& h) const {

@@ -6,19 +6,26 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Actor.h"
 #include "engine/ui/Canvas.h"
+#include "engine/render/Particles.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
 #include "game/levels/NumberList.h"
 #include "game/levels/SFE_LevelEditorLevelInstance.h"
 #include "game/levels/SFWave.h"
 
 class SFLevelPlayer;
+namespace orlivane::ads {
+class AdsManager;
+}
 
 struct WaveTier {
     std::vector<engine::Ref<SFWave>> Waves; // templates
@@ -95,24 +102,74 @@ public:
     // The interface's pause button: the player pauses the game (or, without one, the level itself).
     void PauseButton();
 
-    // ---- the level's end (revive, payout, stars) works on this component; until it is built these entry
-    // points go through EndFlow, and without one the level only records how it ended.
-    void OpenDoubleProfitsCanvas();
+    // ---- the level's end: revive offer, payout with the doubling offer, interstitial pacing and stars
+    engine::Ref<engine::Actor> reviveScreen;
+    engine::Ref<engine::ui::Image> ReviveCounter;
+    float ReviveTimeSeconds = 7;
+    engine::Ref<engine::Actor> AdButtonGo, TokensButtonGo, FreeReviveButtonGo, SteamTokensButtonGo;
+    engine::Ref<engine::Actor> doubleProfitCanvas;
+    engine::Ref<engine::ui::Text> creditsText;
+    engine::Ref<engine::Actor> watchAdBtn, tokenDoubleBtn, freeDoubleProfitBtn;
+    engine::Ref<engine::Actor> doubleProfitsText;
+    engine::Ref<engine::ui::Button> closeDoubleProfitsCanvasBtn;
+    engine::Ref<engine::ui::Image> DoubleProfitCounter;
+    float doubleProfitCloseTime = 7;
+    bool canShowDoubleProfit = false;
+    bool hasWatchedAd = false;
+    engine::Ref<engine::ui::Button> unpauseBtn;
+    std::vector<engine::Ref<engine::Actor>> ObjectivesIncomplete, ObjectivesComplete, ObjectivesCompleteNow;
+    std::vector<engine::Ref<engine::AudioSource>> StarAud;
+    std::string StarSound;
+    engine::Ref<engine::ParticleSystem> Parts;
+
+    static constexpr std::int32_t TIME_STAR_SCORE = 1000, NO_HIT_STAR_SCORE = 5000;
+    static constexpr std::int32_t INTERSTITIAL_MIN_LEVEL = 4, INTERSTITIAL_SKIPS = 5;
+
     void ReviveScreen();
+    void ReviveAds();
+    void ReviveTokens();
+    void ReviveAdOrToken();
+    void Revive();
+    void ReviveSkipped();
     void LoseScreen();
-    struct EndFlowHooks {
-        std::function<void(SFLevel&)> OpenDoubleProfitsCanvas, ReviveScreen, LoseScreen;
-    };
-    static inline EndFlowHooks EndFlow;
-    // A level that ended without being lost (daily quests count it).
-    static inline std::function<void()> FinishedLevel;
+    void OpenDoubleProfitsCanvas();
+    void WatchAdOrSpendTokens();
+    void DoubleCreditsAdCallback();
+    void SkipButtonClickBeforeAd();
+    void CloseDoubleProfitsCanvas();
+    void FinishLevel();
+    void LoseScreenAfterAd();
+    void EndLevelStats();
+    void StarPlaySound(std::int32_t star);
+    void PartsPlay();
+
+    // The player may skip advertisements (a running no-ads subscription).
+    static bool IsAdFree();
+    // The interstitial rule after a declined doubling offer.
+    static bool InterstitialDue(std::int32_t level, bool adFree);
+
+    // What the end flow has done in this scene, for the report and the interface.
+    bool ReviveOfferOpen() const { return _lost && _reviveCounter > 0 && IsInvoking("ReviveSkipped"); }
+    bool DoublingOfferOpen() const { return canShowDoubleProfit; }
+    bool Evaluated() const { return _evaluated; }
+    std::int32_t StarsGained() const { return _starsGained; }
+    std::int32_t CreditsPaid() const { return _creditsPaid; }
+    std::int32_t AdsShown() const { return _adsShown; }
+    float ReviveSecondsLeft() const { return _reviveCounter; }
+    float DoubleProfitSecondsLeft() const { return _doubleProfitCounter; }
+    std::int32_t ReviveOffers() const { return _reviveOffers; }
+    bool PayoutOpened() const { return _paidOut; }
+    // The star grid of this level and difficulty after the run.
+    std::array<bool, 8> StarsNow() const;
 
     // The energy pop-up of a restart without energy; the dialog layer supplies it (description text key
     // and amount, and what "yes" does).
     static inline std::function<void(const std::string& textKey, std::int32_t amount, std::function<void()> yes)>
         ShowEnergyPopUp;
     static inline std::function<void()> CloseEnergyPopUp;
-    // A rewarded advertisement; runs `done` once watched (at once when none can be shown).
+    // An advertisement covers the screen; the level holds its clock meanwhile.
+    static inline std::function<bool()> AdOnScreen;
+    // A rewarded advertisement when there is no ads manager; runs `done` once watched.
     static inline std::function<void(std::function<void()> done)> ShowRewardedAd;
     // Spends tokens through the token manager and runs `spent` when that succeeded.
     static inline std::function<void(std::int32_t tokens, std::function<void()> spent)> SpendTokens;
@@ -153,6 +210,12 @@ private:
     void FinishDueUpgrades();
     void WaveCleared(std::size_t index);
     double Now() const;
+    void StopPlayer();
+    void PayCredits(std::int32_t credits);
+    orlivane::ads::AdsManager* Ads();
+    void RewardedAd(std::function<void()> watched, std::function<void()> failed = {});
+    void FocusFirst(std::initializer_list<engine::Actor*> candidates);
+    void TickEndCounters();
 
     double _startTime = -1, _endTime = -1;
     double _levelClock = -1;
@@ -164,4 +227,12 @@ private:
     std::vector<WaveTimes> _waveTimes;
     std::uint32_t _languageSubscription = 0;
     std::int32_t _shownScore = -1;
+    float _reviveCounter = 0, _doubleProfitCounter = 0;
+    bool _evaluated = false, _paidOut = false, _declined = false;
+    bool _heldForAd = false;
+    double _heldTimeScale = 1;
+    std::int32_t _reviveOffers = 0;
+    std::int32_t _starsGained = 0, _creditsPaid = 0, _adsShown = 0;
+    std::uint32_t _adsSubscription = 0;
+    engine::Ref<engine::Component> _adsManager;
 };

@@ -23,6 +23,12 @@ public:
     virtual void Unpause() {}
     virtual void UpdatePlayerInfiniteArrow() {}
     virtual void SkipIntro() {}
+    // The end screens stop the ship; a revive brings it back at full health.
+    virtual void DisableMovement() {}
+    virtual void HideEgoMeter() {}
+    virtual void Revive() {}
+    // Took damage in this level.
+    virtual bool WasHit() const { return false; }
     virtual void AddEgo(float /*points*/) {}
     virtual std::int32_t GetCurrentWeaponLevel() const { return 0; }
     // The catalogue records the ship was built from; nullptr while unknown.

@@ -9,4 +9,6 @@ public:
     static inline bool CurrentLevelIsBoss = false;
     // Levels entered since the app started (interstitial pacing reads it).
     static inline std::int32_t TotalLevelsPlayed = 0;
+    // Doubling and revive offers let run out or declined in a row; a watched one starts the count again.
+    static inline std::int32_t ConsecutiveAdsSkipped = 0;
 };

@@ -1,5 +1,9 @@
 #include "game/content/levels/LevelHud.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 #include "game/levels/SFLevel.h"
@@ -15,8 +19,18 @@ namespace {
 const bool kOps = [] {
     Ops::Register<LevelEventRelay>("SpawnWave", &LevelEventRelay::SpawnWave);
     Ops::Register<LevelEventRelay>("GoToScene", &LevelEventRelay::GoToScene);
+    Ops::Register<LevelEventRelay>("StarPlaySound", &LevelEventRelay::StarPlaySound);
+    Ops::Register<LevelEventRelay>("PartsPlay", &LevelEventRelay::PartsPlay);
     return true;
 }();
+
+// "1:30" for 90 s; whole seconds, rounded down.
+std::string Clock(float seconds) {
+    const auto s = static_cast<long>(std::max(0.0f, std::floor(seconds)));
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
+    return buf;
+}
 } // namespace
 
 void LevelEventRelay::SpawnWave() {
@@ -25,6 +39,17 @@ void LevelEventRelay::SpawnWave() {
 
 void LevelEventRelay::GoToScene() {
     if (SFLevel* l = Level.Get()) l->GoToScene();
+}
+
+void LevelEventRelay::StarPlaySound(std::int32_t star) {
+    SFLevel* l = Level.Get();
+    if (!l || star < 0 || static_cast<std::size_t>(star) >= l->ObjectivesIncomplete.size()) return;
+    const Actor* off = l->ObjectivesIncomplete[static_cast<std::size_t>(star)].Get();
+    if (off && !off->ActiveSelf()) l->StarPlaySound(star);
+}
+
+void LevelEventRelay::PartsPlay() {
+    if (SFLevel* l = Level.Get()) l->PartsPlay();
 }
 
 void LevelHud::Update() {
@@ -37,25 +62,22 @@ void LevelHud::Update() {
             b->SetText(_shownWave);
         }
     }
-    if (_resultsShown) return;
-    const double now = GetWorld().Time().GameTime;
-    if (level->HasEnded() && now >= level->EndTime() + kResultsDelay && !SFLevel::EndFlow.OpenDoubleProfitsCanvas)
-        ShowResults(true);
-    else if (level->IsLost() && !SFLevel::EndFlow.LoseScreen && !SFLevel::EndFlow.ReviveScreen)
-        ShowResults(false);
+    if (!_resultsShown && level->Evaluated()) ShowResults();
 }
 
-void LevelHud::ShowResults(bool won) {
+void LevelHud::ShowResults() {
     _resultsShown = true;
     SFLevel* level = Level.Get();
     TranslationManager& tm = TranslationManager::Instance();
-    if (auto* h = ResultTitle.Get() ? ResultTitle->GetComponent<orlivane::translation::TranslationTextHandler>() : nullptr)
-        h->SetKey(won ? "level_clear" : "level_destroyed");
-    if (ui::Text* t = ResultScore.Get()) t->SetText(tm.GetText("level_score", level->Score));
-    if (ui::Text* t = ResultBonus.Get()) t->SetText(tm.GetText("level_time_bonus", level->EndTimeScore));
-    if (ui::Text* t = ResultKills.Get()) t->SetText(tm.GetText("level_enemies_destroyed", level->EnemiesDestroyed));
-    if (Actor* r = Results.Get()) r->SetActive(true);
-    if (ui::Button* b = ResultFirst.Get())
+    if (ui::Text* t = EndScore.Get()) t->SetText(tm.GetText("level_score", level->Score));
+    if (ui::Text* t = EndStars.Get()) t->SetText(tm.GetText("level_stars_gained", level->StarsGained()));
+    const float times[] = {level->CompletionTimeEasy, level->CompletionTimeHard};
+    for (std::size_t i = 0; i < 2; ++i)
+        if (i + 3 < ObjectiveTexts.size())
+            if (ui::Text* t = ObjectiveTexts[i + 3].Get())
+                if (auto* h = t->GetComponent<orlivane::translation::TranslationTextHandler>())
+                    h->SetValues({Clock(times[i])});
+    if (ui::Button* b = EndFirst.Get())
         if (auto* es = ui::EventSystem::Current()) es->SetSelected(&b->GetActor());
 }
 

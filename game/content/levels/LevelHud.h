@@ -1,6 +1,8 @@
 #pragma once
-// The level interface's own behaviour: the wave banner repeats the wave label, and until the end screens
-// exist a results panel shows how the level ended.
+// The level interface's own behaviour: the wave banner repeats the wave label, and the result screen shows
+// the score, the stars earned and the objectives' times once the level has been evaluated.
+#include <vector>
+
 #include "engine/core/Actor.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/Selectable.h"
@@ -13,18 +15,15 @@ class LevelHud final : public engine::Component {
 public:
     engine::Ref<SFLevel> Level;
     engine::Ref<engine::ui::Text> Banner, BannerSubtitle;
-    engine::Ref<engine::Actor> Results;
-    engine::Ref<engine::ui::Text> ResultTitle, ResultScore, ResultBonus, ResultKills;
-    engine::Ref<engine::ui::Button> ResultFirst, PauseFirst;
-
-    // Seconds after the win before the results show (the end screens' own delay).
-    static constexpr double kResultsDelay = 5;
+    engine::Ref<engine::ui::Text> EndScore, EndStars;
+    std::vector<engine::Ref<engine::ui::Text>> ObjectiveTexts;
+    engine::Ref<engine::ui::Button> EndFirst, PauseFirst;
 
 protected:
     void Update() override;
 
 private:
-    void ShowResults(bool won);
+    void ShowResults();
     std::string _shownWave;
     bool _resultsShown = false;
 };
@@ -35,6 +34,9 @@ public:
     engine::Ref<SFLevel> Level;
     void SpawnWave();
     void GoToScene();
+    // Only earned objectives ring as their markers land.
+    void StarPlaySound(std::int32_t star);
+    void PartsPlay();
 };
 
 } // namespace levelcontent

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
+#include "game/content/levels/EndScreens.h"
 #include "game/content/levels/LevelArt.h"
 #include "game/content/levels/LevelContent.h"
 #include "game/content/levels/LevelHud.h"
@@ -68,6 +69,7 @@ std::shared_ptr<const AnimatorController> HudController() {
         b.State("Hidden", hidden).State("Shown", shown);
         b.Transition("Hidden", "Shown").When("Pause");
         b.Transition("Shown", "Hidden").When("!Pause");
+        AddEndLayer(b);
         return b.Build();
     }();
     return c;
@@ -155,20 +157,9 @@ void BuildHud(World& w, Camera* cam, SFLevel& level, bool endless) {
     leave->navigation.mode = Navigation::Mode::Explicit;
     leave->navigation.up = restart;
 
-    // results, until the end screens take over
-    Actor* results = b.El("Results", {540, 960}, {1080, 1920});
-    auto* rdim = b.El("Dim", {540, 960}, {1080, 1920}, results)->AddComponent<Image>();
-    rdim->color = C(0x02040C, 0.6f);
-    b.Panel("Back", {540, 1000}, {860, 760}, results);
-    Text* resultTitle = b.Label("Title", "level_clear", {540, 1270}, {800, 120}, 92, C(0xE8FBFF), HAlign::Center, ui::kDisplayFont, results);
-    Text* resultScore = b.Label("Score", "", {540, 1130}, {760, 70}, 54, C(0x35E0FF), HAlign::Center, ui::kDisplayFont, results);
-    Text* resultBonus = b.Label("Bonus", "", {540, 1040}, {760, 56}, 40, C(0xFFE08A), HAlign::Center, ui::kBodyFont, results);
-    Text* resultKills = b.Label("Kills", "", {540, 975}, {760, 56}, 40, C(0xC9D8F0), HAlign::Center, ui::kBodyFont, results);
-    Button* cont = b.MakeButton("Continue", "level_continue", {540, 820}, {600, 130}, true, results, 56);
-    cont->onClick.AddCall(&level, "GoToLevelSelection");
-    Button* again = b.MakeButton("Retry", "level_restart", {540, 670}, {600, 110}, false, results, 46);
-    again->onClick.AddCall(&level, "RestartLevel");
-    results->SetActive(false);
+    auto* hud = root->AddComponent<LevelHud>();
+    BuildEndScreens(b, cam, level, *hud, endless);
+    level.unpauseBtn = resume;
 
     // the fade over everything
     Actor* fade = b.El("Fade", {540, 960}, {1080, 1920});
@@ -185,16 +176,9 @@ void BuildHud(World& w, Camera* cam, SFLevel& level, bool endless) {
     level.Canv = canvas;
 
     root->AddComponent<LevelEventRelay>()->Level = &level;
-    auto* hud = root->AddComponent<LevelHud>();
     hud->Level = &level;
     hud->Banner = bannerText;
     hud->BannerSubtitle = bannerSub;
-    hud->Results = results;
-    hud->ResultTitle = resultTitle;
-    hud->ResultScore = resultScore;
-    hud->ResultBonus = resultBonus;
-    hud->ResultKills = resultKills;
-    hud->ResultFirst = cont;
     hud->PauseFirst = resume;
 
     Actor* es = w.CreateActor("EventSystem");
