@@ -37,6 +37,10 @@ void Setup(engine::World& world, const app::RunOptions& o) {
         else if (done)
             done();
     };
+    SFLevel::AdOnScreen = [] {
+        const house_ads::HouseAdScreen* h = house_ads::HouseAdScreen::Instance.Get();
+        return h && h->IsShowing();
+    };
 }
 
 SKYREND_SETUP(65, Setup);

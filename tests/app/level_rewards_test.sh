@@ -47,6 +47,8 @@ case "$(report_stars won)" in true,true,true,*) ;; *) fail "won: stars $(report_
 run doubled win.json 1 accept
 [ "$(num doubled creditsPaid report)" = $((2 * paid)) ] || fail "doubled: paid $(num doubled creditsPaid report), wanted $((2 * paid))"
 [ "$(num doubled Credits save)" = $((2 * paid)) ] || fail "doubled: save holds $(num doubled Credits save)"
+# the house network has a video loaded by then: it plays to its end while the level waits
+[ "$(num doubled adsShown report)" = 1 ] || fail "doubled: $(num doubled adsShown report) advertisements shown"
 
 run lost lose.json 4 decline
 [ "$(str lost result report)" = lost ] || fail "lost: result $(str lost result report)"
