@@ -57,7 +57,7 @@ struct Arena {
     const char* boss;
     int area;
 };
-constexpr Arena kArenas[] = {{kWarden, 0}, {kHive, 1}, {kHarrier, 1}, {kDrillship, 2}, {kBastion, 2}};
+constexpr Arena kArenas[] = {{kWarden, 0}, {kHive, 1}, {kHarrier, 1}, {kDrillship, 2}, {kBastion, 2}, {kBrood, 0}};
 
 void Build(World& w, const Arena& a, float siege) {
     scenery::BackgroundLibrary& lib = scenery::BackgroundLibrary::Of(w);

@@ -10,12 +10,14 @@ constexpr const char* kHarrier = "BossHarrier";
 constexpr const char* kBastion = "BossBastion";
 constexpr const char* kHive = "BossHive";
 constexpr const char* kDrillship = "BossDrillship";
+constexpr const char* kBrood = "BossBrood"; // a lesser hive
 
 engine::Actor* BuildWarden(engine::World& w);
 engine::Actor* BuildHarrier(engine::World& w);
 engine::Actor* BuildBastion(engine::World& w);
 engine::Actor* BuildHive(engine::World& w);
 engine::Actor* BuildDrillship(engine::World& w);
+engine::Actor* BuildBrood(engine::World& w);
 
 // The cut-scene template the level loader copies into a boss wave.
 engine::Actor* BuildCutscene(engine::World& w);

@@ -128,9 +128,9 @@ SFEnemyHP* CoreHealth(Phased& b, float hp) {
 } // namespace
 
 // A hive carrier: two shield pods guard it, then its mandible guns open, and at last its core lies bare.
-Actor* BuildHive(World& w) {
-    const art::Palette p = art::Crimson();
-    Phased b = Begin(w, kHive, p, 3.5f);
+// The hive and its lesser brood share one body: the brood wears the Azure colours and has less armour.
+Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) {
+    Phased b = Begin(w, name, p, 3.5f);
     Actor* body = b.body;
     Actor* carapace = Sprite(w, body, "Carapace",
                              art::Hull("HiveCarapace", {{0, 4.6f}, {2.6f, 4.2f}, {4.6f, 2.4f}, {5.0f, -0.2f}, {3.6f, -2.6f}, {1.4f, -3.2f}, {0, -2.6f}}, p),
@@ -146,7 +146,7 @@ Actor* BuildHive(World& w) {
         AddGlow(pod, p.glow, 3, 0.6f, kOrderBossFront + 1);
         Actor* muzzle = Point(w, pod, "Muzzle", {0, -1.4f, 0});
         SFBossWeapon* g = Gun(pod, b.shots.orb, &muzzle->GetTransform(), Shot{5, 50, 0.05f, false}, 2, 0.22f, 0.4f);
-        SFEnemyHP* h = Health(pod, 260, true, b.shots.blastLarge);
+        SFEnemyHP* h = Health(pod, 260 * hp, true, b.shots.blastLarge);
         h->CreditsDrop = 10;
         p0.StartWeaponsActivate.push_back(g);
         p0.HpComponents.push_back(h);
@@ -160,7 +160,7 @@ Actor* BuildHive(World& w) {
         Actor* barrel = Point(w, m, "Barrel", {0, -1.2f, 0});
         Actor* muzzle = Point(w, barrel, "Muzzle", {0, -1.6f, 0});
         SFBossWeapon* g = Gun(m, b.shots.bolt, &muzzle->GetTransform(), Shot{3, 16, 0, false}, 3, 0.12f, 0.5f, &barrel->GetTransform());
-        SFEnemyHP* h = Health(m, 300, true, b.shots.blastLarge);
+        SFEnemyHP* h = Health(m, 300 * hp, true, b.shots.blastLarge);
         h->CreditsDrop = 10;
         p1.StartEnableObjects.push_back(LateHitbox(w, m, 1.1f));
         p1.StartWeaponsActivate.push_back(g);
@@ -174,7 +174,7 @@ Actor* BuildHive(World& w) {
     Actor* shield = Sprite(w, body, "CoreShield", art::Ring("HiveShield", 2.2f, 0.35f, Color::Rgb(0x9F7FFF, 0.8f)), {0, 1.0f, 0}, kOrderBossFront + 2);
     shield->GetComponent<ShapeRenderer>()->blend = BlendMode::Additive;
     AddGlow(shield, Color::Rgb(0x8F6FFF), 3.2f, 0.7f, kOrderBossFront + 1);
-    SFEnemyHP* coreHp = Health(core, 700, true, b.shots.blastLarge);
+    SFEnemyHP* coreHp = Health(core, 700 * hp, true, b.shots.blastLarge);
     coreHp->CreditsDrop = 20;
     Actor* coreMuzzle = Point(w, core, "Muzzle", {0, 0, 0});
     SFBossWeapon* nova = Gun(core, b.shots.orb, &coreMuzzle->GetTransform(), Shot{18, 340, 0.04f, false}, 2, 0.35f, 0.3f);
@@ -215,6 +215,14 @@ Actor* BuildHive(World& w) {
     Animate(b, 16, {Roam("Phase0", 3.4f, "GoToRandomHor"), Roam("Phase1", 2.6f, "GoToPlayerHor"), Roam("Phase2", 1.9f, "GoToRandomHor")},
             PhasedDeath(6, 3.6f));
     return b.root;
+}
+
+Actor* BuildHive(World& w) {
+    return BuildHiveOf(w, kHive, art::Crimson(), 1);
+}
+
+Actor* BuildBrood(World& w) {
+    return BuildHiveOf(w, kBrood, art::Azure(), 0.6f);
 }
 
 // A pirate drill-ship: a ring of gun panels turns to bring a fresh gun to the front, then the drill breaks

@@ -37,6 +37,7 @@ void RegisterBossContent() {
         LevelTemplates::Register(kBastion, BuildBastion);
         LevelTemplates::Register(kHive, BuildHive);
         LevelTemplates::Register(kDrillship, BuildDrillship);
+        LevelTemplates::Register(kBrood, BuildBrood);
         LevelTemplates::Register(kCutsceneTemplate, BuildCutscene);
         // the loader asks this to know a boss wave: a phased boss is a boss as well
         SFE_LevelEditorLoader::BossOf = [](engine::Actor& a) -> engine::Component* {

@@ -19,6 +19,8 @@ constexpr const char* kPreviewScene = "LevelPreview";
 
 // Registers every template builder with LevelTemplates (once).
 void RegisterTemplates();
+// The entry and exit path presets beyond the four basic ones (once; RegisterTemplates calls it).
+void RegisterPathPresets();
 
 // The scenes: "LevelInstance_Procedural" (plays SFLevel::LevelInstance), one per campaign level under its
 // scene name, "InfiniteMode", and the plain level list under "LevelSelection" and "MainMenuScene".

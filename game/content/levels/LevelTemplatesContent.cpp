@@ -331,6 +331,7 @@ void RegisterTemplates() {
             }
             return t;
         });
+        RegisterPathPresets();
         return true;
     }();
     (void)once;
