@@ -162,6 +162,16 @@ Glow* AddGlow(Actor* a, Color c, float range, float intensity, int order) {
     return g;
 }
 
+Glow* CoreLight(Actor* core, Color c, float range) {
+    Glow* g = AddGlow(core, c, range, 1, kOrderBossFront + 1);
+    auto* f = core->AddComponent<SFLightFlicker>();
+    f->Ligh = g;
+    f->FlickerMin = 0.55f;
+    f->FlickerMax = 1.5f;
+    f->FlickerSpeed = 2.2f;
+    return g;
+}
+
 void MakeHittable(Actor* a, Vec2 boxSize, Actor* health) {
     a->SetLayer(combat::kEnemyLayer);
     auto* c = a->AddComponent<BoxCollider2D>();

@@ -25,6 +25,8 @@ constexpr float kBossScale = 1.3f;
 engine::Actor* Sprite(engine::World& w, engine::Actor* parent, const std::string& name, engine::ShapeRef shape,
                       engine::Vec3 local, int order);
 engine::Glow* AddGlow(engine::Actor* a, engine::Color c, float range, float intensity, int order);
+// A weak point's light, breathing unevenly so the eye finds it.
+engine::Glow* CoreLight(engine::Actor* core, engine::Color c, float range);
 // A part the player's shots can hit: a collider on the enemy layer whose damage goes to `health`.
 void MakeHittable(engine::Actor* a, engine::Vec2 boxSize, engine::Actor* health);
 void MakeHittable(engine::Actor* a, float radius, engine::Actor* health);

@@ -129,7 +129,7 @@ Actor* BuildWarden(World& w) {
                          {0, 0, 0}, kOrderBoss);
     MakeHittable(hull, Vec2{6.8f, 6.6f}, b.root);
     Actor* core = Sprite(w, body, "Core", art::Core("WardenCore", 1.0f, p), {0, 0.7f, 0}, kOrderBossFront);
-    AddGlow(core, p.glow, 2.8f, 0.8f, kOrderBossFront + 1);
+    CoreLight(core, p.glow, 2.8f);
     Actor* coreCharge = w.CreateActor("Charge", &core->GetTransform());
     AddGlow(coreCharge, p.glow, 4.5f, 0, kOrderBossFront + 2);
     Actor* turret = Sprite(w, body, "Turret", art::Turret("WardenTurret", 1.1f, p), {0, -2.7f, 0}, kOrderBossFront);
@@ -208,7 +208,7 @@ Actor* BuildHarrier(World& w) {
     MakeHittable(cannonL, Vec2{1.0f, 3.2f}, b.root);
     MakeHittable(cannonR, Vec2{1.0f, 3.2f}, b.root);
     Actor* core = Sprite(w, body, "Core", art::Core("HarrierCore", 0.8f, p), {0, 0.4f, 0}, kOrderBossFront);
-    AddGlow(core, p.glow, 2.2f, 0.8f, kOrderBossFront + 1);
+    CoreLight(core, p.glow, 2.2f);
     Actor* coreCharge = w.CreateActor("Charge", &core->GetTransform());
     AddGlow(coreCharge, p.glow, 4.0f, 0, kOrderBossFront + 2);
     Actor* muzzleL = ChargePoint(b, cannonL, "Muzzle", {0, -2.9f, 0}, Color::Rgb(0xFF5FB0));
@@ -298,7 +298,7 @@ Actor* BuildBastion(World& w) {
     MakeHittable(armourL, Vec2{3.2f, 3.4f}, b.root);
     MakeHittable(armourR, Vec2{3.2f, 3.4f}, b.root);
     Actor* core = Sprite(w, body, "Core", art::Core("BastionCore", 1.2f, p), {0, 0.9f, 0}, kOrderBossFront);
-    AddGlow(core, p.glow, 3.2f, 0.8f, kOrderBossFront + 1);
+    CoreLight(core, p.glow, 3.2f);
     Actor* coreCharge = w.CreateActor("Charge", &core->GetTransform());
     AddGlow(coreCharge, p.glow, 5.0f, 0, kOrderBossFront + 2);
     b.boss->SpawnPoints = {&core->GetTransform()};

@@ -170,7 +170,7 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
     }
     // phase 2: the core, behind a shield until then
     Actor* core = Sprite(w, body, "Core", art::Core("HiveCore", 1.3f, p), {0, 1.0f, 0}, kOrderBossFront);
-    AddGlow(core, p.glow, 3.5f, 1.0f, kOrderBossFront + 1);
+    CoreLight(core, p.glow, 3.5f);
     Actor* shield = Sprite(w, body, "CoreShield", art::Ring("HiveShield", 2.2f, 0.35f, Color::Rgb(0x9F7FFF, 0.8f)), {0, 1.0f, 0}, kOrderBossFront + 2);
     shield->GetComponent<ShapeRenderer>()->blend = BlendMode::Additive;
     AddGlow(shield, Color::Rgb(0x8F6FFF), 3.2f, 0.7f, kOrderBossFront + 1);
@@ -341,7 +341,7 @@ Actor* BuildDrillship(World& w) {
     p1.StartWeaponsActivate = {sideGuns[0], sideGuns[1]};
     // phase 2: the reactor
     Actor* core = Sprite(w, body, "Core", art::Core("DrillshipCore", 1.3f, p), {0, 2.4f, 0}, kOrderBossFront);
-    AddGlow(core, p.glow, 3.5f, 1.0f, kOrderBossFront + 1);
+    CoreLight(core, p.glow, 3.5f);
     Actor* hatch = Sprite(w, body, "Hatch", art::Plate("DrillshipHatch", {{-2.0f, 1.6f}, {2.0f, 1.6f}, {2.4f, -1.4f}, {-2.4f, -1.4f}}, p),
                           {0, 2.4f, 0}, kOrderBossFront + 2);
     SFEnemyHP* coreHp = Health(core, 800, true, b.shots.blastLarge);
