@@ -110,7 +110,8 @@ void SFBoss::GoToMidHor() {
 }
 
 void SFBoss::GoToPlayerHor() {
-    if (SFLevelPlayer* p = Player()) GoTo = {p->GetTransform().Position().x + PlayerOffset, GetTransform().Position().y, 0};
+    if (SFLevelPlayer* p = Player())
+        GoTo = {p->GetTransform().Position().x + PlayerOffset, GetTransform().Position().y, 0};
 }
 
 void SFBoss::Anchor(Actor& copy, Transform* at) {

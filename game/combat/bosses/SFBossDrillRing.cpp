@@ -117,7 +117,8 @@ void SFPirateBossDrill::Update() {
     if (ParticleSystem* ps = Parts.Get()) ps->SetEmissionEnabled(_aligned);
     _speed = std::min(_speed + _accel * dt, 5 * MaxSpeed);
     if (_aligned) _velocity = _velocity - t.Up() * (_speed * dt);
-    const float len = std::sqrt(_velocity.x * _velocity.x + _velocity.y * _velocity.y + _velocity.z * _velocity.z);
+    const float len =
+        std::sqrt(_velocity.x * _velocity.x + _velocity.y * _velocity.y + _velocity.z * _velocity.z);
     if (len > MaxSpeed) _velocity = _velocity * (MaxSpeed / len);
     t.SetPosition(t.Position() + _velocity * dt);
     if (!_aligned) _velocity = _velocity / (1 + 0.5f * dt);

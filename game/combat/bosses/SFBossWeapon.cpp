@@ -87,8 +87,8 @@ void SFBossWeapon::Shoot() {
         if (std::size_t(_shotBullet) < ShotsPerAttack.size()) {
             const double due = _chainStart + double(ShotsInterval) * _shotBullet;
             Invoke("Shoot", float(std::max(0.0, due - GetWorld().Time().GameTime)));
-        }
-        else _attackTimer = AttackSpeed > 0 ? 1 / AttackSpeed : kWaitForChain;
+        } else
+            _attackTimer = AttackSpeed > 0 ? 1 / AttackSpeed : kWaitForChain;
     }
 }
 

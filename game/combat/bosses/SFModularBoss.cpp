@@ -46,7 +46,8 @@ void SFModularBoss::ChangePhase() {
 }
 
 void SFModularBoss::ActivateWeapons() {
-    if (_phase >= 1 && std::size_t(_phase - 1) < Phase.size()) AllowShooting(Phase[std::size_t(_phase - 1)].StartWeaponsActivate, true);
+    if (_phase >= 1 && std::size_t(_phase - 1) < Phase.size())
+        AllowShooting(Phase[std::size_t(_phase - 1)].StartWeaponsActivate, true);
 }
 
 void SFModularBoss::CheckPhase() {
@@ -106,7 +107,8 @@ void SFModularBoss::GoToMidHor() {
 }
 
 void SFModularBoss::GoToPlayerHor() {
-    if (SFLevelPlayer* p = SFLevelPlayer::Find(GetWorld())) GoTo = {p->GetTransform().Position().x, GetTransform().Position().y, 0};
+    if (SFLevelPlayer* p = SFLevelPlayer::Find(GetWorld()))
+        GoTo = {p->GetTransform().Position().x, GetTransform().Position().y, 0};
 }
 
 void SFModularBoss::RegisterOps() {

@@ -35,14 +35,16 @@ protected:
         GetTransform().SetPosition({float(7 * std::sin(t * 0.55)), float(6 + 1.5 * std::sin(t * 1.3)), 0});
         if (Siege <= 0) return;
         debt_ += Siege * float(GetWorld().Time().DeltaTime);
-        for (; debt_ >= 1; debt_ -= 1) Fire();
+        for (; debt_ >= 1; debt_ -= 1)
+            Fire();
     }
 
 private:
     void Fire() {
         targets_.clear();
         const auto take = [&](Collider2D& c) {
-            if (c.GetActor().Layer() == combat::kEnemyLayer && c.IsActiveAndEnabled()) targets_.push_back(&c.GetActor());
+            if (c.GetActor().Layer() == combat::kEnemyLayer && c.IsActiveAndEnabled())
+                targets_.push_back(&c.GetActor());
         };
         GetWorld().ForEach<CircleCollider2D>(take);
         GetWorld().ForEach<BoxCollider2D>(take);
@@ -57,7 +59,8 @@ struct Arena {
     const char* boss;
     int area;
 };
-constexpr Arena kArenas[] = {{kWarden, 0}, {kHive, 1}, {kHarrier, 1}, {kDrillship, 2}, {kBastion, 2}, {kBrood, 0}};
+constexpr Arena kArenas[] = {{kWarden, 0},    {kHive, 1},    {kHarrier, 1},
+                             {kDrillship, 2}, {kBastion, 2}, {kBrood, 0}};
 
 void Build(World& w, const Arena& a, float siege) {
     scenery::BackgroundLibrary& lib = scenery::BackgroundLibrary::Of(w);
@@ -87,7 +90,8 @@ void Build(World& w, const Arena& a, float siege) {
         Actor* intro = w.Instantiate(*cs, &wave->GetTransform());
         intro->SetActive(true);
         if (SFE_LevelEditorLoader::SetUpCutscene)
-            SFE_LevelEditorLoader::SetUpCutscene(*intro, boss->GetComponent<SFBoss>(), boss->GetComponent<SFModularBoss>(),
+            SFE_LevelEditorLoader::SetUpCutscene(*intro, boss->GetComponent<SFBoss>(),
+                                                 boss->GetComponent<SFModularBoss>(),
                                                  std::string(a.boss).substr(4), "Boss");
     }
 }

@@ -29,24 +29,31 @@ Color Mix(Color a, Color b, float t) {
 } // namespace
 
 Palette Azure() {
-    return {Color::Rgb(0x0E1A36), Color::Rgb(0x3A5C8C), Color::Rgb(0xB8D8F8), Color::Rgb(0x4FE0FF), Color::Rgb(0xFF3C6E)};
+    return {Color::Rgb(0x0E1A36), Color::Rgb(0x3A5C8C), Color::Rgb(0xB8D8F8), Color::Rgb(0x4FE0FF),
+            Color::Rgb(0xFF3C6E)};
 }
 Palette Crimson() {
-    return {Color::Rgb(0x1E0C24), Color::Rgb(0x5C3470), Color::Rgb(0xE8B8F0), Color::Rgb(0xFF5FC8), Color::Rgb(0xFFC040)};
+    return {Color::Rgb(0x1E0C24), Color::Rgb(0x5C3470), Color::Rgb(0xE8B8F0), Color::Rgb(0xFF5FC8),
+            Color::Rgb(0xFFC040)};
 }
 Palette Ember() {
-    return {Color::Rgb(0x1C0E0A), Color::Rgb(0x6A4030), Color::Rgb(0xF8D0A8), Color::Rgb(0xFF9A3A), Color::Rgb(0x40E8FF)};
+    return {Color::Rgb(0x1C0E0A), Color::Rgb(0x6A4030), Color::Rgb(0xF8D0A8), Color::Rgb(0xFF9A3A),
+            Color::Rgb(0x40E8FF)};
 }
 
 ShapeRef Hull(const char* name, const std::vector<Vec2>& rightHalf, const Palette& p) {
     Shape sh(name);
     const std::vector<Vec2> outline = Shape::Mirrored(rightHalf);
-    sh.Add(Shape::Part(outline, p.hull)).Gradient({0, 1}, p.dark, Mix(p.hull, p.light, 0.35f)).Outline(0.09f, p.trim.WithAlpha(0.85f));
+    sh.Add(Shape::Part(outline, p.hull))
+        .Gradient({0, 1}, p.dark, Mix(p.hull, p.light, 0.35f))
+        .Outline(0.09f, p.trim.WithAlpha(0.85f));
     // an inner plate, a little smaller, for depth
     std::vector<Vec2> inner;
     for (Vec2 v : outline)
         inner.push_back(v * 0.82f + Vec2{0, 0.1f});
-    sh.Add(Shape::Part(inner, p.hull)).Gradient({0.2f, 1}, Mix(p.dark, p.hull, 0.5f), Mix(p.hull, p.light, 0.55f)).Hard();
+    sh.Add(Shape::Part(inner, p.hull))
+        .Gradient({0.2f, 1}, Mix(p.dark, p.hull, 0.5f), Mix(p.hull, p.light, 0.55f))
+        .Hard();
     // panel seams
     float top = -1e9f, bottom = 1e9f, wide = 0;
     for (Vec2 v : rightHalf) {
@@ -60,7 +67,8 @@ ShapeRef Hull(const char* name, const std::vector<Vec2>& rightHalf, const Palett
     }
     // trim lights along the spine
     for (int i = 0; i < 3; ++i)
-        sh.Add(Soft(Offset(Shape::Circle(0.35f, 14), {0, bottom + (top - bottom) * (0.25f + 0.25f * float(i))}),
+        sh.Add(Soft(Offset(Shape::Circle(0.35f, 14),
+                           {0, bottom + (top - bottom) * (0.25f + 0.25f * float(i))}),
                     p.trim.WithAlpha(0.7f)))
             .Additive();
     return Share(std::move(sh));
@@ -68,7 +76,9 @@ ShapeRef Hull(const char* name, const std::vector<Vec2>& rightHalf, const Palett
 
 ShapeRef Plate(const char* name, const std::vector<Vec2>& outline, const Palette& p) {
     Shape sh(name);
-    sh.Add(Shape::Part(outline, p.hull)).Gradient({0.3f, 1}, p.dark, Mix(p.hull, p.light, 0.3f)).Outline(0.07f, p.trim.WithAlpha(0.7f));
+    sh.Add(Shape::Part(outline, p.hull))
+        .Gradient({0.3f, 1}, p.dark, Mix(p.hull, p.light, 0.3f))
+        .Outline(0.07f, p.trim.WithAlpha(0.7f));
     Vec2 c{};
     for (Vec2 v : outline)
         c += v;
@@ -79,20 +89,26 @@ ShapeRef Plate(const char* name, const std::vector<Vec2>& outline, const Palette
 
 ShapeRef Core(const char* name, float r, const Palette& p) {
     Shape sh(name);
-    sh.Add(Shape::Part(Shape::RegularPolygon(8, r * 1.45f, 22.5f), p.dark)).Outline(0.08f, p.trim.WithAlpha(0.9f));
+    sh.Add(Shape::Part(Shape::RegularPolygon(8, r * 1.45f, 22.5f), p.dark))
+        .Outline(0.08f, p.trim.WithAlpha(0.9f));
     sh.Add(Soft(Shape::Circle(r * 1.9f, 32), p.glow.WithAlpha(0.35f))).Additive();
     sh.Add(Shape::Part(Shape::Circle(r, 32), p.glow)).Radial(Color::White(), p.glow);
     sh.Add(Shape::Part(Shape::Circle(r * 1.15f, 32), p.glow)).NoFill().Outline(0.07f, p.glow.WithAlpha(0.9f));
-    sh.Add(Shape::Part(Offset(Shape::Ellipse(r * 0.35f, r * 0.2f, 12), {-r * 0.3f, r * 0.4f}), Color::White().WithAlpha(0.7f)));
+    sh.Add(Shape::Part(Offset(Shape::Ellipse(r * 0.35f, r * 0.2f, 12), {-r * 0.3f, r * 0.4f}),
+                       Color::White().WithAlpha(0.7f)));
     return Share(std::move(sh));
 }
 
 ShapeRef Turret(const char* name, float s, const Palette& p) {
     Shape sh(name);
     // the barrel points down (-y), the way the turret aims
-    sh.Add(Shape::Part(Offset(Shape::Box(s * 0.32f, s * 1.2f), {0, -s * 0.75f}), p.dark)).Gradient({1, 0}, p.dark, p.hull).Outline(0.05f, p.trim.WithAlpha(0.8f));
+    sh.Add(Shape::Part(Offset(Shape::Box(s * 0.32f, s * 1.2f), {0, -s * 0.75f}), p.dark))
+        .Gradient({1, 0}, p.dark, p.hull)
+        .Outline(0.05f, p.trim.WithAlpha(0.8f));
     sh.Add(Shape::Part(Offset(Shape::Box(s * 0.42f, s * 0.18f), {0, -s * 1.3f}), p.trim));
-    sh.Add(Shape::Part(Shape::RegularPolygon(6, s * 0.6f, 0), p.hull)).Gradient({0.3f, 1}, p.dark, p.light).Outline(0.06f, p.trim);
+    sh.Add(Shape::Part(Shape::RegularPolygon(6, s * 0.6f, 0), p.hull))
+        .Gradient({0.3f, 1}, p.dark, p.light)
+        .Outline(0.06f, p.trim);
     sh.Add(Shape::Part(Shape::Circle(s * 0.22f, 16), p.glow)).Radial(Color::White(), p.glow);
     return Share(std::move(sh));
 }
@@ -102,14 +118,18 @@ ShapeRef Cannon(const char* name, float length, float width, const Palette& p) {
     sh.Add(Shape::Part(Offset(Shape::Beveled(width, length, width * 0.3f), {0, -length * 0.4f}), p.hull))
         .Gradient({1, 0}, p.dark, p.light)
         .Outline(0.06f, p.trim.WithAlpha(0.8f));
-    sh.Add(Shape::Part(Offset(Shape::Box(width * 1.25f, width * 0.35f), {0, -length * 0.85f}), p.dark)).Outline(0.04f, p.trim);
-    sh.Add(Soft(Offset(Shape::Circle(width * 0.45f, 14), {0, -length * 0.9f}), p.glow.WithAlpha(0.9f))).Additive();
+    sh.Add(Shape::Part(Offset(Shape::Box(width * 1.25f, width * 0.35f), {0, -length * 0.85f}), p.dark))
+        .Outline(0.04f, p.trim);
+    sh.Add(Soft(Offset(Shape::Circle(width * 0.45f, 14), {0, -length * 0.9f}), p.glow.WithAlpha(0.9f)))
+        .Additive();
     return Share(std::move(sh));
 }
 
 ShapeRef Pod(const char* name, float r, const Palette& p) {
     Shape sh(name);
-    sh.Add(Shape::Part(Shape::RegularPolygon(6, r, 90), p.hull)).Gradient({0.2f, 1}, p.dark, p.light).Outline(0.08f, p.trim);
+    sh.Add(Shape::Part(Shape::RegularPolygon(6, r, 90), p.hull))
+        .Gradient({0.2f, 1}, p.dark, p.light)
+        .Outline(0.08f, p.trim);
     sh.Add(Shape::Part(Shape::RegularPolygon(6, r * 0.62f, 90), p.dark)).Hard();
     sh.Add(Soft(Shape::Circle(r * 0.9f, 24), p.glow.WithAlpha(0.45f))).Additive();
     sh.Add(Shape::Part(Shape::Circle(r * 0.38f, 24), p.glow)).Radial(Color::White(), p.glow);
@@ -118,7 +138,12 @@ ShapeRef Pod(const char* name, float r, const Palette& p) {
 
 ShapeRef Wreckage(const char* name, float s, const Palette& p) {
     Shape sh(name);
-    sh.Add(Shape::Part({{-s, -s * 0.4f}, {-s * 0.5f, s * 0.5f}, {0, s * 0.2f}, {s * 0.6f, s * 0.6f}, {s, -s * 0.2f}, {s * 0.2f, -s * 0.6f}},
+    sh.Add(Shape::Part({{-s, -s * 0.4f},
+                        {-s * 0.5f, s * 0.5f},
+                        {0, s * 0.2f},
+                        {s * 0.6f, s * 0.6f},
+                        {s, -s * 0.2f},
+                        {s * 0.2f, -s * 0.6f}},
                        Mix(p.dark, Color::Black(), 0.3f)))
         .Outline(0.05f, Mix(p.trim, Color::Black(), 0.5f));
     sh.Add(Soft(Shape::Circle(s * 0.5f, 16), Color(1, 0.5f, 0.15f, 0.6f))).Additive();
@@ -163,11 +188,15 @@ ShapeRef RingPanelWreck(const char* name, const Palette& p) {
 ShapeRef Drill(const char* name, const Palette& p) {
     Shape sh(name);
     // the point is down (-y): the drill thrusts along its downward axis
-    sh.Add(Shape::Part({{-1.3f, 1.6f}, {1.3f, 1.6f}, {0, -3.2f}}, p.hull)).Gradient({1, 0}, p.dark, p.light).Outline(0.07f, p.trim);
+    sh.Add(Shape::Part({{-1.3f, 1.6f}, {1.3f, 1.6f}, {0, -3.2f}}, p.hull))
+        .Gradient({1, 0}, p.dark, p.light)
+        .Outline(0.07f, p.trim);
     for (int i = 0; i < 4; ++i) {
         const float y = 1.2f - 1.05f * float(i);
         const float hw = 1.3f * (y + 3.2f) / 4.8f;
-        sh.Add(Shape::Part({{-hw, y}, {hw, y - 0.45f}, {hw * 0.9f, y - 0.7f}, {-hw * 0.95f, y - 0.25f}}, p.dark.WithAlpha(0.75f))).Hard();
+        sh.Add(Shape::Part({{-hw, y}, {hw, y - 0.45f}, {hw * 0.9f, y - 0.7f}, {-hw * 0.95f, y - 0.25f}},
+                           p.dark.WithAlpha(0.75f)))
+            .Hard();
     }
     sh.Add(Shape::Part(Offset(Shape::Box(3.0f, 0.8f), {0, 1.9f}), p.dark)).Outline(0.06f, p.trim);
     sh.Add(Soft(Offset(Shape::Circle(0.6f, 16), {0, 1.9f}), p.glow.WithAlpha(0.8f))).Additive();
@@ -193,7 +222,9 @@ ShapeRef Bolt(const char* name, float length, Color body) {
     Shape sh(name);
     sh.Add(Soft(Shape::Ellipse(length * 0.4f, length * 0.9f, 20), body.WithAlpha(0.4f))).Additive();
     sh.Add(Shape::Part(Shape::Ellipse(length * 0.2f, length * 0.55f, 20), Color::Rgb(0x220400)));
-    sh.Add(Shape::Part(Shape::Ellipse(length * 0.16f, length * 0.5f, 20), body)).Radial(Color::White(), body).Hard();
+    sh.Add(Shape::Part(Shape::Ellipse(length * 0.16f, length * 0.5f, 20), body))
+        .Radial(Color::White(), body)
+        .Hard();
     return Share(std::move(sh));
 }
 

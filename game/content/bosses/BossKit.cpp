@@ -95,7 +95,8 @@ Actor* Blast(World& w, const std::string& name, float size, const art::Palette& 
     sparks->drag = 3;
     sparks->look = ParticleSystem::Look::Spark;
     sparks->startColor = Color::Rgb(0xFFF0C0);
-    sparks->colorOverLifetime = Gradient({{0, Color::White()}, {0.4f, Color::Rgb(0xFFA040)}, {1, p.glow}}, {{0, 1}, {1, 0}});
+    sparks->colorOverLifetime =
+        Gradient({{0, Color::White()}, {0.4f, Color::Rgb(0xFFA040)}, {1, p.glow}}, {{0, 1}, {1, 0}});
     sparks->sortingOrder = kOrderBossFront + 6;
     Actor* ringA = w.CreateActor("Ring", &t->GetTransform());
     auto* ring = ringA->AddComponent<ParticleSystem>();
@@ -201,7 +202,8 @@ SFEnemyHP* Health(Actor* a, float hp, bool explodeOnDeath, Actor* explosion) {
     std::vector<Renderer*> rs;
     a->GetComponentsInChildren<Renderer>(rs, true);
     for (Renderer* r : rs)
-        if (r->blend == BlendMode::Alpha && !dynamic_cast<Glow*>(r) && !dynamic_cast<ParticleSystem*>(r)) h->Ren.push_back(r);
+        if (r->blend == BlendMode::Alpha && !dynamic_cast<Glow*>(r) && !dynamic_cast<ParticleSystem*>(r))
+            h->Ren.push_back(r);
     return h;
 }
 
@@ -218,7 +220,9 @@ const Shots& SharedShots(World& w, const art::Palette& p) {
     cache.made = true;
     Shots& s = cache.shots;
     s.orb = MakeShot(w, "BossOrb", art::Orb("BossOrb", 0.32f, Color::Rgb(0xFF2F7A), Color::White()), 9, 0.3f);
-    s.bigOrb = MakeShot(w, "BossBigOrb", art::Orb("BossBigOrb", 0.6f, Color::Rgb(0xFF5A1E), Color::Rgb(0xFFF0C0)), 5.5f, 0.55f);
+    s.bigOrb =
+        MakeShot(w, "BossBigOrb", art::Orb("BossBigOrb", 0.6f, Color::Rgb(0xFF5A1E), Color::Rgb(0xFFF0C0)),
+                 5.5f, 0.55f);
     s.bolt = MakeShot(w, "BossBolt", art::Bolt("BossBolt", 0.9f, Color::Rgb(0xFF8A1A)), 16, 0.22f);
     // the beam: a long anchored shot that stays for a moment and keeps hurting
     Actor* beam = w.CreateTemplate("BossBeam");
@@ -242,8 +246,8 @@ const Shots& SharedShots(World& w, const art::Palette& p) {
     return s;
 }
 
-Actor* Emitter(World& w, const std::string& name, Actor* bullet, Shot shot, int volleys, float interval, bool aimed,
-               float spin) {
+Actor* Emitter(World& w, const std::string& name, Actor* bullet, Shot shot, int volleys, float interval,
+               bool aimed, float spin) {
     Actor* t = w.CreateTemplate(name);
     auto* gun = t->AddComponent<SFBossWeapon>();
     gun->Bullet = bullet;
@@ -262,7 +266,8 @@ Actor* Emitter(World& w, const std::string& name, Actor* bullet, Shot shot, int 
 }
 
 void WindUp(ClipBuilder& c, const std::string& glowPath, float start, float fireAt, float peak) {
-    c.Curve(glowPath, "Glow.intensity", {{0, 0.0f}, {start, 0.0f}, {fireAt - 0.05f, peak}, {fireAt + 0.08f, 0.0f}});
+    c.Curve(glowPath, "Glow.intensity",
+            {{0, 0.0f}, {start, 0.0f}, {fireAt - 0.05f, peak}, {fireAt + 0.08f, 0.0f}});
     c.Event(start, "PlayRandomSound");
 }
 
@@ -270,7 +275,8 @@ std::shared_ptr<const AnimationClip> Hover(const std::string& name, float amplit
     return ClipBuilder(name, period)
         .Loop()
         .Curve("Body", "Transform.localPosition",
-               {{0, Vec3{0, 0, 0}}, {period / 2, Vec3{0, amplitude, 0}}, {period, Vec3{0, 0, 0}}}, Interp::Smooth)
+               {{0, Vec3{0, 0, 0}}, {period / 2, Vec3{0, amplitude, 0}}, {period, Vec3{0, 0, 0}}},
+               Interp::Smooth)
         .Build();
 }
 
@@ -300,8 +306,10 @@ void BossLeash::Update() {
         if (to.x == 0 && to.y == 0 && to.z == 0) return;
         to.x = std::clamp(to.x, -HalfRange, HalfRange);
     };
-    if (auto* b = dynamic_cast<SFBoss*>(Director.Get())) hold(b->GoTo);
-    else if (auto* m = dynamic_cast<SFModularBoss*>(Director.Get())) hold(m->GoTo);
+    if (auto* b = dynamic_cast<SFBoss*>(Director.Get()))
+        hold(b->GoTo);
+    else if (auto* m = dynamic_cast<SFModularBoss*>(Director.Get()))
+        hold(m->GoTo);
 }
 
 void BossShow::Blast(std::int32_t point) {

@@ -22,8 +22,8 @@ constexpr int kOrderShots = 70;
 // Bosses are drawn in units of their own and shown larger, so they fill the top of the field.
 constexpr float kBossScale = 1.3f;
 
-engine::Actor* Sprite(engine::World& w, engine::Actor* parent, const std::string& name, engine::ShapeRef shape,
-                      engine::Vec3 local, int order);
+engine::Actor* Sprite(engine::World& w, engine::Actor* parent, const std::string& name,
+                      engine::ShapeRef shape, engine::Vec3 local, int order);
 engine::Glow* AddGlow(engine::Actor* a, engine::Color c, float range, float intensity, int order);
 // A weak point's light, breathing unevenly so the eye finds it.
 engine::Glow* CoreLight(engine::Actor* core, engine::Color c, float range);
@@ -37,10 +37,10 @@ engine::Actor* Point(engine::World& w, engine::Actor* parent, const std::string&
 
 // Shared templates of one world (built once).
 struct Shots {
-    engine::Actor* orb = nullptr;     // the common round shot
-    engine::Actor* bigOrb = nullptr;  // slow and heavy
-    engine::Actor* bolt = nullptr;    // fast and long
-    engine::Actor* beam = nullptr;    // anchored to its gun for a moment
+    engine::Actor* orb = nullptr;    // the common round shot
+    engine::Actor* bigOrb = nullptr; // slow and heavy
+    engine::Actor* bolt = nullptr;   // fast and long
+    engine::Actor* beam = nullptr;   // anchored to its gun for a moment
     engine::Actor* blastSmall = nullptr;
     engine::Actor* blastLarge = nullptr;
 };
@@ -48,8 +48,8 @@ const Shots& SharedShots(engine::World& w, const art::Palette& p);
 
 // A template that fires `volleys` volleys of `shot` at once when it appears and then removes itself.
 // Aimed emitters turn to the player first; spinning ones turn while they fire.
-engine::Actor* Emitter(engine::World& w, const std::string& name, engine::Actor* bullet, Shot shot, int volleys,
-                       float interval, bool aimed = false, float spin = 0);
+engine::Actor* Emitter(engine::World& w, const std::string& name, engine::Actor* bullet, Shot shot,
+                       int volleys, float interval, bool aimed = false, float spin = 0);
 
 // Clip pieces.
 using Keys = std::vector<engine::ClipBuilder::Key>;
@@ -70,7 +70,7 @@ protected:
 // Keeps a wide boss's glide targets within reach of the screen edges, so no part leaves the view.
 class BossLeash final : public engine::Component {
 public:
-    float HalfRange = 6; // furthest x the boss's centre may glide to
+    float HalfRange = 6;                     // furthest x the boss's centre may glide to
     engine::Ref<engine::Component> Director; // the SFBoss or SFModularBoss whose target it holds
 
 protected:

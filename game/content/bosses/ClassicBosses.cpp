@@ -5,14 +5,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/render/Particles.h"
+#include "game/combat/CombatLayers.h"
 #include "game/combat/SFEnemyBullet.h"
 #include "game/combat/SFExplosion.h"
-#include "game/combat/CombatLayers.h"
 #include "game/combat/bosses/SFBoss.h"
 #include "game/combat/enemies/SFEnemyHP.h"
 #include "game/content/bosses/BossKit.h"
-#include "game/levels/presentation/SFLights.h"
 #include "game/content/bosses/Bosses.h"
+#include "game/levels/presentation/SFLights.h"
 #include "game/levels/presentation/SFSceneHelpers.h"
 
 using namespace engine;
@@ -55,7 +55,8 @@ Classic Begin(World& w, const char* name, const art::Palette& p, int attacks, fl
 }
 
 // A charge glow at a point: the wind-up telegraph of the gun there.
-Actor* ChargePoint(Classic& b, Actor* parent, const std::string& name, Vec3 local, Color c, float range = 1.8f) {
+Actor* ChargePoint(Classic& b, Actor* parent, const std::string& name, Vec3 local, Color c,
+                   float range = 1.8f) {
     Actor* pt = Point(b.w, parent, name, local);
     Actor* ch = b.w.CreateActor("Charge", &pt->GetTransform());
     AddGlow(ch, c, range, 0, kOrderBossFront + 2);
@@ -71,8 +72,8 @@ void Finish(Classic& b, float hp, const std::vector<Clip>& attacks, const Clip& 
     ControllerBuilder c(b.root->Name());
     c.Trigger("Activate").Trigger("Attack").Trigger("Die").Int("AttackId");
     c.State("Enter", ClipBuilder("Enter", 3.5f)
-                         .Curve("Body", "Transform.localPosition", {{0, Vec3{0, enterFrom, 0}}, {3.5f, Vec3{0, 0, 0}}},
-                                Interp::Smooth)
+                         .Curve("Body", "Transform.localPosition",
+                                {{0, Vec3{0, enterFrom, 0}}, {3.5f, Vec3{0, 0, 0}}}, Interp::Smooth)
                          .Build());
     c.State("Idle", Hover("Idle", 0.35f, 2.4f));
     for (std::size_t i = 0; i < attacks.size(); ++i)
@@ -89,14 +90,17 @@ void Finish(Classic& b, float hp, const std::vector<Clip>& attacks, const Clip& 
 }
 
 // The death: blasts spreading over the hull, parts breaking off, one last big blast and the wreck is gone.
-Clip Death(const std::vector<std::pair<std::string, float>>& breakOff, int blastPoints, int firstBlastPoint, float length) {
+Clip Death(const std::vector<std::pair<std::string, float>>& breakOff, int blastPoints, int firstBlastPoint,
+           float length) {
     ClipBuilder c("Death", length);
     c.Curve("Body", "Transform.localPosition",
-            {{0, Vec3{0, 0, 0}}, {length * 0.5f, Vec3{0.3f, -0.4f, 0}}, {length, Vec3{-0.2f, -1.4f, 0}}}, Interp::Smooth);
+            {{0, Vec3{0, 0, 0}}, {length * 0.5f, Vec3{0.3f, -0.4f, 0}}, {length, Vec3{-0.2f, -1.4f, 0}}},
+            Interp::Smooth);
     c.Event(0.05f, "CameraShake", 0.5f);
     c.Event(0.1f, "PlayParts", 0);
     for (int i = 0; i < 9; ++i)
-        c.Event(0.15f + float(i) * (length - 0.6f) / 9, "SpawnObject3", firstBlastPoint + (i * 3) % blastPoints);
+        c.Event(0.15f + float(i) * (length - 0.6f) / 9, "SpawnObject3",
+                firstBlastPoint + (i * 3) % blastPoints);
     for (const auto& [path, at] : breakOff) {
         c.Active(path, {{0, 1.0f}, {at, 0.0f}});
         c.Event(at, "CameraShake", 0.7f);
@@ -120,19 +124,26 @@ Actor* BuildWarden(World& w) {
     Classic b = Begin(w, kWarden, p, 3, 4.5f);
     Actor* body = b.body;
     const std::vector<Vec2> wing{{-1.5f, 1.6f}, {2.2f, 0.4f}, {2.6f, -1.2f}, {1.6f, -1.9f}, {-1.8f, -0.6f}};
-    Actor* wingR = Sprite(w, body, "WingR", art::Plate("WardenWingR", wing, p), {5.0f, 0.6f, 0}, kOrderBossBack);
-    Actor* wingL = Sprite(w, body, "WingL", art::Plate("WardenWingL", Mirror(wing), p), {-5.0f, 0.6f, 0}, kOrderBossBack);
+    Actor* wingR =
+        Sprite(w, body, "WingR", art::Plate("WardenWingR", wing, p), {5.0f, 0.6f, 0}, kOrderBossBack);
+    Actor* wingL = Sprite(w, body, "WingL", art::Plate("WardenWingL", Mirror(wing), p), {-5.0f, 0.6f, 0},
+                          kOrderBossBack);
     MakeHittable(wingR, Vec2{4.5f, 2.6f}, b.root);
     MakeHittable(wingL, Vec2{4.5f, 2.6f}, b.root);
-    Actor* hull = Sprite(w, body, "Hull",
-                         art::Hull("WardenHull", {{0, 3.8f}, {1.7f, 3.3f}, {3.3f, 1.6f}, {3.7f, -0.6f}, {2.5f, -2.7f}, {1.0f, -3.5f}, {0, -3.1f}}, p),
-                         {0, 0, 0}, kOrderBoss);
+    Actor* hull = Sprite(
+        w, body, "Hull",
+        art::Hull(
+            "WardenHull",
+            {{0, 3.8f}, {1.7f, 3.3f}, {3.3f, 1.6f}, {3.7f, -0.6f}, {2.5f, -2.7f}, {1.0f, -3.5f}, {0, -3.1f}},
+            p),
+        {0, 0, 0}, kOrderBoss);
     MakeHittable(hull, Vec2{6.8f, 6.6f}, b.root);
     Actor* core = Sprite(w, body, "Core", art::Core("WardenCore", 1.0f, p), {0, 0.7f, 0}, kOrderBossFront);
     CoreLight(core, p.glow, 2.8f);
     Actor* coreCharge = w.CreateActor("Charge", &core->GetTransform());
     AddGlow(coreCharge, p.glow, 4.5f, 0, kOrderBossFront + 2);
-    Actor* turret = Sprite(w, body, "Turret", art::Turret("WardenTurret", 1.1f, p), {0, -2.7f, 0}, kOrderBossFront);
+    Actor* turret =
+        Sprite(w, body, "Turret", art::Turret("WardenTurret", 1.1f, p), {0, -2.7f, 0}, kOrderBossFront);
     b.boss->Turret = &turret->GetTransform();
     b.boss->AimPlayer = 1;
 
@@ -140,9 +151,10 @@ Actor* BuildWarden(World& w) {
     Actor* muzzle = ChargePoint(b, turret, "Muzzle", {0, -1.5f, 0}, Color::Rgb(0xFFB050), 1.2f);
     Actor* gunL = ChargePoint(b, body, "WingGunL", {-6.2f, -0.9f, 0}, p.trim);
     Actor* gunR = ChargePoint(b, body, "WingGunR", {6.2f, -0.9f, 0}, p.trim);
-    b.boss->SpawnPoints = {&nose->GetTransform(), &muzzle->GetTransform(), &gunL->GetTransform(), &gunR->GetTransform(),
-                           &core->GetTransform()};
-    for (Vec3 at : {Vec3{-2, 2, 0}, Vec3{2.5f, -1, 0}, Vec3{-5, 0, 0}, Vec3{5, 1, 0}, Vec3{0, -2, 0}, Vec3{1.5f, 2.5f, 0}})
+    b.boss->SpawnPoints = {&nose->GetTransform(), &muzzle->GetTransform(), &gunL->GetTransform(),
+                           &gunR->GetTransform(), &core->GetTransform()};
+    for (Vec3 at : {Vec3{-2, 2, 0}, Vec3{2.5f, -1, 0}, Vec3{-5, 0, 0}, Vec3{5, 1, 0}, Vec3{0, -2, 0},
+                    Vec3{1.5f, 2.5f, 0}})
         b.boss->SpawnPoints.push_back(&Point(w, body, "Blast", at)->GetTransform());
     b.boss->SpawnObjects = {
         Emitter(w, "WardenFan", b.shots.orb, Shot{7, 70, 0.05f, false}, 1, 0),
@@ -162,16 +174,22 @@ Actor* BuildWarden(World& w) {
     smoke->startLifetime = {0.5f, 1.0f};
     smoke->startSize = {0.4f, 1.0f};
     smoke->startColor = Color::Rgb(0xFFA040);
-    smoke->colorOverLifetime = Gradient({{0, Color::Rgb(0xFFE0A0)}, {1, Color::Rgb(0xFF3010)}}, {{0, 0.8f}, {1, 0}});
+    smoke->colorOverLifetime =
+        Gradient({{0, Color::Rgb(0xFFE0A0)}, {1, Color::Rgb(0xFF3010)}}, {{0, 0.8f}, {1, 0}});
     smoke->sortingOrder = kOrderBossFront + 3;
     b.boss->Parts = {smoke};
 
     ClipBuilder fan("FanSweep", 2.6f);
     fan.Event(0, "GoToRandomHor");
     WindUp(fan, "Body/Nose/Charge", 0, 0.7f);
-    fan.Curve("Body/WingGunL/Charge", "Glow.intensity", {{0, 0.0f}, {0.5f, 0.0f}, {1.1f, 2.5f}, {1.2f, 0.0f}});
-    fan.Curve("Body/WingGunR/Charge", "Glow.intensity", {{0, 0.0f}, {0.5f, 0.0f}, {1.1f, 2.5f}, {1.2f, 0.0f}});
-    fan.Event(0.75f, "SpawnObject0", 0).Event(1.15f, "SpawnObject0", 2).Event(1.15f, "SpawnObject0", 3).Event(1.6f, "SpawnObject0", 0);
+    fan.Curve("Body/WingGunL/Charge", "Glow.intensity",
+              {{0, 0.0f}, {0.5f, 0.0f}, {1.1f, 2.5f}, {1.2f, 0.0f}});
+    fan.Curve("Body/WingGunR/Charge", "Glow.intensity",
+              {{0, 0.0f}, {0.5f, 0.0f}, {1.1f, 2.5f}, {1.2f, 0.0f}});
+    fan.Event(0.75f, "SpawnObject0", 0)
+        .Event(1.15f, "SpawnObject0", 2)
+        .Event(1.15f, "SpawnObject0", 3)
+        .Event(1.6f, "SpawnObject0", 0);
     fan.Event(2.55f, "EndAttack");
     ClipBuilder bolts("AimedBolts", 2.6f);
     bolts.Event(0, "GoToPlayerHor");
@@ -185,7 +203,8 @@ Actor* BuildWarden(World& w) {
     for (int i = 0; i < 6; ++i)
         nova.Event(1.3f + 0.2f * float(i), "SpawnRandomBullet");
     nova.Event(3.15f, "EndAttack");
-    Finish(b, 1100, {fan.Build(), bolts.Build(), nova.Build()}, Death({{"Body/WingL", 1.3f}, {"Body/WingR", 2.1f}}, 6, 5, 3.4f), 16);
+    Finish(b, 1100, {fan.Build(), bolts.Build(), nova.Build()},
+           Death({{"Body/WingL", 1.3f}, {"Body/WingR", 2.1f}}, 6, 5, 3.4f), 16);
     return b.root;
 }
 
@@ -195,16 +214,24 @@ Actor* BuildHarrier(World& w) {
     Classic b = Begin(w, kHarrier, p, 3, 5.0f);
     Actor* body = b.body;
     const std::vector<Vec2> wing{{-1.2f, 1.4f}, {3.4f, -1.6f}, {4.2f, -3.4f}, {2.4f, -2.6f}, {-1.4f, -0.9f}};
-    Actor* wingR = Sprite(w, body, "WingR", art::Plate("HarrierWingR", wing, p), {3.6f, 1.2f, 0}, kOrderBossBack);
-    Actor* wingL = Sprite(w, body, "WingL", art::Plate("HarrierWingL", Mirror(wing), p), {-3.6f, 1.2f, 0}, kOrderBossBack);
+    Actor* wingR =
+        Sprite(w, body, "WingR", art::Plate("HarrierWingR", wing, p), {3.6f, 1.2f, 0}, kOrderBossBack);
+    Actor* wingL = Sprite(w, body, "WingL", art::Plate("HarrierWingL", Mirror(wing), p), {-3.6f, 1.2f, 0},
+                          kOrderBossBack);
     MakeHittable(wingR, Vec2{4.5f, 3.0f}, b.root);
     MakeHittable(wingL, Vec2{4.5f, 3.0f}, b.root);
-    Actor* hull = Sprite(w, body, "Hull",
-                         art::Hull("HarrierHull", {{0, 4.2f}, {1.0f, 3.6f}, {2.0f, 1.2f}, {2.3f, -1.4f}, {1.4f, -3.4f}, {0.5f, -4.4f}, {0, -4.0f}}, p),
-                         {0, 0, 0}, kOrderBoss);
+    Actor* hull = Sprite(
+        w, body, "Hull",
+        art::Hull(
+            "HarrierHull",
+            {{0, 4.2f}, {1.0f, 3.6f}, {2.0f, 1.2f}, {2.3f, -1.4f}, {1.4f, -3.4f}, {0.5f, -4.4f}, {0, -4.0f}},
+            p),
+        {0, 0, 0}, kOrderBoss);
     MakeHittable(hull, Vec2{4.2f, 8.0f}, b.root);
-    Actor* cannonL = Sprite(w, body, "CannonL", art::Cannon("HarrierCannon", 3.2f, 0.8f, p), {-2.6f, -0.6f, 0}, kOrderBossFront);
-    Actor* cannonR = Sprite(w, body, "CannonR", art::Cannon("HarrierCannon", 3.2f, 0.8f, p), {2.6f, -0.6f, 0}, kOrderBossFront);
+    Actor* cannonL = Sprite(w, body, "CannonL", art::Cannon("HarrierCannon", 3.2f, 0.8f, p),
+                            {-2.6f, -0.6f, 0}, kOrderBossFront);
+    Actor* cannonR = Sprite(w, body, "CannonR", art::Cannon("HarrierCannon", 3.2f, 0.8f, p), {2.6f, -0.6f, 0},
+                            kOrderBossFront);
     MakeHittable(cannonL, Vec2{1.0f, 3.2f}, b.root);
     MakeHittable(cannonR, Vec2{1.0f, 3.2f}, b.root);
     Actor* core = Sprite(w, body, "Core", art::Core("HarrierCore", 0.8f, p), {0, 0.4f, 0}, kOrderBossFront);
@@ -215,12 +242,15 @@ Actor* BuildHarrier(World& w) {
     Actor* muzzleR = ChargePoint(b, cannonR, "Muzzle", {0, -2.9f, 0}, Color::Rgb(0xFF5FB0));
     // the beams' warning lines, shown while the cannons charge
     for (Actor* m : {muzzleL, muzzleR}) {
-        Actor* warn = Sprite(w, m, "Warning", art::WarningLine("BeamWarning", 54, Color::Rgb(0xFF4F9A)), {0, 0, 0}, kOrderShots - 2);
+        Actor* warn = Sprite(w, m, "Warning", art::WarningLine("BeamWarning", 54, Color::Rgb(0xFF4F9A)),
+                             {0, 0, 0}, kOrderShots - 2);
         warn->SetActive(false);
     }
     Actor* nose = ChargePoint(b, body, "Nose", {0, -4.4f, 0}, Color::Rgb(0xFFC040));
-    b.boss->SpawnPoints = {&nose->GetTransform(), &muzzleL->GetTransform(), &muzzleR->GetTransform(), &core->GetTransform()};
-    for (Vec3 at : {Vec3{-1, 2, 0}, Vec3{3, 0, 0}, Vec3{-3.5f, -0.5f, 0}, Vec3{0.5f, -2.5f, 0}, Vec3{1.5f, 3, 0}})
+    b.boss->SpawnPoints = {&nose->GetTransform(), &muzzleL->GetTransform(), &muzzleR->GetTransform(),
+                           &core->GetTransform()};
+    for (Vec3 at :
+         {Vec3{-1, 2, 0}, Vec3{3, 0, 0}, Vec3{-3.5f, -0.5f, 0}, Vec3{0.5f, -2.5f, 0}, Vec3{1.5f, 3, 0}})
         b.boss->SpawnPoints.push_back(&Point(w, body, "Blast", at)->GetTransform());
     b.boss->SpawnObjects = {
         b.shots.beam,
@@ -243,7 +273,8 @@ Actor* BuildHarrier(World& w) {
     fire->startLifetime = {0.5f, 1.0f};
     fire->startSize = {0.4f, 0.9f};
     fire->startColor = Color::Rgb(0xFF70C0);
-    fire->colorOverLifetime = Gradient({{0, Color::Rgb(0xFFE0F0)}, {1, Color::Rgb(0xC02080)}}, {{0, 0.8f}, {1, 0}});
+    fire->colorOverLifetime =
+        Gradient({{0, Color::Rgb(0xFFE0F0)}, {1, Color::Rgb(0xC02080)}}, {{0, 0.8f}, {1, 0}});
     fire->sortingOrder = kOrderBossFront + 3;
     b.boss->Parts = {fire};
 
@@ -259,7 +290,8 @@ Actor* BuildHarrier(World& w) {
     beams.Active("Body/CannonL/Muzzle/Warning", {{0, 0.0f}, {0.15f, 1.0f}, {1.15f, 0.0f}});
     beams.Active("Body/CannonR/Muzzle/Warning", {{0, 0.0f}, {0.15f, 1.0f}, {1.15f, 0.0f}});
     WindUp(beams, "Body/CannonL/Muzzle/Charge", 0.1f, 1.15f, 4);
-    beams.Curve("Body/CannonR/Muzzle/Charge", "Glow.intensity", {{0, 0.0f}, {0.1f, 0.0f}, {1.1f, 4.0f}, {1.23f, 0.0f}});
+    beams.Curve("Body/CannonR/Muzzle/Charge", "Glow.intensity",
+                {{0, 0.0f}, {0.1f, 0.0f}, {1.1f, 4.0f}, {1.23f, 0.0f}});
     beams.Event(1.15f, "SpawnObject0", 1).Event(1.15f, "SpawnObject0", 2).Event(1.2f, "CameraShake", 0.35f);
     beams.Event(3.35f, "EndAttack");
     ClipBuilder spiral("Spiral", 3.6f);
@@ -272,29 +304,39 @@ Actor* BuildHarrier(World& w) {
     return b.root;
 }
 
-// The third area's fortress: slow and armoured, it shells where the player is, fires broadsides and heavy rings.
+// The third area's fortress: slow and armoured, it shells where the player is, fires broadsides and heavy
+// rings.
 Actor* BuildBastion(World& w) {
     const art::Palette p = art::Ember();
     Classic b = Begin(w, kBastion, p, 3, 3.5f);
     b.boss->AttackDelayMin = 2.4f;
     b.boss->AttackDelayMax = 3.6f;
     Actor* body = b.body;
-    Actor* hull = Sprite(w, body, "Hull",
-                         art::Hull("BastionHull", {{0, 4.0f}, {2.8f, 3.8f}, {5.2f, 2.2f}, {5.6f, -1.0f}, {4.2f, -2.8f}, {1.6f, -3.6f}, {0, -3.4f}}, p),
-                         {0, 0, 0}, kOrderBoss);
+    Actor* hull = Sprite(
+        w, body, "Hull",
+        art::Hull(
+            "BastionHull",
+            {{0, 4.0f}, {2.8f, 3.8f}, {5.2f, 2.2f}, {5.6f, -1.0f}, {4.2f, -2.8f}, {1.6f, -3.6f}, {0, -3.4f}},
+            p),
+        {0, 0, 0}, kOrderBoss);
     MakeHittable(hull, Vec2{10.5f, 7.0f}, b.root);
     std::vector<Actor*> guns;
     for (float x : {-4.2f, -2.0f, 2.0f, 4.2f}) {
-        Actor* t = Sprite(w, body, x < 0 ? "GunL" : "GunR", art::Turret("BastionGun", 0.9f, p), {x, -2.4f, 0}, kOrderBossFront);
+        Actor* t = Sprite(w, body, x < 0 ? "GunL" : "GunR", art::Turret("BastionGun", 0.9f, p), {x, -2.4f, 0},
+                          kOrderBossFront);
         MakeHittable(t, 1.0f, b.root);
         guns.push_back(t);
     }
     guns[0]->SetName("GunOuterL");
     guns[3]->SetName("GunOuterR");
-    Actor* armourL = Sprite(w, body, "ArmourL", art::Plate("BastionArmour", {{-1.6f, 1.6f}, {1.4f, 1.8f}, {1.8f, -1.2f}, {-1.2f, -1.8f}}, p),
-                            {-6.4f, 0.8f, 0}, kOrderBossFront);
-    Actor* armourR = Sprite(w, body, "ArmourR", art::Plate("BastionArmour", {{-1.4f, 1.8f}, {1.6f, 1.6f}, {1.2f, -1.8f}, {-1.8f, -1.2f}}, p),
-                            {6.4f, 0.8f, 0}, kOrderBossFront);
+    Actor* armourL =
+        Sprite(w, body, "ArmourL",
+               art::Plate("BastionArmour", {{-1.6f, 1.6f}, {1.4f, 1.8f}, {1.8f, -1.2f}, {-1.2f, -1.8f}}, p),
+               {-6.4f, 0.8f, 0}, kOrderBossFront);
+    Actor* armourR =
+        Sprite(w, body, "ArmourR",
+               art::Plate("BastionArmour", {{-1.4f, 1.8f}, {1.6f, 1.6f}, {1.2f, -1.8f}, {-1.8f, -1.2f}}, p),
+               {6.4f, 0.8f, 0}, kOrderBossFront);
     MakeHittable(armourL, Vec2{3.2f, 3.4f}, b.root);
     MakeHittable(armourR, Vec2{3.2f, 3.4f}, b.root);
     Actor* core = Sprite(w, body, "Core", art::Core("BastionCore", 1.2f, p), {0, 0.9f, 0}, kOrderBossFront);
@@ -308,7 +350,8 @@ Actor* BuildBastion(World& w) {
         b.boss->SpawnPoints.push_back(&m->GetTransform());
         gunPaths.push_back("Body/" + g->Name() + "/Muzzle/Charge");
     }
-    for (Vec3 at : {Vec3{-3, 2, 0}, Vec3{3, 1.5f, 0}, Vec3{-5.5f, -0.5f, 0}, Vec3{5.5f, 0.5f, 0}, Vec3{0, -2.5f, 0}, Vec3{1, 3, 0}})
+    for (Vec3 at : {Vec3{-3, 2, 0}, Vec3{3, 1.5f, 0}, Vec3{-5.5f, -0.5f, 0}, Vec3{5.5f, 0.5f, 0},
+                    Vec3{0, -2.5f, 0}, Vec3{1, 3, 0}})
         b.boss->SpawnPoints.push_back(&Point(w, body, "Blast", at)->GetTransform());
 
     // a shell that marks where the player was, then bursts there
@@ -330,9 +373,11 @@ Actor* BuildBastion(World& w) {
     }
     Actor* marker = w.CreateTemplate("BastionMarker");
     {
-        Actor* ring = Sprite(w, marker, "Ring", art::Ring("BastionMarker", 2.1f, 0.12f, Color::Rgb(0xFF5A2A)), {0, 0, 0}, kOrderShots - 3);
+        Actor* ring = Sprite(w, marker, "Ring", art::Ring("BastionMarker", 2.1f, 0.12f, Color::Rgb(0xFF5A2A)),
+                             {0, 0, 0}, kOrderShots - 3);
         ring->GetComponent<ShapeRenderer>()->blend = BlendMode::Additive;
-        Sprite(w, marker, "Cross", art::Ring("BastionMarkerCore", 0.5f, 0.1f, Color::Rgb(0xFFC080)), {0, 0, 0}, kOrderShots - 3);
+        Sprite(w, marker, "Cross", art::Ring("BastionMarkerCore", 0.5f, 0.1f, Color::Rgb(0xFFC080)),
+               {0, 0, 0}, kOrderShots - 3);
         auto* g = AddGlow(marker, Color::Rgb(0xFF4A1A), 2.4f, 0.8f, kOrderShots - 4);
         (void)g;
         auto* bullet = marker->AddComponent<SFEnemyBullet>();
@@ -358,7 +403,8 @@ Actor* BuildBastion(World& w) {
     fire->startLifetime = {0.5f, 1.1f};
     fire->startSize = {0.5f, 1.1f};
     fire->startColor = Color::Rgb(0xFFA040);
-    fire->colorOverLifetime = Gradient({{0, Color::Rgb(0xFFF0B0)}, {1, Color::Rgb(0xFF2000)}}, {{0, 0.8f}, {1, 0}});
+    fire->colorOverLifetime =
+        Gradient({{0, Color::Rgb(0xFFF0B0)}, {1, Color::Rgb(0xFF2000)}}, {{0, 0.8f}, {1, 0}});
     fire->sortingOrder = kOrderBossFront + 3;
     b.boss->Parts = {fire};
 
@@ -366,7 +412,10 @@ Actor* BuildBastion(World& w) {
     shells.Event(0, "GoToPlayerHor");
     for (int i = 0; i < 4; ++i) {
         shells.Curve(gunPaths[std::size_t(i)], "Glow.intensity",
-                     {{0, 0.0f}, {0.1f + 0.45f * float(i), 0.0f}, {0.5f + 0.45f * float(i), 3.0f}, {0.6f + 0.45f * float(i), 0.0f}});
+                     {{0, 0.0f},
+                      {0.1f + 0.45f * float(i), 0.0f},
+                      {0.5f + 0.45f * float(i), 3.0f},
+                      {0.6f + 0.45f * float(i), 0.0f}});
         shells.Event(0.55f + 0.45f * float(i), "SpawnOnPlayer", 1);
     }
     shells.Event(0.1f, "PlayRandomSound");
@@ -374,9 +423,13 @@ Actor* BuildBastion(World& w) {
     ClipBuilder broadside("Broadside", 2.8f);
     broadside.Event(0, "GoToRandomHor");
     for (int i = 0; i < 4; ++i)
-        broadside.Curve(gunPaths[std::size_t(i)], "Glow.intensity", {{0, 0.0f}, {0.2f, 0.0f}, {0.8f, 3.0f}, {0.9f, 0.0f}});
+        broadside.Curve(gunPaths[std::size_t(i)], "Glow.intensity",
+                        {{0, 0.0f}, {0.2f, 0.0f}, {0.8f, 3.0f}, {0.9f, 0.0f}});
     broadside.Event(0.2f, "PlayRandomSound");
-    broadside.Event(0.85f, "SpawnObject0", 1).Event(0.85f, "SpawnObject0", 4).Event(1.35f, "SpawnObject0", 2).Event(1.35f, "SpawnObject0", 3);
+    broadside.Event(0.85f, "SpawnObject0", 1)
+        .Event(0.85f, "SpawnObject0", 4)
+        .Event(1.35f, "SpawnObject0", 2)
+        .Event(1.35f, "SpawnObject0", 3);
     broadside.Event(2.75f, "EndAttack");
     ClipBuilder ring("HeavyRing", 3.4f);
     ring.Event(0, "GoToMidHor");
@@ -386,7 +439,12 @@ Actor* BuildBastion(World& w) {
         ring.Event(1.6f + 0.25f * float(i), "SpawnRandomBullet");
     ring.Event(3.35f, "EndAttack");
     Finish(b, 1800, {shells.Build(), broadside.Build(), ring.Build()},
-           Death({{"Body/ArmourL", 0.9f}, {"Body/GunOuterR", 1.5f}, {"Body/ArmourR", 2.1f}, {"Body/GunOuterL", 2.6f}}, 6, 5, 3.6f), 16);
+           Death({{"Body/ArmourL", 0.9f},
+                  {"Body/GunOuterR", 1.5f},
+                  {"Body/ArmourR", 2.1f},
+                  {"Body/GunOuterL", 2.6f}},
+                 6, 5, 3.6f),
+           16);
     return b.root;
 }
 

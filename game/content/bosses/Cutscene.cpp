@@ -59,8 +59,10 @@ protected:
     void Update() override {
         const float dt = float(GetWorld().Time().DeltaTime);
         offset_ += dt;
-        if (ScrollingLayer* f = Far.Get(); f && f->tileSize.y > 0) f->SetTextureOffset("_MainTex", {0, offset_ * Speed * 0.3f / f->tileSize.y});
-        if (ScrollingLayer* n = Near.Get(); n && n->tileSize.y > 0) n->SetTextureOffset("_MainTex", {0, offset_ * Speed / n->tileSize.y});
+        if (ScrollingLayer* f = Far.Get(); f && f->tileSize.y > 0)
+            f->SetTextureOffset("_MainTex", {0, offset_ * Speed * 0.3f / f->tileSize.y});
+        if (ScrollingLayer* n = Near.Get(); n && n->tileSize.y > 0)
+            n->SetTextureOffset("_MainTex", {0, offset_ * Speed / n->tileSize.y});
     }
 
 private:
@@ -83,7 +85,8 @@ Actor* El(World& w, const char* name, Actor* parent, Vec2 centre, Vec2 size) {
     return a;
 }
 
-Text* Label(World& w, const char* name, Actor* parent, Vec2 centre, Vec2 size, int fontSize, Color c, const char* font) {
+Text* Label(World& w, const char* name, Actor* parent, Vec2 centre, Vec2 size, int fontSize, Color c,
+            const char* font) {
     auto* t = El(w, name, parent, centre, size)->AddComponent<Text>();
     t->font = font;
     t->fontSize = fontSize;
@@ -104,7 +107,8 @@ Actor* MakeShip(World& w, Transform& parent) {
     SFItemLibrary* lib = w.FindFirst<SFItemLibrary>(true);
     Actor* ship = nullptr;
     if (lib && !lib->Ships.empty()) {
-        const std::size_t si = std::size_t(std::clamp<int>(SFGameData::ActiveShip, 0, int(lib->Ships.size()) - 1));
+        const std::size_t si =
+            std::size_t(std::clamp<int>(SFGameData::ActiveShip, 0, int(lib->Ships.size()) - 1));
         if (SFPlayerShip* tpl = lib->Ships[si].Get()) ship = w.Instantiate(tpl->GetActor(), &parent, false);
     }
     if (!ship) ship = w.CreateActor("Ship", &parent);
@@ -112,9 +116,11 @@ Actor* MakeShip(World& w, Transform& parent) {
     ship->GetTransform().SetLocalPosition({0, 0, 0});
     ship->GetTransform().SetLocalScale({kShipScale, kShipScale, 1});
     Transform* mount = &ship->GetTransform();
-    if (auto* rec = ship->GetComponent<SFPlayerShip>(); rec && rec->WeaponParent) mount = rec->WeaponParent.Get();
+    if (auto* rec = ship->GetComponent<SFPlayerShip>(); rec && rec->WeaponParent)
+        mount = rec->WeaponParent.Get();
     if (lib && !lib->Weapons.empty()) {
-        const std::size_t wi = std::size_t(std::clamp<int>(SFGameData::ActiveWeapon, 0, int(lib->Weapons.size()) - 1));
+        const std::size_t wi =
+            std::size_t(std::clamp<int>(SFGameData::ActiveWeapon, 0, int(lib->Weapons.size()) - 1));
         if (SFWeapon* tpl = lib->Weapons[wi].Get())
             if (Actor* gun = w.Instantiate(tpl->GetActor(), mount, false)) {
                 gun->SetActive(true);
@@ -141,8 +147,9 @@ Actor* MakeShip(World& w, Transform& parent) {
             ps->angle = 6;
             ps->radius = 0.05f;
             ps->sizeOverLifetime = Curve{{0.0f, 1.0f}, {1.0f, 0.15f}};
-            ps->colorOverLifetime = Gradient({{0, Color::White()}, {0.3f, Color::Rgb(0x7FEFFF)}, {1, Color::Rgb(0x2050FF)}},
-                                             {{0, 1}, {0.6f, 0.7f}, {1, 0}});
+            ps->colorOverLifetime =
+                Gradient({{0, Color::White()}, {0.3f, Color::Rgb(0x7FEFFF)}, {1, Color::Rgb(0x2050FF)}},
+                         {{0, 1}, {0.6f, 0.7f}, {1, 0}});
             ps->sortingOrder = kit::kOrderBoss - 1;
             kit::AddGlow(e, Color::Rgb(0x46D8FF), 0.9f, 1.4f, kit::kOrderBoss + 1);
         }
@@ -150,7 +157,8 @@ Actor* MakeShip(World& w, Transform& parent) {
     return ship;
 }
 
-void SetUp(Actor& cutscene, Component* boss, Component* bossMod, const std::string& bossName, const std::string& music) {
+void SetUp(Actor& cutscene, Component* boss, Component* bossMod, const std::string& bossName,
+           const std::string& music) {
     auto* cs = cutscene.GetComponent<SFCutscene>();
     if (!cs) return;
     cs->Boss = dynamic_cast<SFBoss*>(boss);
@@ -204,7 +212,8 @@ Actor* BuildCutscene(World& w) {
     lines->look = ParticleSystem::Look::Spark;
     lines->stretch = 0.12f;
     lines->startColor = Color(0.8f, 0.9f, 1.0f, 0.7f);
-    lines->colorOverLifetime = Gradient({{0, Color::White()}, {1, Color::Rgb(0x80B0FF)}}, {{0, 0.0f}, {0.2f, 0.8f}, {1, 0.6f}});
+    lines->colorOverLifetime =
+        Gradient({{0, Color::White()}, {1, Color::Rgb(0x80B0FF)}}, {{0, 0.0f}, {0.2f, 0.8f}, {1, 0.6f}});
     lines->sortingOrder = scenery::rig::kOrderHaze + 10;
 
     Actor* shipParent = w.CreateActor("ShipParent", &stage->GetTransform());
@@ -225,31 +234,47 @@ Actor* BuildCutscene(World& w) {
     band->outlineWidth = 4;
     band->outlineColor = Color::Rgb(0xFF3C6E, 0.9f);
     band->raycastTarget = false;
-    Text* warning = Label(w, "Warning", plate, {0, 72}, {900, 70}, 58, Color::Rgb(0xFF5A6E), "Fonts/NotoSansDisplay-CondensedBlack");
-    warning->GetActor().AddComponent<TranslationTextHandler>("boss_warning", std::vector<std::string>{}, true);
-    Text* name = Label(w, "Name", plate, {0, -4}, {1000, 96}, 84, Color::White(), "Fonts/NotoSansDisplay-CondensedBlack");
+    Text* warning = Label(w, "Warning", plate, {0, 72}, {900, 70}, 58, Color::Rgb(0xFF5A6E),
+                          "Fonts/NotoSansDisplay-CondensedBlack");
+    warning->GetActor().AddComponent<TranslationTextHandler>("boss_warning", std::vector<std::string>{},
+                                                             true);
+    Text* name = Label(w, "Name", plate, {0, -4}, {1000, 96}, 84, Color::White(),
+                       "Fonts/NotoSansDisplay-CondensedBlack");
     name->GetActor().AddComponent<TranslationTextHandler>("boss_name", std::vector<std::string>{}, true);
     cs->txtName = name;
-    Text* sub = Label(w, "Subtitle", plate, {0, -78}, {900, 50}, 36, Color::Rgb(0xFFC0D0), "Fonts/NotoSansDisplay-CondensedBlack");
-    sub->GetActor().AddComponent<TranslationTextHandler>("boss_approaching", std::vector<std::string>{}, true);
+    Text* sub = Label(w, "Subtitle", plate, {0, -78}, {900, 50}, 36, Color::Rgb(0xFFC0D0),
+                      "Fonts/NotoSansDisplay-CondensedBlack");
+    sub->GetActor().AddComponent<TranslationTextHandler>("boss_approaching", std::vector<std::string>{},
+                                                         true);
 
     // the intro: the ship climbs in banking, holds while the plate shows, then rushes ahead
     auto* anim = root->AddComponent<Animator>();
     ControllerBuilder c("BossIntro");
-    c.State("Intro", ClipBuilder("Intro", kIntroLength)
-                         .Curve("Stage/ShipParent", "Transform.localPosition",
-                                {{0, Vec3{-6, -34, 0}}, {1.3f, Vec3{1.5f, -10, 0}}, {2.2f, Vec3{-1, -8, 0}}, {3.0f, Vec3{0.5f, -9, 0}},
-                                 {3.9f, Vec3{0, 40, 0}}},
-                                Interp::Auto)
-                         .Curve("", "SFCutscene.AnimHorizontal", {{0, 0.0f}, {0.6f, 1.0f}, {1.4f, -0.6f}, {2.2f, -0.8f}, {3.0f, 0.3f}, {3.6f, 0.0f}},
-                                Interp::Smooth)
-                         .Curve("", "SFCutscene.AnimVertical", {{0, 1.0f}, {1.3f, 0.2f}, {3.0f, 0.0f}, {3.4f, 1.0f}}, Interp::Smooth)
-                         .Curve("Stage/NamePlate/Plate", "CanvasGroup.alpha", {{0, 0.0f}, {0.9f, 0.0f}, {1.3f, 1.0f}, {3.4f, 1.0f}, {3.9f, 0.0f}})
-                         .Curve("Stage/NamePlate/Plate", "Transform.localScale",
-                                {{0, Vec3{1.4f, 0.2f, 1}}, {0.9f, Vec3{1.4f, 0.2f, 1}}, {1.25f, Vec3{1, 1, 1}}, {3.5f, Vec3{1, 1, 1}}, {3.9f, Vec3{1.1f, 0.1f, 1}}},
-                                Interp::Smooth)
-                         .Event(kIntroLength, "ActivateObjects")
-                         .Build());
+    c.State("Intro",
+            ClipBuilder("Intro", kIntroLength)
+                .Curve("Stage/ShipParent", "Transform.localPosition",
+                       {{0, Vec3{-6, -34, 0}},
+                        {1.3f, Vec3{1.5f, -10, 0}},
+                        {2.2f, Vec3{-1, -8, 0}},
+                        {3.0f, Vec3{0.5f, -9, 0}},
+                        {3.9f, Vec3{0, 40, 0}}},
+                       Interp::Auto)
+                .Curve("", "SFCutscene.AnimHorizontal",
+                       {{0, 0.0f}, {0.6f, 1.0f}, {1.4f, -0.6f}, {2.2f, -0.8f}, {3.0f, 0.3f}, {3.6f, 0.0f}},
+                       Interp::Smooth)
+                .Curve("", "SFCutscene.AnimVertical", {{0, 1.0f}, {1.3f, 0.2f}, {3.0f, 0.0f}, {3.4f, 1.0f}},
+                       Interp::Smooth)
+                .Curve("Stage/NamePlate/Plate", "CanvasGroup.alpha",
+                       {{0, 0.0f}, {0.9f, 0.0f}, {1.3f, 1.0f}, {3.4f, 1.0f}, {3.9f, 0.0f}})
+                .Curve("Stage/NamePlate/Plate", "Transform.localScale",
+                       {{0, Vec3{1.4f, 0.2f, 1}},
+                        {0.9f, Vec3{1.4f, 0.2f, 1}},
+                        {1.25f, Vec3{1, 1, 1}},
+                        {3.5f, Vec3{1, 1, 1}},
+                        {3.9f, Vec3{1.1f, 0.1f, 1}}},
+                       Interp::Smooth)
+                .Event(kIntroLength, "ActivateObjects")
+                .Build());
     anim->SetController(c.Build());
     return root;
 }

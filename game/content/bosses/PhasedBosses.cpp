@@ -1,7 +1,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/render/Particles.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/Particles.h"
 #include "game/combat/CombatLayers.h"
 #include "game/combat/bosses/SFBossDrillRing.h"
 #include "game/combat/bosses/SFBossWeapon.h"
@@ -47,8 +47,8 @@ Phased Begin(World& w, const char* name, const art::Palette& p, float halfRange)
 }
 
 // A gun on its own destructible part: destroying the part silences the gun for good.
-SFBossWeapon* Gun(Actor* part, Actor* bullet, Transform* muzzle, Shot shot, int volleys, float interval, float rate,
-                  Transform* turret = nullptr) {
+SFBossWeapon* Gun(Actor* part, Actor* bullet, Transform* muzzle, Shot shot, int volleys, float interval,
+                  float rate, Transform* turret = nullptr) {
     auto* g = part->AddComponent<SFBossWeapon>();
     g->Bullet = bullet;
     g->SpawnPoint = muzzle;
@@ -83,7 +83,8 @@ Clip Roam(const std::string& name, float period, const char* move) {
 Clip PhasedDeath(int points, float length) {
     ClipBuilder c("Death", length);
     c.Curve("Body", "Transform.localPosition",
-            {{0, Vec3{0, 0, 0}}, {length * 0.6f, Vec3{0.4f, -0.5f, 0}}, {length, Vec3{0, -1.6f, 0}}}, Interp::Smooth);
+            {{0, Vec3{0, 0, 0}}, {length * 0.6f, Vec3{0.4f, -0.5f, 0}}, {length, Vec3{0, -1.6f, 0}}},
+            Interp::Smooth);
     c.Event(0.05f, "Shake", 0.6f);
     for (int i = 0; i < 10; ++i)
         c.Event(0.1f + float(i) * (length - 0.5f) / 10, "Blast", (i * 3) % points);
@@ -102,8 +103,8 @@ void Animate(Phased& b, float enterFrom, const std::vector<Clip>& phases, const 
     for (std::size_t i = 1; i < phases.size(); ++i)
         c.Trigger("Phase" + std::to_string(i));
     c.State("Enter", ClipBuilder("Enter", 3.5f)
-                         .Curve("Body", "Transform.localPosition", {{0, Vec3{0, enterFrom, 0}}, {3.5f, Vec3{0, 0, 0}}},
-                                Interp::Smooth)
+                         .Curve("Body", "Transform.localPosition",
+                                {{0, Vec3{0, enterFrom, 0}}, {3.5f, Vec3{0, 0, 0}}}, Interp::Smooth)
                          .Build());
     for (std::size_t i = 0; i < phases.size(); ++i)
         c.State("Phase" + std::to_string(i), phases[i]);
@@ -132,20 +133,26 @@ SFEnemyHP* CoreHealth(Phased& b, float hp) {
 Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) {
     Phased b = Begin(w, name, p, 3.5f);
     Actor* body = b.body;
-    Actor* carapace = Sprite(w, body, "Carapace",
-                             art::Hull("HiveCarapace", {{0, 4.6f}, {2.6f, 4.2f}, {4.6f, 2.4f}, {5.0f, -0.2f}, {3.6f, -2.6f}, {1.4f, -3.2f}, {0, -2.6f}}, p),
-                             {0, 0.6f, 0}, kOrderBoss);
+    Actor* carapace = Sprite(
+        w, body, "Carapace",
+        art::Hull(
+            "HiveCarapace",
+            {{0, 4.6f}, {2.6f, 4.2f}, {4.6f, 2.4f}, {5.0f, -0.2f}, {3.6f, -2.6f}, {1.4f, -3.2f}, {0, -2.6f}},
+            p),
+        {0, 0.6f, 0}, kOrderBoss);
     MakeHittable(carapace, Vec2{8.5f, 6.5f}, b.root); // armour: it takes the shots and none of the damage
 
     // phase 0: the pods
     BossPhase p0, p1, p2;
     std::vector<Actor*> pods;
     for (float x : {-6.3f, 6.3f}) {
-        Actor* pod = Sprite(w, body, x < 0 ? "PodL" : "PodR", art::Pod("HivePod", 1.6f, p), {x, -0.4f, 0}, kOrderBossFront);
+        Actor* pod = Sprite(w, body, x < 0 ? "PodL" : "PodR", art::Pod("HivePod", 1.6f, p), {x, -0.4f, 0},
+                            kOrderBossFront);
         MakeHittable(pod, 1.6f, pod);
         AddGlow(pod, p.glow, 3, 0.6f, kOrderBossFront + 1);
         Actor* muzzle = Point(w, pod, "Muzzle", {0, -1.4f, 0});
-        SFBossWeapon* g = Gun(pod, b.shots.orb, &muzzle->GetTransform(), Shot{5, 50, 0.05f, false}, 2, 0.22f, 0.4f);
+        SFBossWeapon* g =
+            Gun(pod, b.shots.orb, &muzzle->GetTransform(), Shot{5, 50, 0.05f, false}, 2, 0.22f, 0.4f);
         SFEnemyHP* h = Health(pod, 260 * hp, true, b.shots.blastLarge);
         h->CreditsDrop = 10;
         p0.StartWeaponsActivate.push_back(g);
@@ -156,10 +163,12 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
     // phase 1: the mandibles, armoured until the pods are gone
     std::vector<Actor*> mandibles;
     for (float x : {-2.4f, 2.4f}) {
-        Actor* m = Sprite(w, body, x < 0 ? "MandibleL" : "MandibleR", art::Cannon("HiveMandible", 3.4f, 1.0f, p), {x, -2.4f, 0}, kOrderBossFront);
+        Actor* m = Sprite(w, body, x < 0 ? "MandibleL" : "MandibleR",
+                          art::Cannon("HiveMandible", 3.4f, 1.0f, p), {x, -2.4f, 0}, kOrderBossFront);
         Actor* barrel = Point(w, m, "Barrel", {0, -1.2f, 0});
         Actor* muzzle = Point(w, barrel, "Muzzle", {0, -1.6f, 0});
-        SFBossWeapon* g = Gun(m, b.shots.bolt, &muzzle->GetTransform(), Shot{3, 16, 0, false}, 3, 0.12f, 0.5f, &barrel->GetTransform());
+        SFBossWeapon* g = Gun(m, b.shots.bolt, &muzzle->GetTransform(), Shot{3, 16, 0, false}, 3, 0.12f, 0.5f,
+                              &barrel->GetTransform());
         SFEnemyHP* h = Health(m, 300 * hp, true, b.shots.blastLarge);
         h->CreditsDrop = 10;
         p1.StartEnableObjects.push_back(LateHitbox(w, m, 1.1f));
@@ -171,16 +180,20 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
     // phase 2: the core, behind a shield until then
     Actor* core = Sprite(w, body, "Core", art::Core("HiveCore", 1.3f, p), {0, 1.0f, 0}, kOrderBossFront);
     CoreLight(core, p.glow, 3.5f);
-    Actor* shield = Sprite(w, body, "CoreShield", art::Ring("HiveShield", 2.2f, 0.35f, Color::Rgb(0x9F7FFF, 0.8f)), {0, 1.0f, 0}, kOrderBossFront + 2);
+    Actor* shield =
+        Sprite(w, body, "CoreShield", art::Ring("HiveShield", 2.2f, 0.35f, Color::Rgb(0x9F7FFF, 0.8f)),
+               {0, 1.0f, 0}, kOrderBossFront + 2);
     shield->GetComponent<ShapeRenderer>()->blend = BlendMode::Additive;
     AddGlow(shield, Color::Rgb(0x8F6FFF), 3.2f, 0.7f, kOrderBossFront + 1);
     SFEnemyHP* coreHp = Health(core, 700 * hp, true, b.shots.blastLarge);
     coreHp->CreditsDrop = 20;
     Actor* coreMuzzle = Point(w, core, "Muzzle", {0, 0, 0});
-    SFBossWeapon* nova = Gun(core, b.shots.orb, &coreMuzzle->GetTransform(), Shot{18, 340, 0.04f, false}, 2, 0.35f, 0.3f);
+    SFBossWeapon* nova =
+        Gun(core, b.shots.orb, &coreMuzzle->GetTransform(), Shot{18, 340, 0.04f, false}, 2, 0.35f, 0.3f);
     Actor* spinner = Point(w, core, "Spinner", {0, 0, 0});
     spinner->AddComponent<Spinner>()->DegreesPerSecond = 110;
-    SFBossWeapon* spiral = Gun(spinner, b.shots.bigOrb, &spinner->GetTransform(), Shot{3, 240, 0, false}, 1, 0, 2.4f);
+    SFBossWeapon* spiral =
+        Gun(spinner, b.shots.bigOrb, &spinner->GetTransform(), Shot{3, 240, 0, false}, 1, 0, 2.4f);
     p2.StartDisableObjects.push_back(shield);
     p2.StartEnableObjects.push_back(LateHitbox(w, core, 1.4f));
     p2.StartWeaponsActivate = {nova, spiral};
@@ -190,16 +203,20 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
 
     // wrecks left behind as the parts break off
     for (Actor* pod : pods) {
-        Actor* wreck = Sprite(w, body, pod->Name() + "Wreck", art::Wreckage("HiveWreck", 1.5f, p), pod->GetTransform().LocalPosition(), kOrderBoss);
+        Actor* wreck = Sprite(w, body, pod->Name() + "Wreck", art::Wreckage("HiveWreck", 1.5f, p),
+                              pod->GetTransform().LocalPosition(), kOrderBoss);
         wreck->SetActive(false);
         p1.StartEnableObjects.push_back(wreck);
-        p1.ExplosionPoints.push_back(&Point(w, body, "Blast", pod->GetTransform().LocalPosition())->GetTransform());
+        p1.ExplosionPoints.push_back(
+            &Point(w, body, "Blast", pod->GetTransform().LocalPosition())->GetTransform());
     }
     for (Actor* m : mandibles) {
-        Actor* wreck = Sprite(w, body, m->Name() + "Wreck", art::Wreckage("HiveWreck", 1.1f, p), m->GetTransform().LocalPosition(), kOrderBoss);
+        Actor* wreck = Sprite(w, body, m->Name() + "Wreck", art::Wreckage("HiveWreck", 1.1f, p),
+                              m->GetTransform().LocalPosition(), kOrderBoss);
         wreck->SetActive(false);
         p2.StartEnableObjects.push_back(wreck);
-        p2.ExplosionPoints.push_back(&Point(w, body, "Blast", m->GetTransform().LocalPosition())->GetTransform());
+        p2.ExplosionPoints.push_back(
+            &Point(w, body, "Blast", m->GetTransform().LocalPosition())->GetTransform());
     }
     p1.Explosion = b.shots.blastLarge;
     p2.Explosion = b.shots.blastLarge;
@@ -207,12 +224,15 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
     p2.StartAnimEvent = "Phase2";
     b.boss->Phase = {p0, p1, p2};
 
-    for (Vec3 at : {Vec3{0, 1, 0}, Vec3{-3, 2, 0}, Vec3{3, -1, 0}, Vec3{-1.5f, -2, 0}, Vec3{4, 2.5f, 0}, Vec3{-4.5f, 0, 0}})
+    for (Vec3 at : {Vec3{0, 1, 0}, Vec3{-3, 2, 0}, Vec3{3, -1, 0}, Vec3{-1.5f, -2, 0}, Vec3{4, 2.5f, 0},
+                    Vec3{-4.5f, 0, 0}})
         b.show->Points.push_back(&Point(w, body, "DeathBlast", at)->GetTransform());
     for (const auto& g : b.boss->Weapons)
         AddTell(w, g.Get(), Color::Rgb(0xFF6AB0));
     CoreHealth(b, 100);
-    Animate(b, 16, {Roam("Phase0", 3.4f, "GoToRandomHor"), Roam("Phase1", 2.6f, "GoToPlayerHor"), Roam("Phase2", 1.9f, "GoToRandomHor")},
+    Animate(b, 16,
+            {Roam("Phase0", 3.4f, "GoToRandomHor"), Roam("Phase1", 2.6f, "GoToPlayerHor"),
+             Roam("Phase2", 1.9f, "GoToRandomHor")},
             PhasedDeath(6, 3.6f));
     return b.root;
 }
@@ -231,9 +251,13 @@ Actor* BuildDrillship(World& w) {
     const art::Palette p = art::Ember();
     Phased b = Begin(w, kDrillship, p, 4.0f);
     Actor* body = b.body;
-    Actor* hull = Sprite(w, body, "Hull",
-                         art::Hull("DrillshipHull", {{0, 5.0f}, {3.2f, 4.6f}, {5.6f, 3.0f}, {6.0f, 0.6f}, {4.6f, -0.8f}, {2.2f, -0.6f}, {0, -0.2f}}, p),
-                         {0, 2.2f, 0}, kOrderBoss);
+    Actor* hull = Sprite(
+        w, body, "Hull",
+        art::Hull(
+            "DrillshipHull",
+            {{0, 5.0f}, {3.2f, 4.6f}, {5.6f, 3.0f}, {6.0f, 0.6f}, {4.6f, -0.8f}, {2.2f, -0.6f}, {0, -0.2f}},
+            p),
+        {0, 2.2f, 0}, kOrderBoss);
     MakeHittable(hull, Vec2{10.5f, 5.0f}, b.root);
     // the hull is offset upwards: the ring hangs under it
     for (Actor* a : {hull})
@@ -242,19 +266,23 @@ Actor* BuildDrillship(World& w) {
     BossPhase p0, p1, p2;
     // phase 0: the drill ring with three panels, only the front one firing
     Actor* ringA = Point(w, body, "Ring", {0, -1.0f, 0});
-    Sprite(w, ringA, "Hub", art::Ring("DrillshipHub", 3.4f, 0.5f, Color::Rgb(0x5A3A2A)), {0, 0, 0}, kOrderBossBack);
+    Sprite(w, ringA, "Hub", art::Ring("DrillshipHub", 3.4f, 0.5f, Color::Rgb(0x5A3A2A)), {0, 0, 0},
+           kOrderBossBack);
     auto* ring = ringA->AddComponent<SFBossDrillRing>();
     ring->BossScr = b.boss;
     ring->Explosion = b.shots.blastLarge;
     for (int i = 0; i < 3; ++i) {
         Actor* panel = Point(w, ringA, "Panel" + std::to_string(i), {0, 0, 0}, 120.0f * float(i));
         Actor* gfx = Sprite(w, panel, "GFX", art::RingPanel("DrillshipPanel", p), {0, 0, 0}, kOrderBossFront);
-        Actor* wreck = Sprite(w, panel, "Wreck", art::RingPanelWreck("DrillshipPanelWreck", p), {0, 0, 0}, kOrderBossFront);
+        Actor* wreck = Sprite(w, panel, "Wreck", art::RingPanelWreck("DrillshipPanelWreck", p), {0, 0, 0},
+                              kOrderBossFront);
         wreck->SetActive(false);
-        Actor* gun = Sprite(w, panel, "Gun", art::Turret("DrillshipPanelGun", 0.8f, p), {0, -3.6f, 0}, kOrderBossFront + 1);
+        Actor* gun = Sprite(w, panel, "Gun", art::Turret("DrillshipPanelGun", 0.8f, p), {0, -3.6f, 0},
+                            kOrderBossFront + 1);
         MakeHittable(gun, 1.0f, gun);
         Actor* muzzle = Point(w, gun, "Muzzle", {0, -1.1f, 0});
-        SFBossWeapon* g = Gun(gun, b.shots.orb, &muzzle->GetTransform(), Shot{7, 64, 0.05f, false}, 2, 0.25f, 0.6f);
+        SFBossWeapon* g =
+            Gun(gun, b.shots.orb, &muzzle->GetTransform(), Shot{7, 64, 0.05f, false}, 2, 0.25f, 0.6f);
         SFEnemyHP* h = Health(gun, 220, true, b.shots.blastSmall);
         h->CreditsDrop = 8;
         Actor* boomAt = Point(w, panel, "ExplosionPos", {0, -3.6f, 0});
@@ -277,10 +305,13 @@ Actor* BuildDrillship(World& w) {
             const float from = -120.0f * float(k), to = -120.0f * float(k + 1);
             c.State("Turn" + std::to_string(k),
                     ClipBuilder("Turn" + std::to_string(k), 0.7f)
-                        .Curve("", "Transform.localEulerAngles", {{0, Vec3{0, 0, from}}, {0.7f, Vec3{0, 0, to}}}, Interp::Smooth)
+                        .Curve("", "Transform.localEulerAngles",
+                               {{0, Vec3{0, 0, from}}, {0.7f, Vec3{0, 0, to}}}, Interp::Smooth)
                         .Build());
         }
-        c.State("Front0", ClipBuilder("Front0", 1).Curve("", "Transform.localEulerAngles", {{0, Vec3{0, 0, 0}}}).Build());
+        c.State(
+            "Front0",
+            ClipBuilder("Front0", 1).Curve("", "Transform.localEulerAngles", {{0, Vec3{0, 0, 0}}}).Build());
         c.Entry("Front0");
         c.Transition("Front0", "Turn0").When("Turn");
         c.Transition("Turn0", "Turn1").When("Turn");
@@ -305,7 +336,8 @@ Actor* BuildDrillship(World& w) {
     flame->startSize = {0.5f, 0.8f};
     flame->angle = 8;
     flame->sizeOverLifetime = Curve{{0.0f, 1.0f}, {1.0f, 0.2f}};
-    flame->colorOverLifetime = Gradient({{0, Color::White()}, {0.3f, Color::Rgb(0xFFC060)}, {1, Color::Rgb(0xFF3010)}}, {{0, 1}, {1, 0}});
+    flame->colorOverLifetime = Gradient(
+        {{0, Color::White()}, {0.3f, Color::Rgb(0xFFC060)}, {1, Color::Rgb(0xFF3010)}}, {{0, 1}, {1, 0}});
     flame->sortingOrder = kOrderBossFront + 2;
     flame->SetEmissionEnabled(false);
     chase->Parts = flame;
@@ -314,11 +346,16 @@ Actor* BuildDrillship(World& w) {
     {
         ControllerBuilder c("Drill");
         c.Trigger("Activate");
-        c.State("Docked", ClipBuilder("Docked", 1).Curve("", "ShapeRenderer.emission", {{0, 0.0f, 0.0f, 0.0f, 0.0f}}).Build());
+        c.State("Docked", ClipBuilder("Docked", 1)
+                              .Curve("", "ShapeRenderer.emission", {{0, 0.0f, 0.0f, 0.0f, 0.0f}})
+                              .Build());
         // it shudders and glows as it spins up: the player's warning that it will break off
         c.State("SpinUp", ClipBuilder("SpinUp", 0.3f)
                               .Loop()
-                              .Curve("", "ShapeRenderer.emission", {{0, 1.0f, 0.4f, 0.1f, 0.2f}, {0.15f, 1.0f, 0.5f, 0.1f, 0.6f}, {0.3f, 1.0f, 0.4f, 0.1f, 0.2f}})
+                              .Curve("", "ShapeRenderer.emission",
+                                     {{0, 1.0f, 0.4f, 0.1f, 0.2f},
+                                      {0.15f, 1.0f, 0.5f, 0.1f, 0.6f},
+                                      {0.3f, 1.0f, 0.4f, 0.1f, 0.2f}})
                               .Build());
         c.Transition("Docked", "SpinUp").When("Activate");
         drillAnim->SetController(c.Build());
@@ -332,9 +369,11 @@ Actor* BuildDrillship(World& w) {
         p1.ExplosionPoints.push_back(&Point(w, body, "RingBlast", at)->GetTransform());
     std::vector<SFBossWeapon*> sideGuns;
     for (float x : {-5.0f, 5.0f}) {
-        Actor* t = Sprite(w, body, x < 0 ? "TurretL" : "TurretR", art::Turret("DrillshipTurret", 1.0f, p), {x, 1.0f, 0}, kOrderBossFront);
+        Actor* t = Sprite(w, body, x < 0 ? "TurretL" : "TurretR", art::Turret("DrillshipTurret", 1.0f, p),
+                          {x, 1.0f, 0}, kOrderBossFront);
         Actor* muzzle = Point(w, t, "Muzzle", {0, -1.3f, 0});
-        SFBossWeapon* g = Gun(t, b.shots.bolt, &muzzle->GetTransform(), Shot{2, 10, 0, false}, 3, 0.15f, 0.45f, &t->GetTransform());
+        SFBossWeapon* g = Gun(t, b.shots.bolt, &muzzle->GetTransform(), Shot{2, 10, 0, false}, 3, 0.15f,
+                              0.45f, &t->GetTransform());
         sideGuns.push_back(g);
         b.boss->Weapons.push_back(g);
     }
@@ -342,15 +381,19 @@ Actor* BuildDrillship(World& w) {
     // phase 2: the reactor
     Actor* core = Sprite(w, body, "Core", art::Core("DrillshipCore", 1.3f, p), {0, 2.4f, 0}, kOrderBossFront);
     CoreLight(core, p.glow, 3.5f);
-    Actor* hatch = Sprite(w, body, "Hatch", art::Plate("DrillshipHatch", {{-2.0f, 1.6f}, {2.0f, 1.6f}, {2.4f, -1.4f}, {-2.4f, -1.4f}}, p),
-                          {0, 2.4f, 0}, kOrderBossFront + 2);
+    Actor* hatch =
+        Sprite(w, body, "Hatch",
+               art::Plate("DrillshipHatch", {{-2.0f, 1.6f}, {2.0f, 1.6f}, {2.4f, -1.4f}, {-2.4f, -1.4f}}, p),
+               {0, 2.4f, 0}, kOrderBossFront + 2);
     SFEnemyHP* coreHp = Health(core, 800, true, b.shots.blastLarge);
     coreHp->CreditsDrop = 20;
     Actor* coreMuzzle = Point(w, core, "Muzzle", {0, -1.2f, 0});
-    SFBossWeapon* burst = Gun(core, b.shots.bigOrb, &coreMuzzle->GetTransform(), Shot{12, 300, 0.05f, false}, 3, 0.3f, 0.28f);
+    SFBossWeapon* burst =
+        Gun(core, b.shots.bigOrb, &coreMuzzle->GetTransform(), Shot{12, 300, 0.05f, false}, 3, 0.3f, 0.28f);
     Actor* spinner = Point(w, core, "Spinner", {0, -1.2f, 0});
     spinner->AddComponent<Spinner>()->DegreesPerSecond = -140;
-    SFBossWeapon* spiral = Gun(spinner, b.shots.orb, &spinner->GetTransform(), Shot{4, 270, 0, false}, 1, 0, 3.5f);
+    SFBossWeapon* spiral =
+        Gun(spinner, b.shots.orb, &spinner->GetTransform(), Shot{4, 270, 0, false}, 1, 0, 3.5f);
     b.boss->Weapons.push_back(burst);
     b.boss->Weapons.push_back(spiral);
     p2.StartDisableObjects.push_back(hatch);
@@ -363,14 +406,17 @@ Actor* BuildDrillship(World& w) {
     p2.StartAnimEvent = "Phase2";
     b.boss->Phase = {p0, p1, p2};
 
-    for (Vec3 at : {Vec3{0, 2.4f, 0}, Vec3{-4, 3, 0}, Vec3{4, 1.5f, 0}, Vec3{-2, 0.5f, 0}, Vec3{2.5f, 4, 0}, Vec3{-5.5f, 1.5f, 0}})
+    for (Vec3 at : {Vec3{0, 2.4f, 0}, Vec3{-4, 3, 0}, Vec3{4, 1.5f, 0}, Vec3{-2, 0.5f, 0}, Vec3{2.5f, 4, 0},
+                    Vec3{-5.5f, 1.5f, 0}})
         b.show->Points.push_back(&Point(w, body, "DeathBlast", at)->GetTransform());
     for (const auto& g : b.boss->Weapons)
         AddTell(w, g.Get(), Color::Rgb(0xFFB050));
     for (const auto& g : ring->Weapons)
         AddTell(w, g.Get(), Color::Rgb(0xFFB050));
     CoreHealth(b, 100);
-    Animate(b, 16, {Roam("Phase0", 4.0f, "GoToMidHor"), Roam("Phase1", 3.0f, "GoToRandomHor"), Roam("Phase2", 2.2f, "GoToPlayerHor")},
+    Animate(b, 16,
+            {Roam("Phase0", 4.0f, "GoToMidHor"), Roam("Phase1", 3.0f, "GoToRandomHor"),
+             Roam("Phase2", 2.2f, "GoToPlayerHor")},
             PhasedDeath(6, 3.8f));
     return b.root;
 }

@@ -20,7 +20,9 @@ struct Reader {
     std::vector<std::string>& problems;
     std::string path;
 
-    Reader At(std::string_view member) const { return {problems, path.empty() ? std::string(member) : path + "." + std::string(member)}; }
+    Reader At(std::string_view member) const {
+        return {problems, path.empty() ? std::string(member) : path + "." + std::string(member)};
+    }
     Reader Index(std::size_t i) const { return {problems, path + "[" + std::to_string(i) + "]"}; }
     void Problem(const std::string& what) const { problems.push_back(path + ": " + what); }
 
@@ -99,11 +101,10 @@ ShapeRef LayerTile(const std::string& name, const Reader& r, const json& j, floa
     const int cloudCount = r.Int(j, "clouds", 0);
     if (cloudCount > 0) {
         const Vec2 radius = r.Pair(j, "cloudRadius", {0.12f, 0.3f});
-        clouds = art::NebulaTile(
-            (name + "Clouds").c_str(),
-            art::RandomClouds(seed * 7 + 3, cloudCount, r.Colors(j, "cloudColors"), radius.x, radius.y,
-                              r.Number(j, "cloudAlpha", 0.2f)),
-            aspect);
+        clouds = art::NebulaTile((name + "Clouds").c_str(),
+                                 art::RandomClouds(seed * 7 + 3, cloudCount, r.Colors(j, "cloudColors"),
+                                                   radius.x, radius.y, r.Number(j, "cloudAlpha", 0.2f)),
+                                 aspect);
     }
     const int stars = r.Int(j, "stars", 0);
     if (stars <= 0) return clouds;
@@ -158,7 +159,8 @@ SFBackground* BackgroundLibrary::Build(const std::string& name, const json& d, s
     bg->AmbientColor = r.ColorOf(d, "ambient", Color::White());
     if (const json* refl = r.Object(d, "reflection")) {
         const Reader rr = r.At("reflection");
-        bg->ReflectionMap = rr.ColorOf(*refl, "color", bg->ReflectionMap).WithAlpha(rr.Number(*refl, "strength", 0.35f));
+        bg->ReflectionMap =
+            rr.ColorOf(*refl, "color", bg->ReflectionMap).WithAlpha(rr.Number(*refl, "strength", 0.35f));
     }
     if (const json* main = r.Object(d, "mainLayer")) {
         const Reader rr = r.At("mainLayer");
@@ -174,7 +176,8 @@ SFBackground* BackgroundLibrary::Build(const std::string& name, const json& d, s
     }
     if (auto it = d.find("elements"); it != d.end() && it->is_array()) {
         for (std::size_t i = 0; i < it->size(); ++i)
-            if (ShapeRef s = ElementShape(r.At("elements").Index(i), (*it)[i])) bg->Elements.push_back(std::move(s));
+            if (ShapeRef s = ElementShape(r.At("elements").Index(i), (*it)[i]))
+                bg->Elements.push_back(std::move(s));
     }
     if (bg->Elements.empty()) problems.push_back("elements: at least one decoration is needed");
 
@@ -240,9 +243,12 @@ SFBackground* BackgroundLibrary::Get(std::string_view name) {
     const std::string key(name);
     std::string error;
     SFBackground* bg = nullptr;
-    if (!Resources::IsSafePath(key)) error = "not a background name";
-    else if (auto j = Resources::LoadJson(std::string(kFolder) + "/" + key)) bg = Build(key, *j, &error);
-    else error = "no such file";
+    if (!Resources::IsSafePath(key))
+        error = "not a background name";
+    else if (auto j = Resources::LoadJson(std::string(kFolder) + "/" + key))
+        bg = Build(key, *j, &error);
+    else
+        error = "no such file";
     if (!bg) {
         log::Error("background ", key, " cannot be used (", error, "); the default background is shown");
         failed_[key] = true;
@@ -256,7 +262,12 @@ SFBackground* BackgroundLibrary::Fallback() {
     if (SFBackground* bg = fallback_.Get()) return bg;
     const json d = {
         {"sky", {{"top", "#0A1238"}, {"bottom", "#02030B"}}},
-        {"mainLayer", {{"seed", 2}, {"clouds", 5}, {"cloudColors", {"#2A3FA8", "#5B2BC8"}}, {"stars", 80}, {"starSize", 0.0035}}},
+        {"mainLayer",
+         {{"seed", 2},
+          {"clouds", 5},
+          {"cloudColors", {"#2A3FA8", "#5B2BC8"}},
+          {"stars", 80},
+          {"starSize", 0.0035}}},
         {"secondLayer", {{"seed", 5}, {"stars", 24}, {"starSize", 0.006}}},
         {"elements", {{{"kind", "rock"}, {"seed", 3}, {"color", "#3A4260"}, {"light", "#8C9AC8"}}}},
     };

@@ -51,9 +51,9 @@ private:
 // Moves scenery slowly down the screen (planets, stations, wrecks), each at its own depth's pace.
 class SceneryDrift : public engine::Component {
 public:
-    float Speed = 0.1f;      // units per second
-    float Spin = 0;          // degrees per second
-    float WrapBelow = -40;   // scenery this far down comes back above the screen
+    float Speed = 0.1f;    // units per second
+    float Spin = 0;        // degrees per second
+    float WrapBelow = -40; // scenery this far down comes back above the screen
     float WrapTo = 90;
 
 protected:

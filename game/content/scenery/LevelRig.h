@@ -11,7 +11,7 @@ namespace scenery::rig {
 
 constexpr float kViewCentreY = 22;
 constexpr float kViewHalfHeight = 27;
-constexpr float kBackgroundWidth = 31.5f;  // a little wider than a 9:16 view, for the shake
+constexpr float kBackgroundWidth = 31.5f; // a little wider than a 9:16 view, for the shake
 constexpr float kBackgroundHeight = 56;
 // The main layer's units: decorations at local x -2.2..2.2 span the view.
 constexpr float kLayerScale = 6.5f;

@@ -48,8 +48,8 @@ std::vector<Vec2> Blob(Hash& h, Vec2 radius, int n, float roughness) {
     const float w1 = h.Range(0.5f, 1), w2 = h.Range(0.2f, 0.6f);
     for (int i = 0; i < n; ++i) {
         const float a = 2 * kPi * float(i) / float(n);
-        const float k = 1 + roughness * (w1 * std::sin(2 * a + phase) * 0.5f + w2 * std::sin(5 * a + phase * 2) * 0.3f +
-                                         (h.Next() - 0.5f) * 0.35f);
+        const float k = 1 + roughness * (w1 * std::sin(2 * a + phase) * 0.5f +
+                                         w2 * std::sin(5 * a + phase * 2) * 0.3f + (h.Next() - 0.5f) * 0.35f);
         pts.push_back({std::cos(a) * radius.x * k, std::sin(a) * radius.y * k});
     }
     return pts;
@@ -70,8 +70,8 @@ Color Mix(Color a, Color b, float t) {
 
 } // namespace
 
-std::vector<Cloud> RandomClouds(std::uint32_t seed, int count, const std::vector<Color>& colors, float minRadius,
-                                float maxRadius, float alpha) {
+std::vector<Cloud> RandomClouds(std::uint32_t seed, int count, const std::vector<Color>& colors,
+                                float minRadius, float maxRadius, float alpha) {
     std::vector<Cloud> out;
     if (colors.empty()) return out;
     Hash h(seed);
@@ -117,7 +117,7 @@ ShapeRef StarTile(const char* name, std::uint32_t seed, int count, float maxSize
         const float size = maxSize * (0.25f + 0.75f * h.Next() * h.Next() * h.Next());
         const float b = 0.4f + 0.6f * h.Next();
         const float pick = h.Next();
-        const Color col = pick < 0.25f ? Mix(Color::White(), tint, 0.6f).WithAlpha(b)
+        const Color col = pick < 0.25f   ? Mix(Color::White(), tint, 0.6f).WithAlpha(b)
                           : pick < 0.35f ? Color(1.0f, 0.9f, 0.75f, b)
                                          : Color(1, 1, 1, b);
         const Vec2 k{1 / aspect, 1};
@@ -159,7 +159,8 @@ ShapeRef RingedPlanet(Color body, Color light, Color ring) {
             rot.push_back({p.x * c - p.y * s, p.x * s + p.y * c});
         return rot;
     };
-    sh.Add(Shape::Part(ringBand(false), ring.WithAlpha(ring.a * 0.55f))).Gradient({1, 0}, ring.WithAlpha(0.1f), ring);
+    sh.Add(Shape::Part(ringBand(false), ring.WithAlpha(ring.a * 0.55f)))
+        .Gradient({1, 0}, ring.WithAlpha(0.1f), ring);
     sh.Add(Soft(Shape::Circle(1.35f, 48), light.WithAlpha(0.25f))).Additive();
     sh.Add(Shape::Part(Shape::Circle(1.0f, 72), body)).Gradient({0.75f, 0.65f}, dark, body);
     // cloud bands, clipped by eye to the disc
@@ -191,7 +192,8 @@ ShapeRef RingedPlanet(Color body, Color light, Color ring) {
 ShapeRef Moon(Color body, Color light) {
     Shape sh("Moon");
     sh.Add(Soft(Shape::Circle(1.3f, 40), light.WithAlpha(0.18f))).Additive();
-    sh.Add(Shape::Part(Shape::Circle(1.0f, 56), body)).Gradient({0.6f, 0.8f}, Mix(body, Color::Black(), 0.8f), body);
+    sh.Add(Shape::Part(Shape::Circle(1.0f, 56), body))
+        .Gradient({0.6f, 0.8f}, Mix(body, Color::Black(), 0.8f), body);
     Hash h(5);
     for (int i = 0; i < 7; ++i) {
         const float a = h.Range(0, 2 * kPi), d = h.Range(0.1f, 0.7f);
@@ -214,8 +216,9 @@ ShapeRef Station(Color hull, Color trim, Color lights) {
     for (int i = 0; i < 6; ++i) {
         const float a = kPi / 3 * float(i) + 0.26f;
         const Vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
-        sh.Add(Shape::Part({d * 0.45f + n * 0.06f, d * 1.5f + n * 0.05f, d * 1.5f - n * 0.05f, d * 0.45f - n * 0.06f},
-                           dark))
+        sh.Add(Shape::Part(
+                   {d * 0.45f + n * 0.06f, d * 1.5f + n * 0.05f, d * 1.5f - n * 0.05f, d * 0.45f - n * 0.06f},
+                   dark))
             .Outline(0.02f, trim.WithAlpha(0.5f));
         // habitat pods on the ring
         sh.Add(Shape::Part(Offset(Shape::Rounded(0.34f, 0.22f, 0.05f), d * 1.55f), hull))
@@ -224,7 +227,9 @@ ShapeRef Station(Color hull, Color trim, Color lights) {
         sh.Add(Soft(Offset(Shape::Circle(0.12f, 10), d * 1.55f), lights)).Additive();
     }
     // hub and docking spire
-    sh.Add(Shape::Part(Shape::RegularPolygon(8, 0.55f, 22.5f), hull)).Gradient({0.3f, 1}, dark, hull).Outline(0.03f, trim);
+    sh.Add(Shape::Part(Shape::RegularPolygon(8, 0.55f, 22.5f), hull))
+        .Gradient({0.3f, 1}, dark, hull)
+        .Outline(0.03f, trim);
     sh.Add(Shape::Part(Shape::Box(0.18f, 2.2f), dark)).Outline(0.02f, trim.WithAlpha(0.6f));
     sh.Add(Shape::Part(Offset(Shape::Box(0.7f, 0.08f), {0, 0.9f}), trim.WithAlpha(0.8f)));
     sh.Add(Shape::Part(Offset(Shape::Box(0.5f, 0.08f), {0, -0.9f}), trim.WithAlpha(0.8f)));
@@ -240,7 +245,7 @@ ShapeRef Wreck(std::uint32_t seed, Color hull, Color trim) {
     Hash h(seed);
     const Color dark = Mix(hull, Color::Black(), 0.65f);
     // a broken hull: a long tapered body torn open at one end
-    std::vector<Vec2> body = {{-1.8f, 0.1f}, {-1.2f, 0.42f}, {0.6f, 0.5f}, {0.9f, 0.25f}, {1.15f, 0.4f},
+    std::vector<Vec2> body = {{-1.8f, 0.1f},  {-1.2f, 0.42f}, {0.6f, 0.5f},   {0.9f, 0.25f}, {1.15f, 0.4f},
                               {1.05f, 0.05f}, {1.3f, -0.15f}, {0.85f, -0.3f}, {0.7f, -0.5f}, {-1.2f, -0.45f}};
     sh.Add(Shape::Part(body, hull)).Gradient({0.2f, 1}, dark, hull).Outline(0.03f, trim.WithAlpha(0.5f));
     for (int i = 0; i < 5; ++i) {
@@ -248,7 +253,8 @@ ShapeRef Wreck(std::uint32_t seed, Color hull, Color trim) {
         sh.Add(Shape::Part(Offset(Shape::Box(0.06f, 0.8f), {x, 0}), dark.WithAlpha(0.8f)));
     }
     for (int i = 0; i < 4; ++i)
-        sh.Add(Soft(Offset(Shape::Circle(0.07f, 8), {-1.2f + 0.5f * float(i), 0.2f}), trim.WithAlpha(0.5f * h.Next())))
+        sh.Add(Soft(Offset(Shape::Circle(0.07f, 8), {-1.2f + 0.5f * float(i), 0.2f}),
+                    trim.WithAlpha(0.5f * h.Next())))
             .Additive();
     // embers where it broke
     sh.Add(Soft(Offset(Shape::Circle(0.45f, 18), {1.05f, 0.05f}), Color(1, 0.55f, 0.2f, 0.55f))).Additive();
@@ -264,7 +270,8 @@ ShapeRef Star(Color core, Color corona) {
         const float a = 2 * kPi * float(i) / 20 + h.Range(-0.12f, 0.12f);
         const Vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
         const float l = h.Range(1.4f, 2.3f);
-        ShapePart ray = Shape::Part({d * 0.85f + n * 0.09f, d * l, d * 0.85f - n * 0.09f}, corona.WithAlpha(0.2f));
+        ShapePart ray =
+            Shape::Part({d * 0.85f + n * 0.09f, d * l, d * 0.85f - n * 0.09f}, corona.WithAlpha(0.2f));
         ray.colors = {corona.WithAlpha(0.18f), corona.WithAlpha(0), corona.WithAlpha(0.18f)};
         sh.Add(std::move(ray)).Additive();
     }
@@ -278,7 +285,8 @@ ShapeRef Rock(std::uint32_t seed, Color dark, Color light) {
     Hash h(seed);
     const std::vector<Vec2> outline = Blob(h, {0.2f, 0.16f}, 9, 0.6f);
     sh.Add(Shape::Part(outline, dark)).Gradient({0.5f, 1}, Mix(dark, Color::Black(), 0.5f), light);
-    sh.Add(Shape::Part(Offset(Blob(h, {0.05f, 0.04f}, 7, 0.4f), {0.03f, 0.02f}), Mix(dark, Color::Black(), 0.4f)));
+    sh.Add(Shape::Part(Offset(Blob(h, {0.05f, 0.04f}, 7, 0.4f), {0.03f, 0.02f}),
+                       Mix(dark, Color::Black(), 0.4f)));
     sh.Add(Shape::Part(outline, light)).NoFill().Outline(0.008f, light.WithAlpha(0.5f));
     return Share(std::move(sh));
 }
@@ -296,10 +304,13 @@ ShapeRef Shard(std::uint32_t seed, Color color) {
 ShapeRef Plate(std::uint32_t seed, Color hull, Color trim) {
     Shape sh("Plate");
     Hash h(seed);
-    std::vector<Vec2> pts = {{-0.2f, -0.12f}, {0.18f, -0.14f}, {0.22f, 0.02f}, {0.12f, 0.05f}, {0.15f, 0.13f}, {-0.16f, 0.11f}};
+    std::vector<Vec2> pts = {{-0.2f, -0.12f}, {0.18f, -0.14f}, {0.22f, 0.02f},
+                             {0.12f, 0.05f},  {0.15f, 0.13f},  {-0.16f, 0.11f}};
     for (auto& p : pts)
         p += Vec2{h.Range(-0.03f, 0.03f), h.Range(-0.03f, 0.03f)};
-    sh.Add(Shape::Part(pts, hull)).Gradient({0.3f, 1}, Mix(hull, Color::Black(), 0.6f), hull).Outline(0.008f, trim);
+    sh.Add(Shape::Part(pts, hull))
+        .Gradient({0.3f, 1}, Mix(hull, Color::Black(), 0.6f), hull)
+        .Outline(0.008f, trim);
     sh.Add(Shape::Part(Shape::Box(0.28f, 0.02f), trim.WithAlpha(0.6f)));
     return Share(std::move(sh));
 }

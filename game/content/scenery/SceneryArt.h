@@ -10,9 +10,9 @@
 namespace scenery::art {
 
 struct Cloud {
-    engine::Vec2 centre;        // tile space, [0, 1]
-    engine::Vec2 radius;        // tile space
-    engine::Color color;        // alpha: brightness at the core
+    engine::Vec2 centre; // tile space, [0, 1]
+    engine::Vec2 radius; // tile space
+    engine::Color color; // alpha: brightness at the core
 };
 
 // Soft clouds in a tile that wraps vertically; `aspect` = tile width / height keeps round shapes round.

@@ -11,8 +11,7 @@
 using namespace engine;
 
 namespace {
-template <class T>
-T* FindEvenInactive(World& w) {
+template <class T> T* FindEvenInactive(World& w) {
     if (T* t = w.FindFirst<T>()) return t;
     return w.FindFirst<T>(true);
 }

@@ -6,7 +6,7 @@ namespace {
 constexpr float kStep = 0.1f;
 // Ten steps of 0.1 from 1 do not land exactly on 0 in floats.
 constexpr float kSilent = 1e-4f;
-}
+} // namespace
 
 void SFMusicSystem::FadeOut() {
     engine::AudioSource* a = Aud.Get();

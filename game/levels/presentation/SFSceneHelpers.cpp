@@ -32,8 +32,10 @@ void SFRandomSound::Start() {
 }
 
 void SFDestroyAfter::Start() {
-    if (Component* c = CompToDestroy.Get()) GetWorld().Destroy(c, DestroyTimer);
-    else GetWorld().Destroy(&GetActor(), DestroyTimer);
+    if (Component* c = CompToDestroy.Get())
+        GetWorld().Destroy(c, DestroyTimer);
+    else
+        GetWorld().Destroy(&GetActor(), DestroyTimer);
 }
 
 void SFAnimatorEvents::CallTrigger(const std::string& trig) {

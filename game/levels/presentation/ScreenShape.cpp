@@ -11,8 +11,10 @@ void SFAspectRatio::Apply() {
     const float r = _aspectRatio;
     if (Camera* cam = Cam.Get()) {
         Rect v{0, 0, 1, 1};
-        if (r < a) v.h = r / a;      // taller screen: bars above and below
-        else if (r > a) v.w = a / r; // wider screen: bars left and right
+        if (r < a)
+            v.h = r / a; // taller screen: bars above and below
+        else if (r > a)
+            v.w = a / r; // wider screen: bars left and right
         cam->SetViewport(v);
         cam->CenterViewport();
     }

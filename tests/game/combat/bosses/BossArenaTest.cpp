@@ -60,6 +60,7 @@ TEST_P(Arena, PlaysFromTheCutsceneToTheBossDeath) {
     EXPECT_LT(frames, 60 * 240) << name << " did not die under steady fire";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bosses, Arena, ::testing::Values("Warden", "Harrier", "Bastion", "Hive", "Drillship", "Brood"));
+INSTANTIATE_TEST_SUITE_P(Bosses, Arena,
+                         ::testing::Values("Warden", "Harrier", "Bastion", "Hive", "Drillship", "Brood"));
 
 } // namespace

@@ -30,7 +30,8 @@ TEST_F(Boss, MiddleAttackIdsComeUpTwiceAsOftenAsTheEnds) {
     }
     for (int mid : {1, 2})
         for (int end : {0, 3})
-            EXPECT_NEAR(double(counts[std::size_t(mid)]) / counts[std::size_t(end)], 2.0, 0.15) << mid << " vs " << end;
+            EXPECT_NEAR(double(counts[std::size_t(mid)]) / counts[std::size_t(end)], 2.0, 0.15)
+                << mid << " vs " << end;
 }
 
 TEST_F(Boss, ThreeAttacksCycleWithoutRepeatingTheLastTwo) {
@@ -41,7 +42,9 @@ TEST_F(Boss, ThreeAttacksCycleWithoutRepeatingTheLastTwo) {
     for (std::size_t i = 2; i < seq.size(); ++i) {
         EXPECT_NE(seq[i], seq[i - 1]);
         EXPECT_NE(seq[i], seq[i - 2]);
-        if (i >= 3) EXPECT_EQ(seq[i], seq[i - 3]); // so it is a cycle of all three
+        if (i >= 3) {
+            EXPECT_EQ(seq[i], seq[i - 3]); // so it is a cycle of all three
+        }
     }
 }
 
@@ -145,7 +148,8 @@ TEST_F(Boss, AnchoredShotsFollowTheirPointAndDieWithTheBoss) {
     EXPECT_EQ(kept->GetComponent<SFEnemyBullet>()->PAnchor.Get(), &muzzle->GetTransform());
     b->GoTo = {-5, 38, 0};
     Run(2);
-    EXPECT_NEAR(kept->GetTransform().Position().x, muzzle->GetTransform().Position().x, 0.02f); // a frame behind at most
+    EXPECT_NEAR(kept->GetTransform().Position().x, muzzle->GetTransform().Position().x,
+                0.02f); // a frame behind at most
     hp->Damage(hp->HP + 1);
     Step();
     EXPECT_EQ(Shots(), 1); // the plain shot flies on
@@ -231,7 +235,7 @@ TEST_F(Gun, ThreeVolleysComeAFifthOfASecondApartThenTheGunWaits) {
     }
     ASSERT_GE(fired.size(), 6u);
     const double t0 = fired[0];
-    EXPECT_NEAR(t0, 2.0, 0.02);                 // 1 / AttackSpeed after its first frame
+    EXPECT_NEAR(t0, 2.0, 0.02); // 1 / AttackSpeed after its first frame
     EXPECT_NEAR(fired[1] - t0, 0.2, 0.02);
     EXPECT_NEAR(fired[2] - t0, 0.4, 0.02);
     EXPECT_NEAR(fired[3] - fired[2], 2.0, 0.03); // then a full period after the last volley

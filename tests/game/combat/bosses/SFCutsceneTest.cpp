@@ -1,7 +1,7 @@
+#include "game/levels/cutscene/SFCutscene.h"
 #include "BossFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "game/combat/enemies/SFEnemyHP.h"
-#include "game/levels/cutscene/SFCutscene.h"
 #include "game/levels/presentation/SFCamera.h"
 #include "game/levels/presentation/SFMusicSystem.h"
 #include "game/levels/presentation/SFSceneHelpers.h"

@@ -72,7 +72,8 @@ TEST_F(Phases, ThePhaseAfterExplodesAtOnceAndArmsItsGunsLater) {
     boss->Phase[2].StartWeaponsActivate = {gunCore};
     boss->Phase[2].Explosion = boom;
     for (int i = 0; i < 2; ++i)
-        boss->Phase[2].ExplosionPoints.push_back(&world.CreateActor("P", &root->GetTransform())->GetTransform());
+        boss->Phase[2].ExplosionPoints.push_back(
+            &world.CreateActor("P", &root->GetTransform())->GetTransform());
     boss->Phase[2].StartDisableObjects = {cover, nullptr};
     boss->Phase[2].StartEnableObjects = {wreck};
     Step();
@@ -211,8 +212,11 @@ TEST_F(Drill, ChasesOnlyWhenPointingAtThePlayer) {
         Run(0.9);
         EXPECT_EQ(drill->Aligned(), c.aligned) << c.player.y;
         const float speed = drill->_velocity.Length();
-        if (c.aligned) EXPECT_GT(speed, 4) << "it should thrust at the player";
-        else EXPECT_LT(speed, 2) << "it should only coast and slow while it turns";
+        if (c.aligned) {
+            EXPECT_GT(speed, 4) << "it should thrust at the player";
+        } else {
+            EXPECT_LT(speed, 2) << "it should only coast and slow while it turns";
+        }
         world.Destroy(boss);
         world.Destroy(d);
         Step();

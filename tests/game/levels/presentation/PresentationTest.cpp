@@ -86,8 +86,8 @@ TEST_F(Scene, AspectBarsAndCanvasMatchingFollowTheScreenShape) {
     struct Case {
         int w, h;
         Rect viewport;
-        float scalerMatch;   // SFAspectRatio's scalers (start at 0.5)
-        float dynamicMatch;  // CanvasDynamicRatio
+        float scalerMatch;  // SFAspectRatio's scalers (start at 0.5)
+        float dynamicMatch; // CanvasDynamicRatio
     } cases[] = {
         // 9:19.5 phone: a centred band of 1.78 / 2.1667 = 82 % of the height
         {1080, 2340, {0, (1 - 1.78f / 2.16667f) / 2, 1, 1.78f / 2.16667f}, 0.5f, 0},
@@ -228,7 +228,8 @@ TEST_F(Scene, EveryAreaBackgroundIsCompleteAndDistinct) {
         for (std::size_t j = i + 1; j < skies.size(); ++j) {
             EXPECT_NE(areas[i], areas[j]);
             const Color a = skies[i], b = skies[j];
-            EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 0.2f) << names[i] << " " << names[j];
+            EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 0.2f)
+                << names[i] << " " << names[j];
         }
     Resources::SetFolder({});
 }
@@ -237,7 +238,8 @@ TEST_F(Scene, BrokenBackgroundDescriptionsAreReportedAndFallBack) {
     auto& lib = scenery::BackgroundLibrary::Of(world);
     LogCapture logs;
     std::string error;
-    const nlohmann::json bad = nlohmann::json::parse(R"({"sky": {"top": "blue"}, "mainLayer": {"stars": "many"},
+    const nlohmann::json bad =
+        nlohmann::json::parse(R"({"sky": {"top": "blue"}, "mainLayer": {"stars": "many"},
         "elements": [{"kind": "teapot"}]})");
     SFBackground* bg = lib.Build("Odd", bad, &error);
     ASSERT_NE(bg, nullptr);

@@ -101,7 +101,8 @@ TEST_F(Rig, SecondLayerScrollsThreeTimesAsFastAsTheMain) {
     Frames(120, 0.025); // 3 s
     const float main = cam->Ren->GetTextureOffset("_MainTex").y - main0;
     EXPECT_NEAR(main, 5.0f / 1000 * 3, 1e-5f);
-    EXPECT_NEAR(cam->Ren2->GetTextureOffset("_MainTex").y, 3 * cam->Ren->GetTextureOffset("_MainTex").y, 1e-6f);
+    EXPECT_NEAR(cam->Ren2->GetTextureOffset("_MainTex").y, 3 * cam->Ren->GetTextureOffset("_MainTex").y,
+                1e-6f);
     EXPECT_EQ(cam->Ren->GetTextureOffset("_MainTex").x, 0);
 }
 
@@ -131,7 +132,9 @@ TEST_F(Rig, DecorationsDriftDownDeeperFasterAndLeaveBelowTheScreen) {
     Frames(60 * 2);
     EXPECT_EQ(firstRef.Get(), nullptr);
     for (auto& e : cam->Element)
-        if (ShapeRenderer* r = e.Get()) EXPECT_GE(r->GetTransform().LocalPosition().y, -7.0f);
+        if (ShapeRenderer* r = e.Get()) {
+            EXPECT_GE(r->GetTransform().LocalPosition().y, -7.0f);
+        }
 }
 
 TEST_F(Rig, LevelMapChoiceReplacesTheScenesBackground) {
