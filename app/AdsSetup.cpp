@@ -7,6 +7,7 @@
 #include "game/content/ads/HouseAdsPage.h"
 #include "game/content/gallery/Gallery.h"
 #include "game/levels/SFLevel.h"
+#include "game/shop/AdFree.h"
 #include "game/shop/AdWrappers.h"
 #include "game/shop/AdsManager.h"
 #include "game/shop/AdsSettings.h"
@@ -32,10 +33,11 @@ void Setup(engine::World& world, const app::RunOptions& o) {
         if (AdsManager* m = AdsManager::Instance.Get()) m->Initialize();
     });
     SFLevel::ShowRewardedAd = [](std::function<void()> done) {
-        if (AdsManager* m = AdsManager::Instance.Get())
+        AdsManager* m = AdsManager::Instance.Get();
+        if (m && !IsAdFree())
             m->ShowVideoAd(std::move(done));
         else if (done)
-            done();
+            done(); // ad-free players get the reward without an advertisement
     };
     SFLevel::AdOnScreen = [] {
         const house_ads::HouseAdScreen* h = house_ads::HouseAdScreen::Instance.Get();

@@ -10,6 +10,7 @@
 #include "game/content/style/UiKit.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/progression/SFTokensManager.h"
+#include "game/shop/AdFree.h"
 #include "game/shop/AdsManager.h"
 
 using orlivane::ads::AdsManager;
@@ -50,18 +51,22 @@ void Build(World& w) {
     Button* rewarded =
         LinkButton(w, root, "RewardedButton", kRewardedButton, {640, 150}, true, "ads_page_rewarded", 46);
     rewarded->onClick.AddListener([h = Ref<TranslationTextHandler>(statusText)] {
-        AdsManager* ads = AdsManager::Instance.Get();
-        if (!ads) return;
-        ads->ShowVideoAd([h] {
-            // as the shop's token-for-an-advertisement offer does
+        // as the shop's token-for-an-advertisement offer does
+        auto reward = [h] {
             SFTokensManager::AddTokens(1);
             if (auto* t = h.Get()) t->SetKey("ads_page_rewarded_done");
-        });
+        };
+        AdsManager* ads = AdsManager::Instance.Get();
+        if (!ads || orlivane::ads::IsAdFree())
+            reward();
+        else
+            ads->ShowVideoAd(reward);
     });
     Button* inter = LinkButton(w, root, "InterstitialButton", kInterstitialButton, {640, 150}, false,
                                "ads_page_interstitial", 46);
     inter->onClick.AddListener([] {
-        if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowInterstitial();
+        AdsManager* ads = AdsManager::Instance.Get();
+        if (ads && !orlivane::ads::IsAdFree()) ads->ShowInterstitial();
     });
     Button* backBtn = LinkButton(w, root, "BackButton", {540, 300}, {400, 130}, false, "back_popup", 46);
     backBtn->onClick.AddListener([p = Ref<Actor>(root)] {

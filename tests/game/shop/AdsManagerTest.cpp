@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "game/shop/AdFree.h"
 #include "game/shop/AdWrappers.h"
 #include "game/shop/AdsManager.h"
 #include "game/shop/AdsSettings.h"
@@ -257,6 +258,17 @@ TEST_F(HouseAdsTest, InterstitialsEarnNothingAndFailedLoadsReachTheMediationsCal
     EXPECT_EQ(screen.shown[0].kind, IHouseAdPresenter::Kind::Interstitial);
     EXPECT_EQ(screen.shown[0].seconds, 5.0f);
     EXPECT_FALSE(screen.shown[0].finished) << "an interstitial earns nothing";
+}
+
+TEST_F(AdsTest, AdFreeUntilTheSubscriptionIsEarlierThanNow) {
+    const engine::Ticks now = clock.Now();
+    for (auto [expires, adFree] : {std::pair{engine::Ticks{0}, false},
+                                   {now - 1, false},
+                                   {now, true},
+                                   {now + engine::kTicksPerDay, true}}) {
+        SFGameData::NoAdSubscriptionExpirationTS = expires;
+        EXPECT_EQ(IsAdFree(), adFree) << expires - now;
+    }
 }
 
 TEST(AdsSettingsTest, KeysOfTheWrongFormAreNamed) {
