@@ -195,7 +195,8 @@ TEST(PlayerInput, EmbeddedMapsHoldTheDefaultBindings) {
     const auto& m = p.MainInput;
     EXPECT_EQ(paths(m.Move),
               (V{"[Keyboard]", "<Keyboard>/upArrow", "<Keyboard>/downArrow", "<Keyboard>/leftArrow",
-                 "<Keyboard>/rightArrow", "[Controller]", "<Gamepad>/leftStick/up",
+                 "<Keyboard>/rightArrow", "[KeyboardWASD]", "<Keyboard>/w", "<Keyboard>/s", "<Keyboard>/a",
+                 "<Keyboard>/d", "[Controller]", "<Gamepad>/leftStick/up",
                  "<Gamepad>/leftStick/down", "<Gamepad>/leftStick/left", "<Gamepad>/leftStick/right"}));
     EXPECT_EQ(paths(m.Fire), (V{"<Gamepad>/buttonSouth", "<Keyboard>/space", "<Keyboard>/enter"}));
     EXPECT_EQ(paths(m.Back), (V{"<Gamepad>/buttonEast", "<Keyboard>/backspace"}));
