@@ -92,9 +92,10 @@ TEST_F(ProjectileTest, FrictionSlowsAShotFromItsFirstFrame) {
 }
 
 TEST_F(ProjectileTest, ShotsLeaveBelowTheFieldAndDirectionalOnesFlyAlongTheirAim) {
-    Actor* a = world.CreateActor("Shot");
-    a->GetTransform().SetPosition({0, -9.9f, 0});
-    a->AddComponent<SFEnemyBullet>()->Velocity = {0, -10, 0};
+    Actor* low = world.CreateActor("Shot");
+    low->GetTransform().SetPosition({0, -9.9f, 0});
+    low->AddComponent<SFEnemyBullet>()->Velocity = {0, -10, 0};
+    const Ref<Actor> a = low;
     Actor* d = world.CreateActor("Aimed");
     // aimed to the right: the bullet flies backwards along its forward axis
     d->GetTransform().SetRotation(Quat::LookRotation({-1, 0, 0}, {0, 0, -1}));
@@ -102,7 +103,8 @@ TEST_F(ProjectileTest, ShotsLeaveBelowTheFieldAndDirectionalOnesFlyAlongTheirAim
     db->Directional = true;
     db->Velocity = {0, 6, 0};
     Step(30, 1.0 / 60);
-    EXPECT_TRUE(a->IsDestroying() || Count<SFEnemyBullet>() == 1);
+    EXPECT_EQ(a.Get(), nullptr);
+    EXPECT_EQ(Count<SFEnemyBullet>(), 1);
     EXPECT_NEAR(d->GetTransform().Position().x, 3, 1e-3);
     EXPECT_NEAR(d->GetTransform().Position().y, 0, 1e-3);
 }
