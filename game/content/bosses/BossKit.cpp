@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Ops.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Particles.h"
 #include "game/combat/CombatLayers.h"
@@ -324,6 +325,56 @@ void BossShow::BigBlast(std::int32_t point) {
         if (Actor* b = LargeBlast.Get()) GetWorld().Instantiate(*b, t->Position());
 }
 
+void BossShow::Debris(std::int32_t part) {
+    if (part < 0 || std::size_t(part) >= BreakingParts.size()) return;
+    if (Actor* a = BreakingParts[std::size_t(part)].Get()) SpawnDebris(GetWorld(), *a);
+}
+
+void FallingDebris::Update() {
+    const float dt = float(GetWorld().Time().DeltaTime);
+    age_ += dt;
+    Transform& t = GetTransform();
+    t.SetPosition(t.Position() + Velocity * dt);
+    Velocity.y -= 6 * dt;
+    t.Rotate({0, 0, 1}, Spin * dt);
+    const float k = std::max(0.0f, 1 - age_ / Life);
+    if (auto* r = GetComponent<ShapeRenderer>())
+        r->color = Color(0.35f + 0.4f * k, 0.3f + 0.35f * k, 0.3f + 0.35f * k, k);
+    if (age_ >= Life) GetWorld().Destroy(&GetActor());
+}
+
+Actor* SpawnDebris(World& w, Actor& part) {
+    auto* src = part.GetComponent<ShapeRenderer>();
+    if (!src || !src->shape) return nullptr;
+    Transform& pt = part.GetTransform();
+    Actor* d = w.CreateActor(part.Name() + "Debris");
+    d->GetTransform().SetPositionAndRotation(pt.Position(), pt.Rotation());
+    d->GetTransform().SetLocalScale(pt.LossyScale());
+    auto* r = d->AddComponent<ShapeRenderer>();
+    r->shape = src->shape;
+    r->sortingOrder = src->sortingOrder;
+    auto* fall = d->AddComponent<FallingDebris>();
+    Random& rnd = GameRandom();
+    fall->Velocity = {rnd.Range(-3.0f, 3.0f), rnd.Range(-1.0f, 2.0f), 0};
+    fall->Spin = rnd.Range(-160.0f, 160.0f);
+    return d;
+}
+
+void DebrisOnDeath(World& w, SFEnemyHP& hp) {
+    auto* src = hp.GetActor().GetComponent<ShapeRenderer>();
+    if (!src || !src->shape) return;
+    // the health copies this hidden piece out where the part was when it explodes
+    Actor* d = w.CreateActor("Debris", &hp.GetTransform());
+    auto* r = d->AddComponent<ShapeRenderer>();
+    r->shape = src->shape;
+    r->sortingOrder = src->sortingOrder;
+    auto* fall = d->AddComponent<FallingDebris>();
+    fall->Velocity = {hp.GetTransform().Position().x < 0 ? -2.5f : 2.5f, 1.0f, 0};
+    fall->Spin = hp.GetTransform().Position().x < 0 ? 140.0f : -140.0f;
+    d->SetActive(false);
+    hp.DeathParts = d;
+}
+
 void BossShow::Shake(float amount) {
     SFCamera::CamShake = amount;
 }
@@ -334,6 +385,7 @@ void RegisterKitOps() {
         Ops::Register<BossShow>("Blast", &BossShow::Blast);
         Ops::Register<BossShow>("BigBlast", &BossShow::BigBlast);
         Ops::Register<BossShow>("Shake", &BossShow::Shake);
+        Ops::Register<BossShow>("Debris", &BossShow::Debris);
         return true;
     }();
     (void)once;

@@ -96,10 +96,32 @@ class BossShow final : public engine::Component {
 public:
     std::vector<engine::Ref<engine::Transform>> Points;
     engine::Ref<engine::Actor> SmallBlast, LargeBlast;
+    // Parts that break off in the death animation, by index.
+    std::vector<engine::Ref<engine::Actor>> BreakingParts;
     void Blast(std::int32_t point);
     void BigBlast(std::int32_t point);
     void Shake(float amount);
+    // The part tears loose: a darkened copy of it tumbles away.
+    void Debris(std::int32_t part);
 };
+
+// A torn-off piece: falls, spins, darkens and is gone.
+class FallingDebris final : public engine::Component {
+public:
+    engine::Vec3 Velocity{0, -4, 0};
+    float Spin = 90;
+    float Life = 2.5f;
+
+protected:
+    void Update() override;
+
+private:
+    float age_ = 0;
+};
+// A tumbling copy of `part`'s art at its place (for parts that break off).
+engine::Actor* SpawnDebris(engine::World& w, engine::Actor& part);
+// Leaves a tumbling copy of the part behind when its health explodes.
+void DebrisOnDeath(engine::World& w, SFEnemyHP& hp);
 
 void RegisterKitOps();
 

@@ -101,8 +101,10 @@ Clip Death(const std::vector<std::pair<std::string, float>>& breakOff, int blast
     for (int i = 0; i < 9; ++i)
         c.Event(0.15f + float(i) * (length - 0.6f) / 9, "SpawnObject3",
                 firstBlastPoint + (i * 3) % blastPoints);
+    int part = 0;
     for (const auto& [path, at] : breakOff) {
         c.Active(path, {{0, 1.0f}, {at, 0.0f}});
+        c.Event(at - 0.02f, "Debris", part++);
         c.Event(at, "CameraShake", 0.7f);
     }
     c.Event(length - 0.15f, "SpawnObject4", firstBlastPoint);
@@ -203,6 +205,7 @@ Actor* BuildWarden(World& w) {
     for (int i = 0; i < 6; ++i)
         nova.Event(1.3f + 0.2f * float(i), "SpawnRandomBullet");
     nova.Event(3.15f, "EndAttack");
+    b.root->AddComponent<BossShow>()->BreakingParts = {wingL, wingR};
     Finish(b, 1100, {fan.Build(), bolts.Build(), nova.Build()},
            Death({{"Body/WingL", 1.3f}, {"Body/WingR", 2.1f}}, 6, 5, 3.4f), 16);
     return b.root;
@@ -299,6 +302,7 @@ Actor* BuildHarrier(World& w) {
     WindUp(spiral, "Body/Core/Charge", 0, 0.9f, 4);
     spiral.Event(0.9f, "SpawnObject1", 3).Event(2.0f, "SpawnObject2", 0).Event(2.6f, "SpawnObject2", 0);
     spiral.Event(3.55f, "EndAttack");
+    b.root->AddComponent<BossShow>()->BreakingParts = {cannonL, wingR, wingL};
     Finish(b, 1400, {strafe.Build(), beams.Build(), spiral.Build()},
            Death({{"Body/CannonL", 0.9f}, {"Body/WingR", 1.6f}, {"Body/WingL", 2.3f}}, 5, 4, 3.2f), 16);
     return b.root;
@@ -438,6 +442,7 @@ Actor* BuildBastion(World& w) {
     for (int i = 0; i < 5; ++i)
         ring.Event(1.6f + 0.25f * float(i), "SpawnRandomBullet");
     ring.Event(3.35f, "EndAttack");
+    b.root->AddComponent<BossShow>()->BreakingParts = {armourL, guns[3], armourR, guns[0]};
     Finish(b, 1800, {shells.Build(), broadside.Build(), ring.Build()},
            Death({{"Body/ArmourL", 0.9f},
                   {"Body/GunOuterR", 1.5f},

@@ -284,6 +284,7 @@ Actor* BuildDrillship(World& w) {
         SFBossWeapon* g =
             Gun(gun, b.shots.orb, &muzzle->GetTransform(), Shot{7, 64, 0.05f, false}, 2, 0.25f, 0.6f);
         SFEnemyHP* h = Health(gun, 220, true, b.shots.blastSmall);
+        DebrisOnDeath(w, *h);
         h->CreditsDrop = 8;
         Actor* boomAt = Point(w, panel, "ExplosionPos", {0, -3.6f, 0});
         RingPanel rp;
@@ -323,6 +324,7 @@ Actor* BuildDrillship(World& w) {
     Actor* drill = Sprite(w, body, "Drill", art::Drill("Drill", p), {0, -1.2f, 0}, kOrderBossFront + 3);
     MakeHittable(drill, 1.5f, drill);
     SFEnemyHP* drillHp = Health(drill, 380, true, b.shots.blastLarge);
+    DebrisOnDeath(w, *drillHp);
     drillHp->DamageOnCollision = 2;
     drillHp->CreditsDrop = 15;
     auto* chase = drill->AddComponent<SFPirateBossDrill>();
