@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A headless level run pays its credits into the save file: a win also marks the level finished and keeps its
+# A headless level run pays its credits into the save file (adding to a saved game): a win also marks the level finished and keeps its
 # stars there; a loss pays too; accepting the doubling offer pays the same credits twice.
 set -u
 bin="$1"
@@ -43,6 +43,12 @@ grep -q '"LevelFinished":\[true,' "$work/won/save.flat" || fail "won: level not 
 [ -n "$(report_stars won)" ] && [ "$(saved_stars won)" = "$(report_stars won)" ] || fail "won: saved stars $(saved_stars won) vs report $(report_stars won)"
 case "$(report_stars won)" in true,true,true,*) ;; *) fail "won: stars $(report_stars won)" ;; esac
 [ "$(num won Stars save)" = "$(num won starsGained report)" ] || fail "won: star total $(num won Stars save)"
+
+# a second run in the same folder starts from the saved game: its pay adds to the credits already there
+cp -r "$work/won" "$work/again"
+run again win.json 1 decline
+[ "$(num again Credits save)" = $((paid + $(num again creditsPaid report))) ] || fail "again: save holds $(num again Credits save) credits after a second pay of $(num again creditsPaid report) on $paid"
+grep -q '"LevelFinished":\[true,' "$work/again/save.flat" || fail "again: the first win was lost"
 
 run doubled win.json 1 accept
 [ "$(num doubled creditsPaid report)" = $((2 * paid)) ] || fail "doubled: paid $(num doubled creditsPaid report), wanted $((2 * paid))"
