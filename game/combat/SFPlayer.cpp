@@ -57,6 +57,17 @@ void SFPlayer::Start() {
             if (src) _infiniteWaves.emplace_back(w.Instantiate(*src, parent, false));
         }
         if (checkpoint) checkpoint->SetActive(false);
+        // the copies sit in a row after the first marker
+        ui::RectTransform* first = FirstInfiniteWave.Get() ? FirstInfiniteWave->GetComponent<ui::RectTransform>() : nullptr;
+        ui::RectTransform* proto = wave ? wave->GetComponent<ui::RectTransform>() : nullptr;
+        if (first && proto) {
+            const float step = proto->sizeDelta.x + 12;
+            for (std::size_t i = 1; i < _infiniteWaves.size(); ++i)
+                if (Actor* m = _infiniteWaves[i].Get())
+                    if (auto* rt = m->GetComponent<ui::RectTransform>())
+                        rt->anchoredPosition.x = first->anchoredPosition.x + step * static_cast<float>(i);
+        }
+        UpdatePlayerInfiniteArrow();
     }
 
     creditsGained = 0;
@@ -453,8 +464,12 @@ void SFPlayer::UpdatePlayerInfiniteArrow() {
     log::Info("Wave: ", i);
     Actor* arrow = InfinitePlayerArrow.Get();
     if (!arrow || i < 0 || i >= static_cast<std::int32_t>(_infiniteWaves.size())) return;
-    if (Actor* marker = _infiniteWaves[static_cast<std::size_t>(i)].Get())
-        arrow->GetTransform().SetPosition(marker->GetTransform().Position());
+    Actor* marker = _infiniteWaves[static_cast<std::size_t>(i)].Get();
+    if (!marker) return;
+    auto* from = marker->GetComponent<ui::RectTransform>();
+    auto* to = arrow->GetComponent<ui::RectTransform>();
+    if (from && to) to->anchoredPosition.x = from->anchoredPosition.x; // siblings in the interface
+    else arrow->GetTransform().SetPosition(marker->GetTransform().Position());
 }
 
 // ---- contacts

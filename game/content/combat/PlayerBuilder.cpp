@@ -146,6 +146,24 @@ void BuildHud(World& w, Actor* player, SFPlayer& p) {
     burst->sprite = art::SoftGlow(0xFFFFFF);
     burst->additive = true;
 
+    // endless mode: a marker per wave of the tier, the last one a checkpoint, and the arrow at the current wave
+    Actor* endless = ui::CreateElement(w, "Endless", root);
+    endless->GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {0, -150}, {820, 70});
+    endless->SetActive(false);
+    p.InfiniteUI = endless;
+    auto marker = [&](const char* name, ShapeRef shape, Color c, float size) {
+        ui::Image* img = Panel(w, name, endless, {0, 0.5f}, {0, 8}, {size, size}, c);
+        img->sprite = std::move(shape);
+        return &img->GetActor();
+    };
+    Actor* first = marker("FirstWave", art::PowerUp(), C(0x7CFFB0), 50);
+    first->GetComponent<ui::RectTransform>()->anchoredPosition.x = 40;
+    p.FirstInfiniteWave = first;
+    p.InfiniteWave = marker("Wave", art::Sparkle(), C(0x9FB4D8), 44);
+    p.InfiniteWaveCheckpoint = marker("Checkpoint", art::PowerUpMax(), C(0xFFC857), 56);
+    Actor* arrow = marker("Arrow", art::RingShape(0x5FE6FF, 0.12f), C(0x5FE6FF), 64);
+    p.InfinitePlayerArrow = arrow;
+
     auto* anim = root->AddComponent<Animator>();
     anim->updateMode = AnimatorUpdateMode::UnscaledTime;
     anim->SetController(HudController());
