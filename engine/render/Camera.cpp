@@ -33,6 +33,17 @@ float Camera::Aspect() const {
     return r.h > 0 ? r.w / r.h : 1.0f;
 }
 
+float Camera::Depth(Vec3 world) const {
+    const Transform& t = GetTransform();
+    if (&t != depthOf_ || t.Version() != depthVersion_) {
+        depthOf_ = &t;
+        depthVersion_ = t.Version();
+        depthOrigin_ = t.Position();
+        depthAxis_ = t.Rotation() * Vec3::Forward();
+    }
+    return Dot(depthAxis_, world - depthOrigin_);
+}
+
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     // inverse transform includes scale; cameras are not scaled in practice, use rotation and position only
     const Transform& t = GetTransform();

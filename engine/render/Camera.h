@@ -50,12 +50,18 @@ public:
     Vec3 WorldToRender(Vec3 world) const;
     // Pixels per world unit at distance `dist` (orthographic: everywhere).
     float PixelsPerUnit(float dist = 10) const;
+    // Distance of a world point in front of the camera (the z of WorldToViewportPoint); every renderer asks
+    // each frame, so the camera's axis is kept until it moves.
+    float Depth(Vec3 world) const;
 
     // The camera tagged "MainCamera" if enabled, else the first enabled camera; nullptr when none.
     static Camera* Main(World& world);
 
 private:
     Rect viewport_{0, 0, 1, 1};
+    mutable const Transform* depthOf_ = nullptr; // a copied camera has another transform: no stale axis
+    mutable std::uint32_t depthVersion_ = 0;
+    mutable Vec3 depthOrigin_{}, depthAxis_{0, 0, 1};
 };
 
 } // namespace engine

@@ -56,13 +56,18 @@ Color Lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Gradient::Gradient(std::vector<ColorKey> colors, std::vector<AlphaKey> alphas)
-    : colors_(std::move(colors))
-    , alphas_(std::move(alphas)) {
-    if (colors_.empty()) colors_ = {{0, Color::White()}};
-    if (alphas_.empty()) alphas_ = {{0, 1}};
-    std::stable_sort(colors_.begin(), colors_.end(), [](auto& x, auto& y) { return x.time < y.time; });
-    std::stable_sort(alphas_.begin(), alphas_.end(), [](auto& x, auto& y) { return x.time < y.time; });
+Gradient::Gradient() {
+    static const std::shared_ptr<const Keys> white =
+        std::make_shared<const Keys>(Keys{{{0, Color::White()}, {1, Color::White()}}, {{0, 1}, {1, 1}}});
+    keys_ = white;
+}
+
+Gradient::Gradient(std::vector<ColorKey> colors, std::vector<AlphaKey> alphas) {
+    if (colors.empty()) colors = {{0, Color::White()}};
+    if (alphas.empty()) alphas = {{0, 1}};
+    std::stable_sort(colors.begin(), colors.end(), [](auto& x, auto& y) { return x.time < y.time; });
+    std::stable_sort(alphas.begin(), alphas.end(), [](auto& x, auto& y) { return x.time < y.time; });
+    keys_ = std::make_shared<const Keys>(Keys{std::move(colors), std::move(alphas)});
 }
 
 Gradient Gradient::Between(const Color& a, const Color& b) {
@@ -93,25 +98,30 @@ struct Rgb {
 
 Color Gradient::Evaluate(float t) const {
     const Rgb c = Sample<ColorKey, Rgb>(
-        colors_, t, [](const ColorKey& k) { return k.time; },
+        keys_->colors, t, [](const ColorKey& k) { return k.time; },
         [](const ColorKey& k) {
             return Rgb{k.color.r, k.color.g, k.color.b};
         });
     const float a = Sample<AlphaKey, float>(
-        alphas_, t, [](const AlphaKey& k) { return k.time; }, [](const AlphaKey& k) { return k.alpha; });
+        keys_->alphas, t, [](const AlphaKey& k) { return k.time; }, [](const AlphaKey& k) { return k.alpha; });
     return {c.r, c.g, c.b, a};
 }
 
-Curve::Curve(std::initializer_list<std::pair<float, float>> keys)
-    : keys_(keys) {
-    if (keys_.empty()) keys_ = {{0.0f, 1.0f}};
-    std::stable_sort(keys_.begin(), keys_.end(), [](auto& x, auto& y) { return x.first < y.first; });
+Curve::Curve(std::initializer_list<std::pair<float, float>> keys) {
+    if (keys.size() <= 1) {
+        constant_ = keys.size() == 1 ? keys.begin()->second : 1.0f;
+        return;
+    }
+    std::vector<std::pair<float, float>> sorted(keys);
+    std::stable_sort(sorted.begin(), sorted.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    keys_ = std::make_shared<const std::vector<std::pair<float, float>>>(std::move(sorted));
 }
 
 float Curve::Evaluate(float t) const {
+    if (!keys_) return constant_;
     using Key = std::pair<float, float>;
     return Sample<Key, float>(
-        keys_, t, [](const Key& k) { return k.first; }, [](const Key& k) { return k.second; });
+        *keys_, t, [](const Key& k) { return k.first; }, [](const Key& k) { return k.second; });
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Colours (linear RGBA floats as the content authors them), hex parsing and colour gradients.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,18 +52,22 @@ public:
         float time;
         float alpha;
     };
-    Gradient() = default;
+    Gradient();
     Gradient(std::vector<ColorKey> colors, std::vector<AlphaKey> alphas);
     // A two-key gradient from `a` to `b` (alpha included).
     static Gradient Between(const Color& a, const Color& b);
 
     Color Evaluate(float t) const;
-    const std::vector<ColorKey>& ColorKeys() const { return colors_; }
-    const std::vector<AlphaKey>& AlphaKeys() const { return alphas_; }
+    const std::vector<ColorKey>& ColorKeys() const { return keys_->colors; }
+    const std::vector<AlphaKey>& AlphaKeys() const { return keys_->alphas; }
 
 private:
-    std::vector<ColorKey> colors_{{0, Color::White()}, {1, Color::White()}};
-    std::vector<AlphaKey> alphas_{{0, 1}, {1, 1}};
+    // Keys never change once made; copies (every copy of an effect template) share them.
+    struct Keys {
+        std::vector<ColorKey> colors;
+        std::vector<AlphaKey> alphas;
+    };
+    std::shared_ptr<const Keys> keys_;
 };
 
 // A piecewise-linear curve of (time, value) keys, clamped outside its keys; a constant when it has one key.
@@ -70,13 +75,15 @@ class Curve {
 public:
     Curve() = default;
     Curve(float constant)
-        : keys_{{0, constant}} {}
+        : constant_(constant) {}
     Curve(std::initializer_list<std::pair<float, float>> keys);
     static Curve Linear(float from, float to) { return Curve{{0.0f, from}, {1.0f, to}}; }
     float Evaluate(float t) const;
 
 private:
-    std::vector<std::pair<float, float>> keys_{{0.0f, 1.0f}};
+    // A constant needs no keys; other keys are shared by copies, as a gradient's are.
+    float constant_ = 1;
+    std::shared_ptr<const std::vector<std::pair<float, float>>> keys_;
 };
 
 } // namespace engine

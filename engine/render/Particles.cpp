@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -14,7 +15,38 @@ std::uint64_t NextSeed() {
     s += 0x9e3779b97f4a7c15ULL;
     return s;
 }
+
+constexpr std::size_t kSpareBuffers = 256;
 } // namespace
+
+ParticleSystem::BurstList& ParticleSystem::BurstList::operator=(std::initializer_list<Burst> b) {
+    size_ = 0;
+    for (const Burst& x : b)
+        push_back(x);
+    return *this;
+}
+
+void ParticleSystem::BurstList::push_back(const Burst& b) {
+    if (size_ == kMax) {
+        log::Warn("particles: more than ", kMax, " bursts; the rest are dropped");
+        return;
+    }
+    items_[size_++] = b;
+}
+
+// Particle buffers of effects that ended, kept with their capacity for the next effects (main thread only).
+std::vector<std::vector<ParticleSystem::Particle>>& ParticleSystem::SpareBuffers() {
+    static std::vector<std::vector<Particle>> spare;
+    return spare;
+}
+
+ParticleSystem::~ParticleSystem() {
+    auto& spare = SpareBuffers();
+    if (particles_.capacity() > 0 && spare.size() < kSpareBuffers) {
+        particles_.clear();
+        spare.push_back(std::move(particles_));
+    }
+}
 
 ParticleSystem::ParticleSystem()
     : rng_(NextSeed()) {
@@ -119,6 +151,13 @@ void ParticleSystem::Spawn() {
     p.rot = Pick(startRotation);
     p.spin = Pick(angularVelocity);
     p.color = randomColor ? engine::Lerp(startColor, startColor2, Random01()) : startColor;
+    if (particles_.capacity() == 0) {
+        auto& spare = SpareBuffers();
+        if (!spare.empty()) {
+            particles_.swap(spare.back());
+            spare.pop_back();
+        }
+    }
     particles_.push_back(p);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Particle effects: emission over time and in bursts, lifetime, speed, size and colour over life, additive by
 // default. Simulated on game time (or real time) in the frame update; drawn as soft dots, sparks or shards.
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -28,9 +30,29 @@ public:
         float time = 0;
         int count = 10;
     };
+    // The few bursts of an effect live inside it, so copying an effect does not allocate.
+    class BurstList {
+    public:
+        static constexpr std::size_t kMax = 8;
+        BurstList() = default;
+        BurstList(std::initializer_list<Burst> b) { *this = b; }
+        BurstList& operator=(std::initializer_list<Burst> b); // keeps the first kMax
+        void push_back(const Burst& b);
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        const Burst& operator[](std::size_t i) const { return items_[i]; }
+        Burst& operator[](std::size_t i) { return items_[i]; }
+        const Burst* begin() const { return items_.data(); }
+        const Burst* end() const { return items_.data() + size_; }
+
+    private:
+        std::array<Burst, kMax> items_{};
+        std::size_t size_ = 0;
+    };
 
     ParticleSystem();
     ParticleSystem(const ParticleSystem& o);
+    ~ParticleSystem() override;
 
     // main
     float duration = 2;
@@ -52,7 +74,7 @@ public:
     // emission
     bool emissionEnabled = true;
     float rateOverTime = 10;
-    std::vector<Burst> bursts;
+    BurstList bursts;
     // shape: particles leave along the actor's up axis, spread by `angle` degrees either side
     EmitShape shape = EmitShape::Cone;
     float radius = 0.1f;
@@ -92,6 +114,7 @@ private:
     float Random01();
     float Pick(const MinMax& m) { return m.min + (m.max - m.min) * Random01(); }
     void Spawn();
+    static std::vector<std::vector<Particle>>& SpareBuffers();
 
     std::vector<Particle> particles_;
     std::uint64_t rng_;

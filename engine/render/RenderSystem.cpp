@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
@@ -31,6 +32,40 @@ struct Item {
     std::uint32_t seq;
     Renderer* r;
 };
+
+// Draw order: sorting layer, then sorting order, then (for a camera) further first, then the order found.
+// Thousands of sprites share a few orders, so a stable radix pass over layer and order does most of it.
+void SortItems(std::vector<Item>& items, bool byDistance) {
+    thread_local std::vector<Item> scratch;
+    auto key = [](const Item& it) {
+        const std::uint64_t l = std::uint32_t(it.layer) ^ 0x80000000u, o = std::uint32_t(it.order) ^ 0x80000000u;
+        return (l << 32) | o;
+    };
+    const std::size_t n = items.size();
+    if (n < 2) return;
+    scratch.resize(n);
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<std::uint32_t, 257> count{};
+        for (const Item& it : items)
+            ++count[((key(it) >> shift) & 0xff) + 1];
+        if (count[((key(items[0]) >> shift) & 0xff) + 1] == n) continue; // one digit throughout
+        for (std::size_t d = 0; d < 256; ++d)
+            count[d + 1] += count[d];
+        for (const Item& it : items)
+            scratch[count[(key(it) >> shift) & 0xff]++] = it;
+        items.swap(scratch);
+    }
+    if (!byDistance) return;
+    auto further = [](const Item& a, const Item& b) { return a.dist != b.dist ? a.dist > b.dist : a.seq < b.seq; };
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && key(items[j]) == key(items[i]))
+            ++j;
+        if (!std::is_sorted(items.begin() + std::ptrdiff_t(i), items.begin() + std::ptrdiff_t(j), further))
+            std::sort(items.begin() + std::ptrdiff_t(i), items.begin() + std::ptrdiff_t(j), further);
+        i = j;
+    }
+}
 
 void DrawItem(DrawList& list, Renderer& r, RenderContext& ctx) {
     if (r.RecordsItself()) {
@@ -84,14 +119,7 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
             if (!(cam->cullingMask & (1u << r->GetActor().Layer()))) continue;
             items.push_back({r->sortingLayer, r->sortingOrder, r->SortDistance(*cam), seq++, r});
         }
-        auto before = [](const Item& a, const Item& b) {
-            if (a.layer != b.layer) return a.layer < b.layer;
-            if (a.order != b.order) return a.order < b.order;
-            if (a.dist != b.dist) return a.dist > b.dist;
-            return a.seq < b.seq;
-        };
-        // a screen of bullets is mostly in order already
-        if (!std::is_sorted(items.begin(), items.end(), before)) std::sort(items.begin(), items.end(), before);
+        SortItems(items, true);
         const bool clip = px.w < float(Screen::Width()) - 0.5f || px.h < screenH - 0.5f;
         if (clip) list.PushClip(renderRect);
         RenderContext ctx(list, cam, renderRect);
@@ -104,10 +132,7 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
     std::uint32_t seq = 0;
     for (Renderer* r : renderers)
         if (r->IsOverlay()) items.push_back({r->sortingLayer, r->sortingOrder, 0, seq++, r});
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
-    });
+    SortItems(items, false);
     RenderContext overlay(list, nullptr, {0, 0, float(Screen::Width()), screenH});
     for (const Item& it : items)
         DrawItem(list, *it.r, overlay);

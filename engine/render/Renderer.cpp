@@ -74,7 +74,7 @@ Vec2 Renderer::GetTextureOffset(std::string_view) const {
 }
 
 float Renderer::SortDistance(const Camera& cam) const {
-    return cam.WorldToViewportPoint(GetTransform().Position()).z;
+    return cam.Depth(GetTransform().Position());
 }
 
 void Renderer::Digest(Hasher& h) const {

@@ -162,15 +162,20 @@ TEST_F(CameraFixture, FrameOrderFollowsSortingOrderThenDistance) {
     Actor* culled = AddSprite(world, "culled", 0, {0, 20, 0});
     culled->SetLayer(5);
     cam->cullingMask &= ~(1u << 5);
+    // sorting layers come before orders, in either sign; equal ones keep the order they were made in
+    AddSprite(world, "late too", 5, {0, 20, 0});
+    AddSprite(world, "front", -100, {0, 20, 0})->GetComponent<ShapeRenderer>()->sortingLayer = 3;
+    AddSprite(world, "back", 50, {0, 20, 0})->GetComponent<ShapeRenderer>()->sortingLayer = -2;
 
     DrawList list;
     RenderSystem::BuildFrame(world, list);
     std::vector<std::string> names;
     for (const auto& r : list.Records())
         names.push_back(r.actor);
-    EXPECT_EQ(names, (std::vector<std::string>{"Main Camera", "early", "far", "near", "late"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Main Camera", "back", "early", "far", "near", "late", "late too",
+                                               "front"}));
     // a 1-unit square at 38.4 px per unit
-    const auto& early = list.Records()[1];
+    const auto& early = list.Records()[2];
     EXPECT_NEAR(early.bounds.w, 1080 / (2 * 25 * 1080 / 1920.0f) + 2, 0.5); // plus the 1 px fade each side
     EXPECT_NEAR(early.bounds.Center().x, 540, 0.5);
 }
