@@ -2,8 +2,8 @@
 // A projectile of the player's weapon: a plain bullet that sweeps its way and hits once, a lightning bolt or
 // a laser that stays on its muzzle and hits every 0.1 s. Hits reach the target as the messages "Row" and
 // "Damage".
+#include <array>
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -28,8 +28,9 @@ public:
     float BulletSpread = 0;
     // The hit effect carries an explosion.
     bool Explosion = false;
-    std::vector<engine::Ref<engine::Renderer>> ColorGFX;
-    std::vector<engine::Ref<engine::ParticleSystem>> ColorParts;
+    // Fixed room, so that spawning a bullet copies no list onto the heap; unused places stay empty.
+    std::array<engine::Ref<engine::Renderer>, 4> ColorGFX{};
+    std::array<engine::Ref<engine::ParticleSystem>, 4> ColorParts{};
     engine::Ref<engine::Actor> BulletHit; // template
     bool IsElectro = false, IsLaser = false;
     engine::Ref<engine::Transform> LaserEnd;
