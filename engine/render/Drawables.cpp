@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Sprites.h"
 
 namespace engine {
 
@@ -134,6 +135,26 @@ void TrailRenderer::Draw(RenderContext& ctx) {
     ctx.list.SetBlend(base);
 }
 
+namespace {
+// The two discs of a glow at strength 2, white: lights are tinted and faded copies of its picture.
+constexpr float kGlowBaked = 2;
+const ShapeRef& GlowDiscs() {
+    static const ShapeRef discs = [] {
+        auto s = std::make_shared<Shape>("Glow");
+        s->Add(Shape::Part(Shape::Circle(1, 40), Color::White()))
+            .Radial(Color(1, 1, 1, 0.35f * kGlowBaked), Color(1, 1, 1, 0))
+            .Additive()
+            .Hard();
+        s->Add(Shape::Part(Shape::Circle(0.3f, 24), Color::White()))
+            .Radial(Color(1, 1, 1, 0.5f * kGlowBaked), Color(1, 1, 1, 0))
+            .Additive()
+            .Hard();
+        return s;
+    }();
+    return discs;
+}
+} // namespace
+
 void Glow::Draw(RenderContext& ctx) {
     if (intensity <= 0 || range <= 0) return;
     const Vec3 c = ctx.Project(GetTransform().Position());
@@ -142,6 +163,16 @@ void Glow::Draw(RenderContext& ctx) {
     const float k = std::min(intensity, 4.0f);
     const BlendMode base = ctx.list.Blend();
     ctx.list.SetBlend(blend);
+    // up to the baked strength a light is one quad; stronger ones clip at white as the discs do
+    const float strength = k * col.a;
+    if (strength <= kGlowBaked && blend == BlendMode::Additive) {
+        static thread_local detail::SpriteCache cache;
+        if (const SpriteImage* img = cache.Get(GlowDiscs(), r)) {
+            ctx.list.AddSprite(*img, {r, 0, 0, -r, c.x, c.y}, col.WithAlpha(strength / kGlowBaked));
+            ctx.list.SetBlend(base);
+            return;
+        }
+    }
     ctx.list.AddRadial({c.x, c.y}, r, col.WithAlpha(std::min(1.0f, 0.35f * k * col.a)), col.WithAlpha(0), 40);
     ctx.list.AddRadial({c.x, c.y}, r * 0.3f, col.WithAlpha(std::min(1.0f, 0.5f * k * col.a)),
                        col.WithAlpha(0), 24);

@@ -44,11 +44,18 @@ void SortItems(std::vector<Item>& items, bool byDistance) {
     const std::size_t n = items.size();
     if (n < 2) return;
     scratch.resize(n);
+    // only the bytes that differ between items need a pass: usually one or two of the order's
+    std::uint64_t any = 0, all = ~std::uint64_t(0);
+    for (const Item& it : items) {
+        any |= key(it);
+        all &= key(it);
+    }
+    const std::uint64_t varying = any ^ all;
     for (int shift = 0; shift < 64; shift += 8) {
+        if (((varying >> shift) & 0xff) == 0) continue;
         std::array<std::uint32_t, 257> count{};
         for (const Item& it : items)
             ++count[((key(it) >> shift) & 0xff) + 1];
-        if (count[((key(items[0]) >> shift) & 0xff) + 1] == n) continue; // one digit throughout
         for (std::size_t d = 0; d < 256; ++d)
             count[d + 1] += count[d];
         for (const Item& it : items)

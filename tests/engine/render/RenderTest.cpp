@@ -383,6 +383,8 @@ TEST_F(CameraFixture, AmbientTintsLitSpritesAndTheSkyClearsCameras) {
     bool glowUntinted = false;
     for (const auto& v : list.Vertices())
         if (v.color.r > 0.99f && v.color.g > 0.99f && v.color.a > 0.1f) glowUntinted = true;
+    for (const auto& v : list.SpriteVertices()) // a light drawn from its baked picture
+        if (v.color.r == 255 && v.color.g == 255 && v.color.a > 25) glowUntinted = true;
     EXPECT_TRUE(glowUntinted) << "glows are not dimmed by the ambient";
 }
 

@@ -510,4 +510,42 @@ TEST_F(OffscreenFixture, SpritesLookLikeTheShapesTheyWereBakedFrom) {
     EXPECT_LE(spriteCalls, 3) << "the background, then one batch of sprites";
 }
 
+TEST_F(OffscreenFixture, ALightFromItsPictureMatchesItsDiscs) {
+    // a light of strength 1.5: its picture, against the two soft discs drawn directly
+    World world;
+    Actor* ca = world.CreateActor("Camera");
+    ca->GetTransform().SetPosition({0, 0, -10});
+    auto* cam = ca->AddComponent<Camera>();
+    cam->orthographicSize = 12; // 80 pixels per unit
+    cam->background = Color::Rgb(0x060818);
+    Actor* l = world.CreateActor("Light");
+    auto* glow = l->AddComponent<Glow>();
+    glow->color = Color(1, 0.6f, 0.2f);
+    glow->range = 1.2f;
+    glow->intensity = 1.5f;
+    DrawList list;
+    RenderSystem::BuildFrame(world, list);
+    ASSERT_EQ(list.SpriteCount(), 1u);
+    off.Backend()->Render(list);
+    std::vector<std::uint8_t> sprite;
+    ASSERT_TRUE(off.Renderer()->ReadPixels(sprite));
+
+    DrawList discs;
+    discs.AddQuad({0, 0, 1080, 1920}, cam->background);
+    discs.SetBlend(BlendMode::Additive);
+    const Color c = glow->color;
+    discs.AddRadial({540, 960}, 96, c.WithAlpha(0.35f * 1.5f), c.WithAlpha(0), 40);
+    discs.AddRadial({540, 960}, 96 * 0.3f, c.WithAlpha(0.5f * 1.5f), c.WithAlpha(0), 24);
+    off.Backend()->Render(discs);
+    ASSERT_TRUE(off.Renderer()->ReadPixels(px));
+    double diff = 0;
+    int n = 0;
+    for (int y = 860; y < 1060; ++y)
+        for (int x = 440; x < 640; ++x, ++n)
+            for (int k = 0; k < 3; ++k)
+                diff += std::abs(int(At(x, y)[k]) - int(sprite[(std::size_t(y) * 1080 + x) * 4 + k]));
+    EXPECT_LT(diff / (n * 3), 2.0);
+    EXPECT_GT(At(540, 960)[0], 200) << "the centre is bright";
+}
+
 } // namespace
