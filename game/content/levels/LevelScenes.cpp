@@ -87,11 +87,12 @@ void BuildHud(World& w, Camera* cam, SFLevel& level, bool endless) {
     Builder b{w, root};
     const Vec2 topLeft{0, 1}, topRight{1, 1};
 
-    // top bar: score left, wave middle, energy and pause right
+    // top bar: score left, wave between it and the energy, pause right; the boxes never overlap, so a long
+    // score or a long word shrinks to its own box
     b.Panel("TopBar", {540, 1858}, {1060, 104}, nullptr, C(0x2FD8FF, 0.35f))->bevel = 24;
-    level.ScoreText = b.Label("Score", "", {40, -62}, {420, 60}, 44, C(0xE8FBFF), HAlign::Left, ui::kDisplayFont, nullptr, topLeft);
+    level.ScoreText = b.Label("Score", "", {40, -62}, {400, 60}, 44, C(0xE8FBFF), HAlign::Left, ui::kDisplayFont, nullptr, topLeft);
     level.ScoreText->GetComponent<RectTransform>()->pivot = {0, 0.5f};
-    level.WaveNumberText = b.Label("Wave", "", {540, 1858}, {260, 56}, 38, C(0x35E0FF), HAlign::Center, ui::kDisplayFont);
+    level.WaveNumberText = b.Label("Wave", "", {582, 1858}, {236, 56}, 38, C(0x35E0FF), HAlign::Center, ui::kDisplayFont);
     b.Icon("EnergyIcon", levelart::PowerUp(), {-330, -62}, 58, nullptr, topRight);
     level.EnergyText = b.Label("Energy", "", {-220, -50}, {170, 44}, 34, C(0x9CFF8A), HAlign::Center, ui::kBodyFont, nullptr, topRight);
     level.EnergyTimerText = b.Label("EnergyTimer", "", {-220, -84}, {170, 30}, 24, C(0x8FA3CC), HAlign::Center, ui::kBodyFont, nullptr, topRight);

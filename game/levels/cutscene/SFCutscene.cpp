@@ -1,9 +1,12 @@
 #include "game/levels/cutscene/SFCutscene.h"
 
+#include <algorithm>
+
 #include "engine/core/Ops.h"
 #include "engine/core/World.h"
 #include "game/combat/bosses/SFBoss.h"
 #include "game/combat/bosses/SFModularBoss.h"
+#include "game/levels/SFLevel.h"
 #include "game/levels/SFLevelPlayer.h"
 #include "game/levels/presentation/SFCamera.h"
 #include "game/levels/presentation/SFMusicSystem.h"
@@ -47,6 +50,27 @@ void SFCutscene::Start() {
         }
     }
     if (player) player->GetActor().SetActive(false);
+    // the score bar and buttons would sit over the intro's own shot; they come back with play
+    if (SFLevel* level = FindEvenInactive<SFLevel>(w); level && level->ScoreText)
+        if (auto* canvas = level->ScoreText->GetActor().GetComponentInParent<ui::Canvas>()) {
+            Actor& root = canvas->GetActor();
+            auto* group = root.GetComponent<ui::CanvasGroup>();
+            if (!group) group = root.AddComponent<ui::CanvasGroup>();
+            if (auto* fading = root.GetComponent<SFHudFadeIn>()) w.Destroy(fading);
+            group->alpha = 0;
+            group->blocksRaycasts = false;
+            _hud = group;
+        }
+}
+
+void SFHudFadeIn::Update() {
+    ui::CanvasGroup* g = Group.Get();
+    if (!g) return;
+    g->alpha = std::min(1.0f, g->alpha + float(GetWorld().Time().DeltaTime) / Seconds);
+    if (g->alpha >= 1) {
+        g->blocksRaycasts = true;
+        GetWorld().Destroy(this);
+    }
 }
 
 void SFCutscene::Update() {
@@ -71,6 +95,10 @@ void SFCutscene::ActivateObjects() {
     if (SFCamera* cam = _camera.Get()) cam->GetActor().SetActive(true);
     SFLevelPlayer* player = _player.Get();
     if (player) player->GetActor().SetActive(true);
+    if (ui::CanvasGroup* hud = _hud.Get()) {
+        auto* fade = hud->GetActor().AddComponent<SFHudFadeIn>();
+        fade->Group = hud;
+    }
     w.Destroy(&GetActor());
     if (SFBoss* boss = Boss.Get()) {
         if (player) player->SkipIntro();

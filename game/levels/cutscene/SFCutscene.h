@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 
 class SFBoss;
@@ -32,6 +33,7 @@ public:
     engine::Ref<engine::Animator> _shipAnim;
     engine::Ref<SFMusicSystem> _music;
     engine::Ref<engine::Actor> _ship;
+    engine::Ref<engine::ui::CanvasGroup> _hud;
 
     void ActivateObjects();
     void PlayBossMusic();
@@ -44,5 +46,15 @@ public:
 
 protected:
     void Start() override;
+    void Update() override;
+};
+
+// Brings the level interface back after the intro instead of popping it in, then removes itself.
+class SFHudFadeIn : public engine::Component {
+public:
+    engine::Ref<engine::ui::CanvasGroup> Group;
+    float Seconds = 0.6f;
+
+protected:
     void Update() override;
 };
