@@ -30,11 +30,11 @@ class HeadlessFrontend final : public app::Frontend {
 public:
     bool Open(engine::World& world, const app::RunOptions& o) override {
         dt_ = o.dt;
-        if (!o.screenshot.empty()) {
-            // pixels are only needed for the last frame: it is drawn when the screenshot is taken
-            offscreen_ = std::make_unique<engine::sdl::Offscreen>();
-            if (!offscreen_->Open()) offscreen_.reset();
-        }
+        // A run without a picture builds no frames: the game's state (and so the digest) never depends on
+        // drawing. Pixels are only needed for the last frame: it is drawn when the screenshot is taken.
+        if (o.screenshot.empty()) return true;
+        offscreen_ = std::make_unique<engine::sdl::Offscreen>();
+        if (!offscreen_->Open()) offscreen_.reset();
         render_ = std::make_unique<engine::RenderSystem>(world, &recording_);
         return true;
     }

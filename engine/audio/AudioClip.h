@@ -14,8 +14,11 @@ struct ClipData {
     int sampleRate = 44100;
     int channels = 1; // 1 or 2, interleaved
     std::vector<float> samples;
+    // Length of a clip kept without its samples (runs that play no sound): it plays as silence for as long.
+    std::size_t silentFrames = 0;
 
     std::size_t Frames() const {
+        if (samples.empty()) return silentFrames;
         return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
     }
     double Seconds() const { return sampleRate > 0 ? double(Frames()) / sampleRate : 0.0; }

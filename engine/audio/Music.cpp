@@ -271,6 +271,16 @@ bool LayOut(const MusicSpec& m, std::vector<NoteEvent>& out, std::string* error)
     return true;
 }
 
+ClipData SilentMusic(const MusicSpec& m, std::string* error) {
+    ClipData clip;
+    clip.sampleRate = m.sampleRate;
+    clip.channels = 2;
+    std::vector<NoteEvent> notes;
+    if (!LayOut(m, notes, error)) return clip;
+    clip.silentFrames = static_cast<std::size_t>(std::llround(m.LoopSeconds() * m.sampleRate));
+    return clip;
+}
+
 ClipData RenderMusic(const MusicSpec& m, std::string* error) {
     ClipData clip;
     clip.sampleRate = m.sampleRate;

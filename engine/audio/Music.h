@@ -88,6 +88,8 @@ bool ParseMusic(const nlohmann::json& j, MusicSpec& out, std::string* error,
 bool LayOut(const MusicSpec& spec, std::vector<NoteEvent>& out, std::string* error);
 // The stereo loop, exactly LoopSeconds() long. An empty clip when the music cannot be laid out.
 ClipData RenderMusic(const MusicSpec& spec, std::string* error = nullptr);
+// The same loop's length without its samples (silentFrames), for runs that play no sound.
+ClipData SilentMusic(const MusicSpec& spec, std::string* error = nullptr);
 
 double NoteHz(int midi);
 

@@ -1,5 +1,6 @@
 #include "engine/audio/SoundBank.h"
 
+#include <atomic>
 #include <future>
 #include <map>
 
@@ -48,8 +49,21 @@ bool IsSafeName(std::string_view name) {
 
 } // namespace
 
+namespace {
+std::atomic<bool> g_silentMusic{false};
+}
+
+void SoundBank::SetSilentMusic(bool silent) {
+    g_silentMusic = silent;
+}
+
 std::optional<ClipData> SoundBank::Build(const nlohmann::json& params, std::string* error,
                                          std::vector<std::string>* warnings) {
+    return Build(params, error, warnings, false);
+}
+
+std::optional<ClipData> SoundBank::Build(const nlohmann::json& params, std::string* error,
+                                         std::vector<std::string>* warnings, bool silentMusic) {
     std::string kind = "sound";
     if (params.is_object() && params.contains("kind")) {
         if (!params["kind"].is_string()) {
@@ -61,8 +75,8 @@ std::optional<ClipData> SoundBank::Build(const nlohmann::json& params, std::stri
     if (kind == "music") {
         synth::MusicSpec spec;
         if (!synth::ParseMusic(params, spec, error, warnings)) return std::nullopt;
-        ClipData clip = synth::RenderMusic(spec, error);
-        if (clip.samples.empty()) return std::nullopt;
+        ClipData clip = silentMusic ? synth::SilentMusic(spec, error) : synth::RenderMusic(spec, error);
+        if (clip.Frames() == 0) return std::nullopt;
         return clip;
     }
     if (kind != "sound") {
@@ -90,7 +104,7 @@ std::optional<nlohmann::json> LoadParams(std::string_view name) {
 
 Made MakeFrom(const nlohmann::json& params) {
     Made m;
-    m.data = SoundBank::Build(params, &m.error, &m.warnings);
+    m.data = SoundBank::Build(params, &m.error, &m.warnings, g_silentMusic);
     return m;
 }
 

@@ -340,7 +340,7 @@ void VoiceMixer::MixVoice(RtVoice& v, float* mix, int frames, float g0, float g1
     const double step = double(v.pitch) * clip.sampleRate / OutputRate();
     const bool loop = v.loop;
     double pos = v.pos;
-    if (!mixing) {
+    if (!mixing || clip.samples.empty()) {
         pos += step * frames;
         if (pos >= len) {
             if (loop)

@@ -155,7 +155,8 @@ void DrawList::PushClip(const std::vector<Vec2>& convex) {
         ClipConvex(
             poly, *outer, [](Vec2 v) { return v; }, [](Vec2 p, Vec2 q, float t) { return Lerp(p, q, t); });
     // an empty region is kept as no points: every edge test would pass on a degenerate one and show all
-    if (poly.size() < 3 || SignedArea(poly.data(), poly.size()) <= 0 || (outer && outer->empty())) poly.clear();
+    if (poly.size() < 3 || SignedArea(poly.data(), poly.size()) <= 0 || (outer && outer->empty()))
+        poly.clear();
     ++clipDepth_;
     clip_ = BoundsOf(poly);
     clipOn_ = true;
@@ -228,6 +229,30 @@ void DrawList::OpenTriangles() {
     openTri_ = commands_.size() - 1;
 }
 
+DrawList::ClipSide DrawList::Classify(std::uint32_t first) const {
+    const std::vector<Vec2>& clip = clipStack_[clipDepth_ - 1];
+    if (clip.empty()) return ClipSide::Outside;
+    if (first >= vertices_.size()) return ClipSide::Inside;
+    Vec2 lo = vertices_[first].pos, hi = lo;
+    for (std::size_t i = first + 1; i < vertices_.size(); ++i) {
+        const Vec2 p = vertices_[i].pos;
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    // the clip is convex: the box is inside when its corners are, outside when they all miss one edge
+    const Vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    bool inside = true;
+    for (std::size_t e = 0; e < clip.size(); ++e) {
+        const Vec2 e0 = clip[e], d = clip[(e + 1) % clip.size()] - e0;
+        int out = 0;
+        for (const Vec2& p : corners)
+            out += Cross(d, p - e0) < 0;
+        if (out == 4) return ClipSide::Outside;
+        if (out > 0) inside = false;
+    }
+    return inside ? ClipSide::Inside : ClipSide::Cut;
+}
+
 void DrawList::ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     // most triangles are wholly inside or wholly outside one edge: no cutting needed
     const std::vector<Vec2>& clip = clipStack_[clipDepth_ - 1];
@@ -272,30 +297,35 @@ void DrawList::AddFill(const Vec2* pts, const Color* colors, std::size_t n, cons
                        std::size_t indexCount, bool fringe, std::size_t contour) {
     if (n < 3) return;
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
+    const std::size_t inner = n;
     for (std::size_t i = 0; i < n; ++i)
         AddVertex(pts[i], colors[i]);
-    for (std::size_t i = 0; i + 2 < indexCount; i += 3)
-        AddTriangle(base + indices[i], base + indices[i + 1], base + indices[i + 2]);
-    if (!fringe) return;
-    if (contour > 0 && contour < n) n = contour;
-    const float sign = SignedArea(pts, n) > 0 ? 1.0f : -1.0f;
-    normals_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 d = (pts[(i + 1) % n] - pts[i]).Normalized();
-        normals_[i] = Perp(d) * sign;
+    if (fringe) {
+        if (contour > 0 && contour < n) n = contour;
+        const float sign = SignedArea(pts, n) > 0 ? 1.0f : -1.0f;
+        normals_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 d = (pts[(i + 1) % n] - pts[i]).Normalized();
+            normals_[i] = Perp(d) * sign;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 m = Miter(normals_[(i + n - 1) % n], normals_[i]);
+            AddVertex(pts[i] + m * kFringe, Faded(colors[i]));
+        }
     }
-    const std::uint32_t outer = static_cast<std::uint32_t>(vertices_.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec2 m = Miter(normals_[(i + n - 1) % n], normals_[i]);
-        AddVertex(pts[i] + m * kFringe, Faded(colors[i]));
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t j = static_cast<std::uint32_t>((i + 1) % n);
-        const std::uint32_t c0 = base + std::uint32_t(i), c1 = base + j;
-        const std::uint32_t o0 = outer + std::uint32_t(i), o1 = outer + j;
-        AddTriangle(c0, c1, o1);
-        AddTriangle(c0, o1, o0);
-    }
+    ShapeTriangles(base, [&] {
+        for (std::size_t i = 0; i + 2 < indexCount; i += 3)
+            AddTriangle(base + indices[i], base + indices[i + 1], base + indices[i + 2]);
+        if (!fringe) return;
+        const std::uint32_t outer = base + static_cast<std::uint32_t>(inner);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t j = static_cast<std::uint32_t>((i + 1) % n);
+            const std::uint32_t c0 = base + std::uint32_t(i), c1 = base + j;
+            const std::uint32_t o0 = outer + std::uint32_t(i), o1 = outer + j;
+            AddTriangle(c0, c1, o1);
+            AddTriangle(c0, o1, o0);
+        }
+    });
 }
 
 void DrawList::AddConvex(const Vec2* pts, const Color* colors, std::size_t n, bool fringe) {
@@ -313,8 +343,10 @@ void DrawList::AddQuad(const Rect& r, Color tl, Color tr, Color br, Color bl) {
     const std::uint32_t b = static_cast<std::uint32_t>(vertices_.size());
     for (int i = 0; i < 4; ++i)
         AddVertex(p[i], c[i]);
-    AddTriangle(b, b + 1, b + 2);
-    AddTriangle(b, b + 2, b + 3);
+    ShapeTriangles(b, [&] {
+        AddTriangle(b, b + 1, b + 2);
+        AddTriangle(b, b + 2, b + 3);
+    });
 }
 
 void DrawList::AddStroke(const Vec2* pts, const float* widths, const Color* colors, std::size_t n,
@@ -348,13 +380,15 @@ void DrawList::AddStroke(const Vec2* pts, const float* widths, const Color* colo
         AddVertex(pts[i] - m * hw, c);
         AddVertex(pts[i] - m * (hw + kFringe), Faded(c));
     }
-    for (std::size_t i = 0; i < segs; ++i) {
-        const std::uint32_t a = base + std::uint32_t(i) * 4, b = base + std::uint32_t((i + 1) % n) * 4;
-        for (std::uint32_t k = 0; k < 3; ++k) {
-            AddTriangle(a + k, b + k, b + k + 1);
-            AddTriangle(a + k, b + k + 1, a + k + 1);
+    ShapeTriangles(base, [&] {
+        for (std::size_t i = 0; i < segs; ++i) {
+            const std::uint32_t a = base + std::uint32_t(i) * 4, b = base + std::uint32_t((i + 1) % n) * 4;
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                AddTriangle(a + k, b + k, b + k + 1);
+                AddTriangle(a + k, b + k + 1, a + k + 1);
+            }
         }
-    }
+    });
 }
 
 void DrawList::AddStroke(const std::vector<Vec2>& pts, float width, Color c, bool closed) {
@@ -373,8 +407,10 @@ void DrawList::AddRadial(Vec2 center, float radius, Color inner, Color outer, in
         const float a = 2 * kPi * float(i) / float(segments);
         AddVertex(center + Vec2{std::cos(a), std::sin(a)} * radius, outer);
     }
-    for (int i = 0; i < segments; ++i)
-        AddTriangle(c, first + std::uint32_t(i), first + std::uint32_t((i + 1) % segments));
+    ShapeTriangles(c, [&] {
+        for (int i = 0; i < segments; ++i)
+            AddTriangle(c, first + std::uint32_t(i), first + std::uint32_t((i + 1) % segments));
+    });
 }
 
 void DrawList::AddSprite(const SpriteImage& img, const Affine2D& m, Color tint) {

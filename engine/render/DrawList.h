@@ -1,6 +1,6 @@
 #pragma once
-// One frame of drawing, independent of the backend: coloured triangles, textured sprite quads and text runs in
-// logical screen pixels (origin top-left, y down), in draw order, plus a record of what each drawable
+// One frame of drawing, independent of the backend: coloured triangles, textured sprite quads and text runs
+// in logical screen pixels (origin top-left, y down), in draw order, plus a record of what each drawable
 // contributed (headless tests and the digest read it).
 #include <cstdint>
 #include <optional>
@@ -135,8 +135,8 @@ public:
     // The same without building a run: the text is copied into storage the list keeps between frames.
     void AddText(FontId font, int pixelSize, std::string_view text, Vec2 pos, Vec2 size, Color color,
                  float scale = 1);
-    // A baked sprite placed by `toRender` (its local units to render space), its colours multiplied by `tint`.
-    // Additive images, or an additive list blend, draw additively.
+    // A baked sprite placed by `toRender` (its local units to render space), its colours multiplied by
+    // `tint`. Additive images, or an additive list blend, draw additively.
     void AddSprite(const SpriteImage& image, const Affine2D& toRender, Color tint);
 
     const std::vector<DrawVertex>& Vertices() const { return vertices_; }
@@ -170,6 +170,28 @@ private:
     std::size_t openTri_ = kNone; // the command triangles are appended to
     bool clipOn_ = false;
     void ClipTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    // Where the vertices from `first` on lie against the clip region.
+    enum class ClipSide { Inside, Outside, Cut };
+    ClipSide Classify(std::uint32_t first) const;
+    // Adds a shape's triangles (its vertices from `first` are in place): one wholly inside the clip is
+    // appended uncut, one wholly outside is dropped with its vertices; only shapes across an edge cut
+    // triangle by triangle.
+    template <class F> void ShapeTriangles(std::uint32_t first, F&& triangles) {
+        if (clipOn_) {
+            const ClipSide side = Classify(first);
+            if (side == ClipSide::Outside) {
+                vertices_.resize(first);
+                return;
+            }
+            if (side == ClipSide::Inside) {
+                clipOn_ = false;
+                triangles();
+                clipOn_ = true;
+                return;
+            }
+        }
+        triangles();
+    }
 
     std::vector<DrawVertex> vertices_;
     std::vector<std::uint32_t> indices_;

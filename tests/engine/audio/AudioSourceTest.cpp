@@ -239,3 +239,26 @@ TEST_F(AudioSourceTest, GroupLevelsShapeTheMixedOutput) {
 }
 
 } // namespace
+
+namespace {
+// A clip kept without its samples plays for its length, loops as it would, and mixes as silence.
+TEST_F(AudioSourceTest, ASilentClipPlaysItsLengthAsSilence) {
+    ClipData d;
+    d.sampleRate = 44100;
+    d.channels = 2;
+    d.silentFrames = 44100 / 2;
+    auto clip = AudioClip::Make("Quiet", std::move(d));
+    EXPECT_NEAR(clip->Length(), 0.5, 1e-9);
+    Null().StartCapture();
+    AudioSource* s = Source();
+    s->SetClip(clip.get());
+    s->Play();
+    world.Step(0.3);
+    EXPECT_TRUE(s->IsPlaying());
+    EXPECT_NEAR(s->Time(), 0.3, 0.03);
+    world.Step(0.3);
+    EXPECT_FALSE(s->IsPlaying());
+    for (float v : Null().Captured()) ASSERT_EQ(v, 0.0f);
+    EXPECT_FALSE(Null().Captured().empty());
+}
+} // namespace

@@ -313,3 +313,15 @@ TEST(Music, DuckedInstrumentsDipOnEachHit) {
 }
 
 } // namespace
+
+// Runs that play no sound keep music as its length only: the same frames as the rendered loop, no samples.
+TEST(Music, SilentMusicHasTheRenderedLength) {
+    MusicSpec m;
+    std::string error;
+    ASSERT_TRUE(ParseMusic(SmallSong(), m, &error)) << error;
+    const ClipData full = RenderMusic(m, &error), silent = SilentMusic(m, &error);
+    EXPECT_TRUE(silent.samples.empty());
+    EXPECT_EQ(silent.Frames(), full.Frames());
+    EXPECT_EQ(silent.channels, full.channels);
+    EXPECT_GT(silent.Frames(), 0u);
+}

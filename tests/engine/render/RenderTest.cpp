@@ -434,3 +434,48 @@ TEST(TextLayoutTest, WrapsAlignsAndBreaksWideScripts) {
 }
 
 } // namespace
+
+// Shapes wholly inside a clip come out exactly as unclipped ones, shapes wholly outside leave nothing, and only
+// those across an edge are cut; a turned (diamond) clip shows that its box is not taken for the region.
+TEST(DrawListTest, ClipKeepsInsideShapesWholeAndDropsOutsideOnes) {
+    const std::vector<Vec2> diamond = {{50, 0}, {100, 50}, {50, 100}, {0, 50}};
+    enum class Shows { Whole, Nothing, Part };
+    struct Case {
+        const char* what;
+        Rect quad;
+        Shows shows;
+    } cases[] = {
+        {"inside", {40, 40, 20, 20}, Shows::Whole},
+        {"in the clip's box, outside the diamond", {0, 0, 15, 15}, Shows::Nothing},
+        {"far outside", {300, 300, 20, 20}, Shows::Nothing},
+        {"across an edge", {50, 40, 60, 20}, Shows::Part},
+    };
+    auto area = [](const DrawList& l) {
+        float a = 0;
+        const auto& v = l.Vertices();
+        const auto& ix = l.Indices();
+        for (std::size_t i = 0; i < ix.size(); i += 3)
+            a += std::abs(Cross(v[ix[i + 1]].pos - v[ix[i]].pos, v[ix[i + 2]].pos - v[ix[i]].pos)) / 2;
+        return a;
+    };
+    for (const Case& c : cases) {
+        DrawList plain, clipped;
+        plain.AddQuad(c.quad, Color::White());
+        plain.AddRadial({c.quad.x + 5, c.quad.y + 5}, 4, Color::White(), Color::Clear());
+        clipped.PushClip(diamond);
+        clipped.AddQuad(c.quad, Color::White());
+        clipped.AddRadial({c.quad.x + 5, c.quad.y + 5}, 4, Color::White(), Color::Clear());
+        clipped.PopClip();
+        if (c.shows == Shows::Whole) {
+            ASSERT_EQ(clipped.Indices().size(), plain.Indices().size()) << c.what;
+            EXPECT_EQ(clipped.Indices(), plain.Indices()) << c.what;
+            EXPECT_NEAR(area(clipped), area(plain), 1e-3) << c.what;
+        } else if (c.shows == Shows::Nothing) {
+            EXPECT_EQ(clipped.TriangleCount(), 0u) << c.what;
+            EXPECT_TRUE(clipped.Vertices().empty()) << c.what;
+        } else {
+            EXPECT_GT(clipped.TriangleCount(), 0u) << c.what;
+            EXPECT_LT(area(clipped), area(plain)) << c.what;
+        }
+    }
+}
