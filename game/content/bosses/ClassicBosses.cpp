@@ -10,8 +10,10 @@
 #include "game/combat/SFExplosion.h"
 #include "game/combat/bosses/SFBoss.h"
 #include "game/combat/enemies/SFEnemyHP.h"
+#include "game/combat/enemies/SFEnemyIntro.h"
 #include "game/content/bosses/BossKit.h"
 #include "game/content/bosses/Bosses.h"
+#include "game/levels/LevelTemplates.h"
 #include "game/levels/presentation/SFLights.h"
 #include "game/levels/presentation/SFSceneHelpers.h"
 
@@ -123,7 +125,7 @@ std::vector<Vec2> Mirror(std::vector<Vec2> v) {
 // The gatekeeper of the first area: a broad cruiser with a core in its heart, a chin turret and wing guns.
 Actor* BuildWarden(World& w) {
     const art::Palette p = art::Azure();
-    Classic b = Begin(w, kWarden, p, 3, 4.5f);
+    Classic b = Begin(w, kWarden, p, 4, 4.5f);
     Actor* body = b.body;
     const std::vector<Vec2> wing{{-1.5f, 1.6f}, {2.2f, 0.4f}, {2.6f, -1.2f}, {1.6f, -1.9f}, {-1.8f, -0.6f}};
     Actor* wingR =
@@ -167,6 +169,14 @@ Actor* BuildWarden(World& w) {
     };
     b.boss->RandomBullet = b.shots.bigOrb;
     b.boss->RandomSpread = 30;
+    // the wing bays launch darts that take up station beside the boss; the bay and its target slide from
+    // one wing to the other between launches
+    Actor* bay = ChargePoint(b, body, "Bay", {-5.4f, -1.4f, 0}, Color::Rgb(0x7CFFB0), 2.4f);
+    Actor* station = Point(w, body, "EscortStation", {-4.6f, -6.0f, 0});
+    if (Actor* dart = LevelTemplates::Get(w, "Enemy/Dart"))
+        b.boss->EnemyToSpawn = dart->GetComponent<SFEnemyIntro>();
+    b.boss->EnemySpawner = &bay->GetTransform();
+    b.boss->EnemyMoveTarget = &station->GetTransform();
     auto* smoke = body->AddComponent<ParticleSystem>();
     smoke->playOnAwake = false;
     smoke->rateOverTime = 40;
@@ -205,8 +215,27 @@ Actor* BuildWarden(World& w) {
     for (int i = 0; i < 6; ++i)
         nova.Event(1.3f + 0.2f * float(i), "SpawnRandomBullet");
     nova.Event(3.15f, "EndAttack");
+    ClipBuilder escort("CallEscort", 3.0f);
+    escort.Event(0, "GoToMidHor");
+    escort.Curve("Body/Bay", "Transform.localPosition",
+                 {{0, Vec3{-5.4f, -1.4f, 0}},
+                  {1.3f, Vec3{-5.4f, -1.4f, 0}},
+                  {1.35f, Vec3{5.4f, -1.4f, 0}},
+                  {2.95f, Vec3{5.4f, -1.4f, 0}},
+                  {3.0f, Vec3{-5.4f, -1.4f, 0}}});
+    escort.Curve("Body/EscortStation", "Transform.localPosition",
+                 {{0, Vec3{-4.6f, -6.0f, 0}},
+                  {1.3f, Vec3{-4.6f, -6.0f, 0}},
+                  {1.35f, Vec3{4.6f, -6.0f, 0}},
+                  {2.95f, Vec3{4.6f, -6.0f, 0}},
+                  {3.0f, Vec3{-4.6f, -6.0f, 0}}});
+    escort.Curve("Body/Bay/Charge", "Glow.intensity",
+                 {{0, 0.0f}, {0.85f, 4.0f}, {1.0f, 0.0f}, {1.35f, 0.0f}, {2.05f, 4.0f}, {2.2f, 0.0f}});
+    escort.Event(0.1f, "PlayRandomSound");
+    escort.Event(1.0f, "SpawnEnemy").Event(2.2f, "SpawnEnemy");
+    escort.Event(2.95f, "EndAttack");
     b.root->AddComponent<BossShow>()->BreakingParts = {wingL, wingR};
-    Finish(b, 1100, {fan.Build(), bolts.Build(), nova.Build()},
+    Finish(b, 1100, {fan.Build(), bolts.Build(), nova.Build(), escort.Build()},
            Death({{"Body/WingL", 1.3f}, {"Body/WingR", 2.1f}}, 6, 5, 3.4f), 16);
     return b.root;
 }

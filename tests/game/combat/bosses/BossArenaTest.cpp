@@ -1,6 +1,8 @@
 // The boss templates as the levels use them: from the cut-scene to the boss's death, in every arena.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -12,7 +14,9 @@
 #include "game/combat/SFEnemyBullet.h"
 #include "game/combat/bosses/SFBoss.h"
 #include "game/combat/bosses/SFModularBoss.h"
+#include "game/combat/enemies/SFEnemyIntro.h"
 #include "game/content/bosses/BossArena.h"
+#include "game/content/combat/CombatContent.h"
 #include "game/levels/cutscene/SFCutscene.h"
 #include "game/levels/presentation/SFCamera.h"
 
@@ -26,6 +30,7 @@ struct Arena : ::testing::TestWithParam<const char*> {
         Resources::SetFolder(std::string(SKYREND_SOURCE_DIR) + "/resources");
         Audio::Get().Reset();
         ui::RegisterAnimProperties();
+        combat::content::RegisterTemplates(); // the enemy kinds bosses call in as escorts
         GameRandom().Seed(3);
         combat::SetupLayerMatrix(Physics2D::Of(world));
         bosses::RegisterBossArenas(world);
@@ -58,6 +63,39 @@ TEST_P(Arena, PlaysFromTheCutsceneToTheBossDeath) {
     EXPECT_TRUE(activated);
     EXPECT_GT(maxShots, 10) << name << " hardly fired";
     EXPECT_LT(frames, 60 * 240) << name << " did not die under steady fire";
+}
+
+// The escort call: a bay glows, then darts come out on one wing and then the other.
+TEST_F(Arena, WardenCallsAnEscortFromBothWingsAfterTheBayGlows) {
+    ASSERT_TRUE(world.LoadSceneNow("BossSiegeWarden"));
+    world.Step(1.0 / 60);
+    SFBoss* boss = world.FindFirst<SFBoss>(true);
+    ASSERT_NE(boss, nullptr);
+    boss->TestAttack = 3;
+    Transform* bay = boss->GetTransform().Find("Body")->Find("Bay");
+    ASSERT_NE(bay, nullptr);
+    const Glow* charge = bay->Find("Charge")->GetActor().GetComponent<Glow>();
+    ASSERT_NE(charge, nullptr);
+    ASSERT_NE(boss->EnemyToSpawn.Get(), nullptr);
+    const std::string kind = boss->EnemyToSpawn->GetActor().Name();
+    bool glowedFirst = false;
+    std::vector<float> sides; // each new dart's side of the boss when it shows
+    std::vector<SFEnemyIntro*> last;
+    for (int f = 0; f < 60 * 30 && sides.size() < 2; ++f) {
+        world.Step(1.0 / 60);
+        if (sides.empty() && charge->intensity > 1) glowedFirst = true;
+        std::vector<SFEnemyIntro*> darts;
+        for (SFEnemyIntro* e : world.FindAll<SFEnemyIntro>())
+            if (e->GetActor().Name() == kind) darts.push_back(e);
+        for (SFEnemyIntro* e : darts)
+            if (std::find(last.begin(), last.end(), e) == last.end())
+                sides.push_back(e->GetTransform().Position().x - boss->GetTransform().Position().x);
+        last = darts;
+    }
+    ASSERT_EQ(sides.size(), 2u) << "the escort never came";
+    EXPECT_TRUE(glowedFirst) << "darts came without the bay's warning";
+    EXPECT_LT(sides[0], -2.0f);
+    EXPECT_GT(sides[1], 2.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bosses, Arena,
