@@ -21,8 +21,8 @@ void ReportBuild(engine::World&, const app::RunOptions&) {
 void OpenSound(engine::World& world, const app::RunOptions& o) {
     auto& audio = engine::Audio::Get();
     // Headless runs keep the null device: they advance the mix on the frame clock and record what played.
-    // They play nothing, so music keeps only its length.
-    engine::SoundBank::SetSilentMusic(o.headless);
+    // They play nothing, so clips keep only their length.
+    engine::SoundBank::SetSilent(o.headless);
     if (!o.headless) {
         audio.UseDevice(std::make_unique<engine::SdlMixerDevice>());
         // Music takes a moment to synthesize: make every clip on worker threads while the game starts.

@@ -9,8 +9,7 @@
 namespace app {
 
 namespace {
-template <class T>
-bool ParseNumber(const std::string& s, T& out) {
+template <class T> bool ParseNumber(const std::string& s, T& out) {
     if (s.empty()) return false;
     const char* end = s.data() + s.size();
     auto r = std::from_chars(s.data(), end, out);
@@ -24,7 +23,8 @@ bool ParseUpgrades(const std::string& text, std::vector<int>& out) {
     while (at <= text.size()) {
         const std::size_t comma = std::min(text.find(',', at), text.size());
         int n = 0;
-        if (!ParseNumber(text.substr(at, comma - at), n) || n < 0 || n > 100 || out.size() == kUpgradeSlots) return false;
+        if (!ParseNumber(text.substr(at, comma - at), n) || n < 0 || n > 100 || out.size() == kUpgradeSlots)
+            return false;
         out.push_back(n);
         at = comma + 1;
     }
@@ -46,7 +46,8 @@ std::string Usage() {
         "  --resources DIR     folder of the game's data files (default: found next to the program)\n"
         "  --log-level LEVEL   info, warning, error or off\n"
         "  --digest            print 'digest: <hex>' of the final game state\n"
-        "  --ads-settings FILE advertising keys and house-ad behaviour (fill, failures) instead of Settings/Ads\n"
+        "  --ads-settings FILE advertising keys and house-ad behaviour (fill, failures) instead of "
+        "Settings/Ads\n"
         "  --screenshot FILE   write a PNG of the last rendered frame (with --frames)\n"
         "  --input FILE        play a scripted input file\n"
         "  --consent           ask for consent at a first start in a headless run too\n"
@@ -62,14 +63,16 @@ std::string Usage() {
         "  --replay FILE       play a replay back (its level, loadout, seed and input)\n"
         "  --ship N            fly catalogue ship N (0 = the first) in this run\n"
         "  --weapon N          carry catalogue weapon N in this run\n"
-        "  --upgrades LIST     upgrade levels: HP,speed,magnet,limit of the ship then damage,rate,coins of the weapon\n"
+        "  --upgrades LIST     upgrade levels: HP,speed,magnet,limit of the ship then damage,rate,coins of "
+        "the weapon\n"
         "  --autoplay-offers decline|accept\n"
         "                      answer the revive and doubling offers at once (automatic runs)\n"
         "  --version           print the version\n"
         "  --help              this text\n";
     if (!Commands().empty()) {
         u += "\ncommands:\n";
-        for (const auto& c : Commands()) u += std::string("  ") + c.usage + "\n";
+        for (const auto& c : Commands())
+            u += std::string("  ") + c.usage + "\n";
     }
     return u;
 }
@@ -102,7 +105,8 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
             o.version = true;
         } else if (a == "--frames") {
             if (!value(v)) return fail("--frames needs a number of frames");
-            if (!ParseNumber(v, o.frames) || o.frames < 0) return fail("--frames: not a frame count: '" + v + "'");
+            if (!ParseNumber(v, o.frames) || o.frames < 0)
+                return fail("--frames: not a frame count: '" + v + "'");
         } else if (a == "--dt") {
             if (!value(v)) return fail("--dt needs a number of seconds");
             if (!ParseNumber(v, o.dt) || !std::isfinite(o.dt) || o.dt <= 0 || o.dt > 1)
@@ -121,17 +125,20 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.resourcesDir) || o.resourcesDir.empty()) return fail("--resources needs a folder");
         } else if (a == "--log-level") {
             if (!value(v)) return fail("--log-level needs info, warning, error or off");
-            if (!engine::log::ParseLevel(v, o.logLevel)) return fail("--log-level: unknown level '" + v + "'");
+            if (!engine::log::ParseLevel(v, o.logLevel))
+                return fail("--log-level: unknown level '" + v + "'");
         } else if (a == "--screenshot") {
             if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file name");
         } else if (a == "--input") {
             if (!value(o.inputScript) || o.inputScript.empty()) return fail("--input needs a file name");
         } else if (a == "--level") {
             if (!value(v)) return fail("--level needs a level number");
-            if (!ParseNumber(v, o.level) || o.level < 1 || o.level > 500) return fail("--level: not a level number (1-500): '" + v + "'");
+            if (!ParseNumber(v, o.level) || o.level < 1 || o.level > 500)
+                return fail("--level: not a level number (1-500): '" + v + "'");
         } else if (a == "--difficulty") {
             if (!value(v)) return fail("--difficulty needs 0, 1 or 2");
-            if (!ParseNumber(v, o.difficulty) || o.difficulty < 0 || o.difficulty > 2) return fail("--difficulty: not 0, 1 or 2: '" + v + "'");
+            if (!ParseNumber(v, o.difficulty) || o.difficulty < 0 || o.difficulty > 2)
+                return fail("--difficulty: not 0, 1 or 2: '" + v + "'");
         } else if (a == "--boss") {
             o.boss = true;
         } else if (a == "--endless") {
@@ -148,7 +155,8 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!value(o.replay) || o.replay.empty()) return fail("--replay needs a file name");
         } else if (a == "--ship" || a == "--weapon") {
             int& n = a == "--ship" ? o.ship : o.weapon;
-            if (!value(v) || !ParseNumber(v, n) || n < 0 || n >= 200) return fail(a + " needs a catalogue index (0-199)");
+            if (!value(v) || !ParseNumber(v, n) || n < 0 || n >= 200)
+                return fail(a + " needs a catalogue index (0-199)");
         } else if (a == "--upgrades") {
             if (!value(v) || !ParseUpgrades(v, o.upgrades))
                 return fail("--upgrades needs up to 7 levels (0-100) separated by commas: '" + v + "'");
@@ -159,11 +167,15 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
             return fail("unknown option '" + a + "'");
         }
     }
+    // the automatic player passes the end screens too, turning the offers down unless told otherwise
+    if (o.autoplay && o.autoplayOffers.empty()) o.autoplayOffers = "decline";
     if (!o.replay.empty() && (o.autoplay || !o.record.empty() || !o.inputScript.empty()))
         return fail("--replay plays its own input: no --autoplay, --record or --input with it");
     if (o.consent && o.noConsent) return fail("--consent and --no-consent exclude each other");
-    if (o.endless && (o.level || !o.levelFile.empty())) return fail("--endless cannot be combined with --level or --level-file");
-    if ((o.boss || o.difficulty) && !o.level && o.levelFile.empty()) return fail("--boss and --difficulty go with --level or --level-file");
+    if (o.endless && (o.level || !o.levelFile.empty()))
+        return fail("--endless cannot be combined with --level or --level-file");
+    if ((o.boss || o.difficulty) && !o.level && o.levelFile.empty())
+        return fail("--boss and --difficulty go with --level or --level-file");
     return o;
 }
 

@@ -87,6 +87,8 @@ int LoadReplay(RunOptions& o, InputScript& script) {
             ok = ParseNumber(value, o.weapon) && o.weapon >= 0;
         else if (key == "upgrades")
             ok = ParseUpgrades(value, o.upgrades);
+        else if (key == "offers")
+            ok = (o.autoplayOffers = value) == "decline" || value == "accept";
         else if (key == "dt")
             ok = ParseNumber(value, o.dt) && o.dt > 0 && o.dt <= 1;
         else if (key == "frames")
@@ -122,6 +124,7 @@ void ReplayRecorder::Begin(const RunOptions& o, std::uint64_t seed) {
     for (int i = 0; i < SFGameData::WEAPON_UPGRADE_SLOTS; ++i)
         h += Number(SFGameData::WeaponsUpgrades.Get(weapon, i)) +
              (i + 1 < SFGameData::WEAPON_UPGRADE_SLOTS ? "," : "\n");
+    if (!o.autoplayOffers.empty()) h += "offers " + o.autoplayOffers + "\n";
     h += "dt " + Number(o.dt) + "\n";
     header_ = std::move(h);
 }

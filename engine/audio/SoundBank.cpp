@@ -50,11 +50,11 @@ bool IsSafeName(std::string_view name) {
 } // namespace
 
 namespace {
-std::atomic<bool> g_silentMusic{false};
+std::atomic<bool> g_silent{false};
 }
 
-void SoundBank::SetSilentMusic(bool silent) {
-    g_silentMusic = silent;
+void SoundBank::SetSilent(bool silent) {
+    g_silent = silent;
 }
 
 std::optional<ClipData> SoundBank::Build(const nlohmann::json& params, std::string* error,
@@ -63,7 +63,7 @@ std::optional<ClipData> SoundBank::Build(const nlohmann::json& params, std::stri
 }
 
 std::optional<ClipData> SoundBank::Build(const nlohmann::json& params, std::string* error,
-                                         std::vector<std::string>* warnings, bool silentMusic) {
+                                         std::vector<std::string>* warnings, bool silent) {
     std::string kind = "sound";
     if (params.is_object() && params.contains("kind")) {
         if (!params["kind"].is_string()) {
@@ -75,7 +75,7 @@ std::optional<ClipData> SoundBank::Build(const nlohmann::json& params, std::stri
     if (kind == "music") {
         synth::MusicSpec spec;
         if (!synth::ParseMusic(params, spec, error, warnings)) return std::nullopt;
-        ClipData clip = silentMusic ? synth::SilentMusic(spec, error) : synth::RenderMusic(spec, error);
+        ClipData clip = silent ? synth::SilentMusic(spec, error) : synth::RenderMusic(spec, error);
         if (clip.Frames() == 0) return std::nullopt;
         return clip;
     }
@@ -85,7 +85,7 @@ std::optional<ClipData> SoundBank::Build(const nlohmann::json& params, std::stri
     }
     synth::SoundSpec spec;
     if (!synth::ParseSound(params, spec, error, warnings)) return std::nullopt;
-    return synth::Synthesize(spec);
+    return silent ? synth::SilentSound(spec) : synth::Synthesize(spec);
 }
 
 namespace {
@@ -104,7 +104,7 @@ std::optional<nlohmann::json> LoadParams(std::string_view name) {
 
 Made MakeFrom(const nlohmann::json& params) {
     Made m;
-    m.data = SoundBank::Build(params, &m.error, &m.warnings, g_silentMusic);
+    m.data = SoundBank::Build(params, &m.error, &m.warnings, g_silent);
     return m;
 }
 

@@ -28,8 +28,9 @@ public:
     // Starts making these clips (all when empty) on worker threads, so the first Get of a long music loop
     // does not stall a frame; Get waits only for a clip still being made.
     static void MakeInBackground(const std::vector<std::string>& names = {});
-    // Music made from now on keeps only its length (runs that play no sound: the long loops cost the most).
-    static void SetSilentMusic(bool silent);
+    // Clips made from now on keep only their length, for runs that play no sound (music loops take a good
+    // part of a second to make).
+    static void SetSilent(bool silent);
     // Forgets every clip made (tests; a changed resource folder).
     static void Clear();
 
@@ -38,7 +39,7 @@ public:
     static std::optional<ClipData> Build(const nlohmann::json& params, std::string* error,
                                          std::vector<std::string>* warnings = nullptr);
     static std::optional<ClipData> Build(const nlohmann::json& params, std::string* error,
-                                         std::vector<std::string>* warnings, bool silentMusic);
+                                         std::vector<std::string>* warnings, bool silent);
 
     static constexpr const char* kFolder = "Sounds";
 };

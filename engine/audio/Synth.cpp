@@ -531,6 +531,21 @@ ClipData SynthesizeLoop(const SoundSpec& spec) {
 
 } // namespace
 
+ClipData SilentSound(const SoundSpec& spec) {
+    ClipData clip;
+    clip.sampleRate = spec.sampleRate > 0 ? spec.sampleRate : 44100;
+    const int fs = clip.sampleRate;
+    if (spec.loop) {
+        clip.silentFrames = static_cast<std::size_t>(double(spec.loopLength) * fs);
+        return clip;
+    }
+    double length = 0;
+    for (const Layer& l : spec.layers)
+        length = std::max(length, LayerLength(l, l.env.Gate()));
+    clip.silentFrames = static_cast<std::size_t>((length + EchoTail(spec.echo)) * fs) + 1;
+    return clip;
+}
+
 ClipData Synthesize(const SoundSpec& spec) {
     if (spec.loop) return SynthesizeLoop(spec);
     ClipData clip;

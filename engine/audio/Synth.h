@@ -113,6 +113,9 @@ bool ParseSound(const nlohmann::json& j, SoundSpec& out, std::string* error,
 
 // Mono clip of the whole sound, its echo included.
 ClipData Synthesize(const SoundSpec& spec);
+// The sound's length without its samples (silentFrames), for runs that play no sound: a loop's exact length, a
+// one-shot's before its inaudible tail is cut.
+ClipData SilentSound(const SoundSpec& spec);
 
 // Where a rendered layer goes: added into one (mono) or two channels, optionally wrapping around a loop.
 struct Sink {

@@ -19,11 +19,13 @@ win)
   [ "$result" = '"won"' ] || fail "the automatic player did not win '$3': $(cat "$data/report.json")"
   ;;
 replay)
-  "$bin" --headless --level 1 --autoplay --seed 3 --frames 1500 --data-dir "$data" --log-level error --digest \
+  "$bin" --headless --level 1 --autoplay --seed 3 --frames 4000 --data-dir "$data" --log-level error --digest \
     --report "$data/a.json" --record "$data/run.replay" >"$data/a.digest" || fail "recording run exited $?"
   grep -q '^skyrend-replay 1$' "$data/run.replay" || fail "replay has no version line"
   grep -q ' touch 0 moved ' "$data/run.replay" || fail "the automatic player's drag is not in the replay"
-  "$bin" --headless --replay "$data/run.replay" --data-dir "$data" --log-level error --digest \
+  # a fresh data folder: the recording run saved what it earned
+  mkdir "$data/fresh"
+  "$bin" --headless --replay "$data/run.replay" --data-dir "$data/fresh" --log-level error --digest \
     --report "$data/b.json" >"$data/b.digest" || fail "replay exited $?"
   diff "$data/a.json" "$data/b.json" || fail "the replay's report differs"
   diff "$data/a.digest" "$data/b.digest" || fail "the replay's digest differs"

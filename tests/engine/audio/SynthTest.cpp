@@ -325,3 +325,18 @@ TEST(Music, SilentMusicHasTheRenderedLength) {
     EXPECT_EQ(silent.channels, full.channels);
     EXPECT_GT(silent.Frames(), 0u);
 }
+
+// A silent sound is never shorter than the made one (its inaudible tail is not cut); a loop is exactly as long.
+TEST(Synth, SilentSoundsKeepTheirLength) {
+    for (const char* text : {R"({"name":"ping","layers":[{"wave":"sine","env":{"attack":0.01,"decay":0.2}}]})",
+                             R"({"name":"hum","loop":true,"loopLength":0.5,"layers":[{"wave":"saw"}]})"}) {
+        SoundSpec s;
+        std::string error;
+        ASSERT_TRUE(ParseSound(json::parse(text), s, &error)) << error;
+        const ClipData made = Synthesize(s), silent = SilentSound(s);
+        EXPECT_TRUE(silent.samples.empty()) << text;
+        if (s.loop) EXPECT_EQ(silent.Frames(), made.Frames()) << text;
+        else EXPECT_GE(silent.Frames(), made.Frames()) << text;
+        EXPECT_LT(silent.Frames(), made.Frames() + std::size_t(made.sampleRate)) << text;
+    }
+}
