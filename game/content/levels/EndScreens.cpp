@@ -209,10 +209,11 @@ void BuildResults(Builder& b, Camera* cam, SFLevel& level, LevelHud& hud, bool e
         const int d = std::clamp(SFLevel::Difficulty, 0, 2);
         Actor* row = b.El("Difficulty", {450, 1292}, {700, 70}, window);
         for (int s = 0; s <= d; ++s) {
-            auto* skull = b.Icon("Skull", levelart::Skull(), {350 - 30.0f * d + 60.0f * s - 110, 35}, 54, row);
+            // the skulls end just left of the name, which starts at the row's middle
+            auto* skull = b.Icon("Skull", levelart::Skull(), {320 - 60.0f * static_cast<float>(d - s), 35}, 54, row);
             skull->color = d == 2 ? C(0xFF3D9A) : d == 1 ? C(0xFFC542) : C(0x9CFF8A);
         }
-        b.Label("Name", diffKeys[d], {410, 35}, {300, 60}, 38, C(0xC9D8F0), HAlign::Left, ui::kBodyFont, row)
+        b.Label("Name", diffKeys[d], {365, 35}, {300, 60}, 38, C(0xC9D8F0), HAlign::Left, ui::kBodyFont, row)
             ->GetComponent<RectTransform>()
             ->pivot = {0, 0.5f};
     }
@@ -233,14 +234,14 @@ void BuildResults(Builder& b, Camera* cam, SFLevel& level, LevelHud& hud, bool e
         auto* before = b.Icon("Complete", popup_art::Star(true), {62, 44}, 70, row);
         before->color = Color(0.86f, 0.86f, 0.86f, 1);
         Actor* now = b.El("CompleteNow", {62, 44}, {96, 96}, row);
-        auto* flare = b.Icon("Flare", levelart::Disc(0.5f), {48, 48}, 150, now);
-        flare->color = C(0xFFC542, 0.45f);
+        auto* flare = b.Icon("Flare", levelart::Disc(0.5f), {48, 48}, 112, now);
+        flare->color = C(0xFFC542, 0.2f);
         flare->additive = true;
         b.Icon("Star", popup_art::Star(true), {48, 48}, 84, now);
         b.Label("New", "level_star_new", {735, 44}, {110, 44}, 30, C(0xFFE08A), HAlign::Right, ui::kDisplayFont, now)
             ->GetComponent<RectTransform>()
             ->pivot = {1, 0.5f};
-        Text* label = b.Label("Text", kObjectiveKeys[s], {130, 44}, {560, 64}, 36, C(0xE8FBFF), HAlign::Left,
+        Text* label = b.Label("Text", kObjectiveKeys[s], {130, 44}, {470, 64}, 36, C(0xE8FBFF), HAlign::Left,
                               ui::kBodyFont, row);
         label->GetComponent<RectTransform>()->pivot = {0, 0.5f};
         hud.ObjectiveTexts.push_back(label);

@@ -62,7 +62,9 @@ void LevelHud::Update() {
             b->SetText(_shownWave);
         }
     }
-    if (!_resultsShown && level->Evaluated()) ShowResults();
+    // filled once the end animation has brought the screen in, so labels and focus take on live widgets
+    const ui::Text* score = EndScore.Get();
+    if (!_resultsShown && level->Evaluated() && score && score->GetActor().ActiveInHierarchy()) ShowResults();
 }
 
 void LevelHud::ShowResults() {
