@@ -86,8 +86,8 @@ void BuildRevive(Builder& b, SFLevel& level) {
     title->shadowColor = C(0xB0125A, 0.9f);
     b.Label("Prompt", "level_revive_prompt", {430, 815}, {760, 60}, 42, C(0x35E0FF), HAlign::Center, ui::kBodyFont,
             window);
-    auto* glow = b.Icon("Glow", levelart::Disc(0.5f), {430, 650}, 300, window);
-    glow->color = C(0x1E7BFF, 0.35f);
+    auto* glow = b.Icon("Glow", levelart::Disc(0.5f), {430, 655}, 250, window);
+    glow->color = C(0x1E7BFF, 0.22f);
     glow->additive = true;
     b.Icon("Ring", levelart::WireCircle(0.5f, 0.04f), {430, 650}, 230, window)->color = C(0x35E0FF, 0.8f);
     b.Icon("Shield", popup_art::Shield(), {430, 650}, 150, window);
@@ -140,15 +140,10 @@ void BuildPayout(Builder& b, SFLevel& level) {
     b.Panel("Back", {430, 450}, {860, 900}, window, C(0xFFC542, 0.6f))->bevel = 36;
     b.Label("Title", "level_payout_title", {430, 800}, {780, 100}, 74, C(0xFFF1C8), HAlign::Center,
             ui::kDisplayFont, window);
-    auto* glow = b.Icon("Glow", levelart::Disc(0.5f), {430, 650}, 260, window);
-    glow->GetComponent<RectTransform>()->sizeDelta = {640, 200};
-    glow->preserveAspect = false;
-    glow->color = C(0xFF8A1E, 0.22f);
-    glow->additive = true;
-    b.Icon("Credit", levelart::Credit(), {235, 650}, 118, window);
-    Text* credits = b.Label("Credits", "", {480, 650}, {430, 140}, 128, C(0xFFE08A), HAlign::Left, ui::kDisplayFont,
+    b.Icon("Credit", levelart::Credit(), {300, 650}, 118, window);
+    // the amount starts right of the coin
+    Text* credits = b.Label("Credits", "", {575, 650}, {410, 140}, 128, C(0xFFE08A), HAlign::Left, ui::kDisplayFont,
                             window);
-    credits->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
     credits->shadowOffset = {0, -6};
     credits->shadowColor = C(0x8A3A00, 0.85f);
     level.creditsText = credits;

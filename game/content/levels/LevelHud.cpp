@@ -49,7 +49,8 @@ void LevelEventRelay::StarPlaySound(std::int32_t star) {
 }
 
 void LevelEventRelay::PartsPlay() {
-    if (SFLevel* l = Level.Get()) l->PartsPlay();
+    // sparks celebrate stars earned in this run
+    if (SFLevel* l = Level.Get(); l && l->StarsGained() > 0) l->PartsPlay();
 }
 
 void LevelHud::Update() {

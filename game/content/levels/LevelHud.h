@@ -34,7 +34,7 @@ public:
     engine::Ref<SFLevel> Level;
     void SpawnWave();
     void GoToScene();
-    // Only earned objectives ring as their markers land.
+    // Only earned objectives ring as their markers land; sparks only for stars new in this run.
     void StarPlaySound(std::int32_t star);
     void PartsPlay();
 };
