@@ -47,7 +47,9 @@ def enemy_credits(name):
 def group_time(g):
     n = max(1, g.get("NumberOfSpawns", 1))
     if "AsteroidSpawnNumber" in g:
-        return g["AsteroidSpawnNumber"] * g.get("AsteroidSpawnDelay", 1) + 6
+        # a bonus field spaces its rocks 10 s apart at difficulty 0
+        delay = 10 if g["EnemiesToSpawn"] == ["Bonus Field"] else g.get("AsteroidSpawnDelay", 1)
+        return g["AsteroidSpawnNumber"] * delay + 6
     start = g.get("DelayOffset", 0) + g.get("DelayAddPerSpawn", 0) * (n - 1)
     segs = SEGMENTS.get(g.get("PresetReference"), max(1, len(g.get("bezierPoints", [0, 0])) - 1))
     return start + segs / max(g.get("MoveSpeed", 1), 0.05) + AFTER.get(g.get("SecondIntro"), 6.0)
@@ -58,8 +60,8 @@ def wave_time(w):
 
 
 def level_time(waves):
-    # first wave 7 s in, 1.5 s between waves
-    return sum(wave_time(w) for w in waves) + 1.5 * (len(waves) - 1)
+    # first wave to last clear, 1.5 s between waves; measured clears run about a quarter longer than the sum
+    return 1.25 * sum(wave_time(w) for w in waves) + 1.5 * (len(waves) - 1)
 
 
 def level_credits(waves):
@@ -138,8 +140,8 @@ def main():
         "HPMultiplierList": {"Numbers": [round(1.0 * 1.042 ** i, 2) for i in range(n)]},
         "AttacksMultiplierList": {"Numbers": [round(1.0 * 1.028 ** i, 2) for i in range(n)]},
         "PowerUpAmountList": {"Numbers": [4 + round(10 * i / (n - 1)) for i in range(n)]},
-        "CompletionTimeEasyList": {"Numbers": [int(5 * round((t * 1.3 + 10) / 5)) for t in times]},
-        "CompletionTimeHardList": {"Numbers": [int(5 * round((t * 0.95) / 5)) for t in times]},
+        "CompletionTimeEasyList": {"Numbers": [int(5 * round((t * 1.25 + 10) / 5)) for t in times]},
+        "CompletionTimeHardList": {"Numbers": [int(5 * round((t * 0.85) / 5)) for t in times]},
         "CompletionTimeEasyListBoss": {"Numbers": levels.BOSS_TIMES_EASY},
         "CompletionTimeHardListBoss": {"Numbers": levels.BOSS_TIMES_HARD},
     }
