@@ -114,6 +114,8 @@ int RunGame(app::RunOptions o) {
         world.Step(dt);
         ++ran;
         if (front) front->Present(world);
+        // from here on clicks land where the frame is drawn; scripts driving the window wait for this line
+        if (windowed && ran == 1) log::Info("window: first frame shown");
     }
     app::RunEnds(world, o, ran);
     int rc = recorder.Finish(ran) ? 0 : 1;

@@ -40,19 +40,16 @@ TEST_F(Consent, AcceptedOnceNeverAskedAgain) {
     EXPECT_NE(firstLog.find("asking for consent"), std::string::npos) << firstLog;
     EXPECT_EQ(Preferences()["ints"].value("gdpr", 0), 0);
 
-    const std::string log = (dir / "game.log").string();
+    const fs::path log = dir / "game.log";
     std::ostringstream s;
-    s << Binary() << " --frames 1200 --data-dir " << (dir / "data").string() << " > " << log << " 2>&1 &\n"
+    s << "timeout 600 " << Binary() << " --data-dir " << (dir / "data").string() << " > " << log.string()
+      << " 2>&1 &\n"
       << "pid=$!\n"
-      << ClickScript(accept.x / 1080.0f, 1.0f - accept.y / 1920.0f)
-      // a loaded machine may still be starting the game at the first click: click again until it answers
-      << "for n in $(seq 1 10); do\n"
-      << "  for i in $(seq 1 10); do grep -q 'consent given' " << log << " && break 2; sleep 0.1; done\n"
-      << "  xdotool mousemove --window $wid $x $y click 1\n"
-      << "done\n"
-      // the preferences are written in the background: wait for them before ending the run
-      << "for i in $(seq 1 50); do grep -q '\"gdpr\"' " << (dir / "data" / "preferences.json").string()
-      << " && break; sleep 0.1; done\n"
+      // the dialog may still be opening at the first click: accepting twice is harmless, so retry soon
+      << ClickUntil(log, "consent given", accept.x / 1080.0f, 1.0f - accept.y / 1920.0f, dir / "clicks", 5)
+      // the preferences are written in the background and the first scene follows: wait for both
+      << "for i in $(seq 1 600); do grep -q '\"gdpr\"' " << (dir / "data" / "preferences.json").string()
+      << " && grep -q 'start-up: on to ' " << log.string() << " && break; sleep 0.1; done\n"
       << "kill $pid 2>/dev/null; wait $pid 2>/dev/null\n"
       << "exit 0\n";
     ASSERT_EQ(Run(s.str()), 0) << ReadAll(dir / "out.log");

@@ -201,20 +201,22 @@ TEST_F(Xvfb, WindowScreenshotShowsTheWidgets) {
 
 TEST_F(Xvfb, RealMouseClickRunsTheButtonHandler) {
     const gallery::Vec2Fraction f = gallery::ToWindowFraction(gallery::kLaunchButton);
+    const fs::path log = dir / "game.log", clicks = dir / "clicks";
     std::ostringstream s;
-    s << Binary() << " --scene Gallery --no-consent --frames 1200 --data-dir " << (dir / "data").string() << " > "
-      << (dir / "game.log").string() << " 2>&1 &\n"
+    s << "timeout 600 " << Binary() << " --scene Gallery --no-consent --data-dir " << (dir / "data").string()
+      << " > " << log.string() << " 2>&1 &\n"
       << "pid=$!\n"
-      << ClickScript(f.x, f.y)
-      << "for i in $(seq 1 100); do grep -q 'LAUNCH pressed (1)' " << (dir / "game.log").string()
-      << " && break; sleep 0.1; done\n"
+      << ClickUntil(log, "LAUNCH pressed (1)", f.x, f.y, clicks)
       << "kill $pid 2>/dev/null; wait $pid 2>/dev/null\n"
       << "exit 0\n";
     const int rc = Run(s.str());
     ASSERT_EQ(rc, 0) << ReadAll(dir / "out.log");
-    const std::string log = ReadAll(dir / "game.log");
-    EXPECT_NE(log.find("gallery: LAUNCH pressed (1)"), std::string::npos) << log;
-    EXPECT_EQ(log.find("LAUNCH pressed (2)"), std::string::npos) << "one click, one press: " << log;
+    const std::string played = ReadAll(log);
+    EXPECT_NE(played.find("gallery: LAUNCH pressed (1)"), std::string::npos) << played;
+    // a click the busy window lost was sent again; still never more presses than clicks
+    const int sent = ClicksSent(clicks);
+    EXPECT_EQ(played.find("LAUNCH pressed (" + std::to_string(sent + 1) + ")"), std::string::npos)
+        << "one click, one press (" << sent << " sent): " << played;
 }
 
 } // namespace

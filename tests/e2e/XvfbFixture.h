@@ -88,13 +88,19 @@ struct Xvfb : ::testing::Test {
     }
 };
 
-// Script lines that find the game's window (started as $pid) and click at fractions (x right, y down) of
-// its letter-boxed frame.
-inline std::string ClickScript(float fx, float fy) {
+// Script lines that wait until the game (started as $pid, logging to `gameLog`) shows its first frame, find its
+// window and click at fractions (x right, y down) of its letter-boxed frame until `effect` is in the log. A
+// click lost to a busy machine is sent again only after `patience` seconds; the clicks sent are written to
+// the file `clicks`. Loaded machines and sanitizer builds are slow, so every wait is generous.
+inline std::string ClickUntil(const fs::path& gameLog, const std::string& effect, float fx, float fy,
+                              const fs::path& clicks, int patience = 20) {
     std::ostringstream s;
-    s << "wid=$(timeout 20 xdotool search --sync --onlyvisible --name Skyrend | head -1)\n"
+    s << "log=" << gameLog << "\n"
+      << "for i in $(seq 1 1800); do grep -q 'window: first frame shown' \"$log\" && break\n"
+      << "  kill -0 $pid 2>/dev/null || { echo 'the game ended before its first frame'; exit 3; }; sleep 0.1; done\n"
+      << "grep -q 'window: first frame shown' \"$log\" || { kill $pid; echo 'no first frame'; exit 3; }\n"
+      << "wid=$(timeout 60 xdotool search --sync --onlyvisible --name Skyrend | head -1)\n"
       << "[ -n \"$wid\" ] || { kill $pid; echo 'no window'; exit 3; }\n"
-      << "sleep 1\n"
       << "eval $(xdotool getwindowgeometry --shell $wid)\n"
       << "x=$(awk -v w=$WIDTH -v h=$HEIGHT 'BEGIN{s=(w/1080<h/1920)?w/1080:h/1920; ox=(w-1080*s)/2; printf "
          "\"%d\", ox+"
@@ -102,8 +108,16 @@ inline std::string ClickScript(float fx, float fy) {
       << "y=$(awk -v w=$WIDTH -v h=$HEIGHT 'BEGIN{s=(w/1080<h/1920)?w/1080:h/1920; oy=(h-1920*s)/2; printf "
          "\"%d\", oy+"
       << fy << "*1920*s}')\n"
-      << "xdotool mousemove --window $wid $x $y click 1\n";
+      << "n=0\n"
+      << "while [ $n -lt 6 ]; do\n"
+      << "  xdotool mousemove --window $wid $x $y click 1; n=$((n + 1)); echo $n > " << clicks << "\n"
+      << "  for i in $(seq 1 " << patience * 10 << "); do grep -qF '" << effect << "' \"$log\" && break 2; sleep 0.1; done\n"
+      << "done\n";
     return s.str();
+}
+
+inline int ClicksSent(const fs::path& clicks) {
+    return std::atoi(ReadAll(clicks).c_str());
 }
 
 } // namespace e2e
