@@ -16,6 +16,7 @@
 #include "game/combat/SFEnemyAttacks.h"
 #include "game/combat/enemies/SFEnemyIntro.h"
 #include "game/levels/LevelFiles.h"
+#include "game/content/ads/HouseAdScreen.h"
 #include "game/levels/SFLevel.h"
 #include "game/localisation/TranslationManager.h"
 #include "game/progression/SFLevelSelection.h"
@@ -63,6 +64,11 @@ public:
     void AnswerOffers(SFLevel& l) {
         if (offers.empty()) return;
         const bool accept = offers == "accept";
+        // an advertisement holds the level until it is closed: closed as soon as it lets go, reward kept
+        using Kind = orlivane::ads::IHouseAdPresenter::Kind;
+        if (house_ads::HouseAdScreen* h = house_ads::HouseAdScreen::Instance.Get();
+            h && h->IsShowing() && (h->Current().kind != Kind::Rewarded || h->Earned()))
+            h->Close();
         if (l.ReviveOfferOpen() && answeredRevive < l.ReviveOffers()) {
             answeredRevive = l.ReviveOffers();
             if (!accept || !Press({l.FreeReviveButtonGo.Get(), l.AdButtonGo.Get(), l.TokensButtonGo.Get()}))

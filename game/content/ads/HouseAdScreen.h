@@ -34,6 +34,8 @@ public:
 
     bool Present(Showing showing) override;
     bool IsShowing() const { return showing_; }
+    // A rewarded video that ran to its end: closing it now keeps the reward.
+    bool Earned() const { return finished_; }
     const Showing& Current() const { return current_; }
     // The close button: ends the showing (a rewarded one earns nothing unless it ran to the end).
     void Close();

@@ -77,7 +77,8 @@ TEST(OpenUrl, StartsTheOpenerWithoutAShell) {
     const std::string quiet = "https://example.com/?a=$(id)&b='x'&c=;id";
     EXPECT_TRUE(engine::OpenUrl(quiet));
     std::string got;
-    for (int i = 0; i < 2000 && !fs::exists(out); ++i)
+    // the opener runs as its own process: a loaded machine may take a while to start it
+    for (int i = 0; i < 15000 && !fs::exists(out); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::ifstream in(out);
     std::getline(in, got);

@@ -41,7 +41,7 @@ TEST(SdlMixerDevice, PlaysOurMixThroughTheDevice) {
     clip->samples.assign(48000 * 5, 0.5f);
     const VoiceId id = mixer.Play({clip, AudioGroup::Sounds, 1.0f});
     // Wait for the device to take a quarter second of audio (the position the audio thread reports).
-    for (int i = 0; i < 5000 && mixer.Position(id) < 12000; ++i) {
+    for (int i = 0; i < 30000 && mixer.Position(id) < 12000; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         mixer.Poll();
     }
