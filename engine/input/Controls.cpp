@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cctype>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -31,19 +31,14 @@ std::vector<Named> BuildTable() {
         t.push_back({KeyControl(static_cast<Key>(static_cast<int>(Key::A) + i)), std::string(1, c),
                      std::string(1, static_cast<char>(std::toupper(c)))});
     }
-    char path[16], display[16];
     for (int i = 0; i < 10; ++i) {
-        std::snprintf(path, sizeof path, "digit%d", i);
-        std::snprintf(display, sizeof display, "%d", i);
-        t.push_back({KeyControl(static_cast<Key>(static_cast<int>(Key::Digit0) + i)), path, display});
-        std::snprintf(path, sizeof path, "numpad%d", i);
-        std::snprintf(display, sizeof display, "Num %d", i);
-        t.push_back({KeyControl(static_cast<Key>(static_cast<int>(Key::Numpad0) + i)), path, display});
+        const std::string n = std::to_string(i);
+        t.push_back({KeyControl(static_cast<Key>(static_cast<int>(Key::Digit0) + i)), "digit" + n, n});
+        t.push_back({KeyControl(static_cast<Key>(static_cast<int>(Key::Numpad0) + i)), "numpad" + n, "Num " + n});
     }
     for (int i = 0; i < 12; ++i) {
-        std::snprintf(path, sizeof path, "f%d", i + 1);
-        std::snprintf(display, sizeof display, "F%d", i + 1);
-        t.push_back({KeyControl(static_cast<Key>(static_cast<int>(Key::F1) + i)), path, display});
+        const std::string n = std::to_string(i + 1);
+        t.push_back({KeyControl(static_cast<Key>(static_cast<int>(Key::F1) + i)), "f" + n, "F" + n});
     }
     key(Key::Space, "space", "Space");
     key(Key::Enter, "enter", "Enter");

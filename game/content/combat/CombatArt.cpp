@@ -24,10 +24,6 @@ std::vector<Vec2> Move(std::vector<Vec2> pts, Vec2 d) {
     for (auto& p : pts) p += d;
     return pts;
 }
-std::vector<Vec2> ScaleBy(std::vector<Vec2> pts, Vec2 s) {
-    for (auto& p : pts) p = {p.x * s.x, p.y * s.y};
-    return pts;
-}
 std::vector<Vec2> Rotated(std::vector<Vec2> pts, float deg) {
     const float c = std::cos(deg * kDeg2Rad), s = std::sin(deg * kDeg2Rad);
     for (auto& p : pts) p = {p.x * c - p.y * s, p.x * s + p.y * c};

@@ -59,7 +59,7 @@ void Hurry() {
     TranslationManager& tm = TranslationManager::Instance();
     PopUpProps p;
     p.titleTxt = "00:12:34";
-    p.confirmBtnTxt = "35";
+    p.confirmBtnTxt = std::string("35"); // not the bare literal: GCC 12 misreads it as uninitialised
     p.tokensText = tm.GetText("mainmenu_shop_tokens", "");
     p.declineBtnTxt = "- 02m 30s";
     p.adsTxt = tm.GetText("level_revive_watchad");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,7 @@ struct FocusProbe : engine::Component {
 };
 
 TEST(AppInfo, VersionIsTheProjectVersion) {
-    EXPECT_TRUE(std::regex_match(std::string(App::Version()), std::regex(R"(\d+\.\d+\.\d+)")))
-        << App::Version();
+    EXPECT_EQ(App::Version(), PROJECT_VERSION);
     EXPECT_EQ(App::ProductName(), "Skyrend");
     EXPECT_EQ(App::Platform(), "Linux");
 }

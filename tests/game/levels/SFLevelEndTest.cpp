@@ -146,7 +146,9 @@ TEST_F(LevelEndTest, ReviveOfferShowsOptionsByAdFreeStateReviveCountAndTokens) {
         EXPECT_EQ(On(level->TokensButtonGo), c.tokensBtn);
         EXPECT_EQ(On(level->FreeReviveButtonGo), c.free);
         EXPECT_FALSE(On(level->SteamTokensButtonGo));
-        if (c.offerOpen) EXPECT_EQ(level->TokensButtonGo->GetComponent<ui::Button>()->Interactable(), c.tokensUsable);
+        if (c.offerOpen) {
+            EXPECT_EQ(level->TokensButtonGo->GetComponent<ui::Button>()->Interactable(), c.tokensUsable);
+        }
         EXPECT_EQ(level->ReviveOfferOpen(), c.offerOpen);
         EXPECT_EQ(On(level->reviveScreen), c.offerOpen);
         // short of tokens on the second death goes straight to the payout of a lost run

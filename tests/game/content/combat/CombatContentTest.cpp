@@ -87,8 +87,9 @@ TEST_F(ContentTest, EveryEnemyTemplateCanBeHitAndAttacks) {
         auto* shooter = t->GetComponent<SFEnemy2>();
         auto* diver = t->GetComponent<SFEnemy1>();
         ASSERT_TRUE(shooter || diver) << name;
-        if (shooter && shooter->ShootDelayMin != -1)
+        if (shooter && shooter->ShootDelayMin != -1) {
             EXPECT_TRUE(!shooter->BulletSpawners.empty() || shooter->ThrowableParent.Get()) << name;
+        }
     }
     EXPECT_TRUE(LevelTemplates::Has("Player"));
 }
