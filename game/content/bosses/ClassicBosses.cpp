@@ -217,18 +217,14 @@ Actor* BuildWarden(World& w) {
     nova.Event(3.15f, "EndAttack");
     ClipBuilder escort("CallEscort", 3.0f);
     escort.Event(0, "GoToMidHor");
-    escort.Curve("Body/Bay", "Transform.localPosition",
-                 {{0, Vec3{-5.4f, -1.4f, 0}},
-                  {1.3f, Vec3{-5.4f, -1.4f, 0}},
-                  {1.35f, Vec3{5.4f, -1.4f, 0}},
-                  {2.95f, Vec3{5.4f, -1.4f, 0}},
-                  {3.0f, Vec3{-5.4f, -1.4f, 0}}});
-    escort.Curve("Body/EscortStation", "Transform.localPosition",
-                 {{0, Vec3{-4.6f, -6.0f, 0}},
-                  {1.3f, Vec3{-4.6f, -6.0f, 0}},
-                  {1.35f, Vec3{4.6f, -6.0f, 0}},
-                  {2.95f, Vec3{4.6f, -6.0f, 0}},
-                  {3.0f, Vec3{-4.6f, -6.0f, 0}}});
+    // between the launches the point swaps to the other wing, and is back for the next call
+    const auto wingToWing = [&escort](const std::string& path, Vec3 left) {
+        const Vec3 right{-left.x, left.y, left.z};
+        escort.Curve(path, "Transform.localPosition",
+                     {{0, left}, {1.3f, left}, {1.35f, right}, {2.95f, right}, {3.0f, left}});
+    };
+    wingToWing("Body/Bay", {-5.4f, -1.4f, 0});
+    wingToWing("Body/EscortStation", {-4.6f, -6.0f, 0});
     escort.Curve("Body/Bay/Charge", "Glow.intensity",
                  {{0, 0.0f}, {0.85f, 4.0f}, {1.0f, 0.0f}, {1.35f, 0.0f}, {2.05f, 4.0f}, {2.2f, 0.0f}});
     escort.Event(0.1f, "PlayRandomSound");
