@@ -423,9 +423,9 @@ ember = [
     ])),
     dict(id=22, note="Bombardment: mortar carriers behind a turret line shell the lower field, so the ship must "
                      "keep moving while it breaks the line.", waves=first(A3, [
-        W(wall([M, mk(T, 2), M], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
+        W(wall([M, T, M], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
         W(sided("loop", mk(D, 2), row(8, 34, -9, 9), speed=0.65, step=0.2, exit=ED), pu=(1, 2)),
-        W(dive(mk(M, 2), row(3, 40, -7, 7), speed=0.35, step=0.4, exit=PATROL),
+        W(dive(mk(M, 2), row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           sided("pincer", mk(S, 2), row(4, 30, -8, 8), speed=0.55, step=0.3, offset=1.0, exit=ES)),
         W(rocks(24, 0.4, 12), sided("flank", mk(R, 2), row(4, 32, -8, 8), speed=0.55, step=0.3, exit=ED)),
         W(sided("spiral", [mk(S, 2), mk(D, 2)], row(8, 34, -9, 9), speed=0.9, step=0.2, exit=ED), pu=(1, 2)),
