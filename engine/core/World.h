@@ -472,11 +472,10 @@ T* World::FindService() const {
     return nullptr;
 }
 
-template <class T, class... P>
-    requires std::is_base_of_v<Component, T>
-T* World::Instantiate(const T& original, P&&... placement) {
-    // the component's own actor is copied, with its children
-    Actor* copy = Instantiate(original.GetActor(), std::forward<P>(placement)...);
+namespace detail {
+// The component of `copy` in the place `original` has on its own actor.
+template <class T>
+T* MatchingComponent(const T& original, const Actor* copy) {
     if (!copy) return nullptr;
     const auto& src = original.GetActor().Components();
     const auto& dst = copy->Components();
@@ -484,17 +483,19 @@ T* World::Instantiate(const T& original, P&&... placement) {
         if (src[i] == &original) return static_cast<T*>(dst[i]);
     return nullptr;
 }
+} // namespace detail
+
+template <class T, class... P>
+    requires std::is_base_of_v<Component, T>
+T* World::Instantiate(const T& original, P&&... placement) {
+    // the component's own actor is copied, with its children
+    return detail::MatchingComponent(original, Instantiate(original.GetActor(), std::forward<P>(placement)...));
+}
 
 template <class T>
     requires std::is_base_of_v<Component, T>
 T* World::Spawn(const T& original, Vec3 position, Quat rotation, Transform* parent) {
-    Actor* copy = Spawn(original.GetActor(), position, rotation, parent);
-    if (!copy) return nullptr;
-    const auto& src = original.GetActor().Components();
-    const auto& dst = copy->Components();
-    for (std::size_t i = 0; i < src.size() && i < dst.size(); ++i)
-        if (src[i] == &original) return static_cast<T*>(dst[i]);
-    return nullptr;
+    return detail::MatchingComponent(original, Spawn(original.GetActor(), position, rotation, parent));
 }
 
 template <class T>

@@ -9,13 +9,19 @@
 
 namespace engine {
 
-bool ShapeRenderer::SetSprite(std::string_view name) {
+namespace detail {
+bool SetSpriteByName(ShapeRef& shape, std::string_view name, const Actor& owner) {
     if (ShapeRef s = SpriteLibrary::Find(name)) {
         shape = std::move(s);
         return true;
     }
-    log::Warn("no sprite named '", name, "'; '", GetActor().Name(), "' keeps its sprite");
+    log::Warn("no sprite named '", name, "'; '", owner.Name(), "' keeps its sprite");
     return false;
+}
+} // namespace detail
+
+bool ShapeRenderer::SetSprite(std::string_view name) {
+    return detail::SetSpriteByName(shape, name, GetActor());
 }
 
 void ShapeRenderer::Draw(RenderContext& ctx) {

@@ -51,6 +51,11 @@ void EmitShape(DrawList& list, const Shape& shape, const ToRender& toRender, con
     list.SetBlend(base);
 }
 
+namespace detail {
+// A sprite of the library by name into `shape`; a missing one logs and leaves `shape` as it is.
+bool SetSpriteByName(ShapeRef& shape, std::string_view name, const Actor& owner);
+} // namespace detail
+
 class ShapeRenderer final : public RendererKind<ShapeRenderer> {
 public:
     ShapeRef shape;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Drawables.h"
 
@@ -46,12 +45,7 @@ bool NeedsShape(const Renderer& r) {
 } // namespace
 
 bool SpriteRenderer::SetSprite(std::string_view name) {
-    if (ShapeRef s = SpriteLibrary::Find(name)) {
-        shape = std::move(s);
-        return true;
-    }
-    log::Warn("no sprite named '", name, "'; '", GetActor().Name(), "' keeps its sprite");
-    return false;
+    return detail::SetSpriteByName(shape, name, GetActor());
 }
 
 void SpriteRenderer::Draw(RenderContext& ctx) {
