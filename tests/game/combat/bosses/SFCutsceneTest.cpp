@@ -1,7 +1,10 @@
 #include "game/levels/cutscene/SFCutscene.h"
 #include "BossFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphics.h"
 #include "game/combat/enemies/SFEnemyHP.h"
+#include "game/levels/SFLevel.h"
 #include "game/levels/presentation/SFCamera.h"
 #include "game/levels/presentation/SFMusicSystem.h"
 #include "game/levels/presentation/SFSceneHelpers.h"
@@ -107,6 +110,32 @@ TEST_F(Intro, ShowsTheShipWhilePlayIsOffThenBringsEveryBossToLife) {
     }
     EXPECT_TRUE(mod->Active);
     EXPECT_EQ(mod->_phase, 1); // activated once, not once more as "every phased boss"
+}
+
+// The score bar would sit over the intro's own shot: hidden and untouchable until play, then faded back.
+TEST_F(Intro, HidesTheLevelInterfaceUntilPlayThenFadesItBackIn) {
+    ui::Canvas* hud = ui::CreateCanvas(world, "HUD", nullptr);
+    auto* score = ui::CreateElement(world, "Score", &hud->GetActor())->AddComponent<ui::Text>();
+    Actor* levelA = world.CreateActor("Level");
+    levelA->SetActive(false);
+    levelA->AddComponent<SFLevel>()->ScoreText = score;
+    SFCutscene* cs = StartIntro();
+    Step();
+    auto* group = hud->GetActor().GetComponent<ui::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->alpha, 0);
+    EXPECT_FALSE(group->blocksRaycasts);
+    Run(2);
+    EXPECT_EQ(group->alpha, 0);
+    cs->ActivateObjects();
+    Run(0.3);
+    EXPECT_GT(group->alpha, 0.2f);
+    EXPECT_LT(group->alpha, 0.8f);
+    EXPECT_FALSE(group->blocksRaycasts);
+    Run(0.5);
+    EXPECT_EQ(group->alpha, 1);
+    EXPECT_TRUE(group->blocksRaycasts);
+    EXPECT_EQ(hud->GetActor().GetComponent<SFHudFadeIn>(), nullptr);
 }
 
 } // namespace
