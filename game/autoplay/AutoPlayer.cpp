@@ -111,12 +111,12 @@ Vec2 AutoPlayer::Wanted(World& world, Vec2 ship) {
     if (pickup) return Center(*pickup);
     // then the enemy most nearly above the ship
     found_.clear();
-    physics.OverlapCircleAll({0, 22}, 40, Mask(combat::kEnemyLayer), found_);
+    physics.OverlapCircleAll({0, 26}, 44, Mask(combat::kEnemyLayer), found_);
     const Collider2D* prey = nullptr;
     float preyScore = 1e30f;
     for (const Collider2D* c : found_) {
         const Vec2 p = Center(*c);
-        if (p.y < ship.y + 1.5f || p.y > SFPlayer::kMaxY - 2 || std::fabs(p.x) > SFPlayer::kMaxX) continue;
+        if (p.y < ship.y + 1.5f || p.y > SFPlayer::kMaxY + 8 || std::fabs(p.x) > SFPlayer::kMaxX + 1) continue;
         const float score = std::fabs(p.x - ship.x) + 0.1f * (p.y - ship.y);
         if (score < preyScore) {
             preyScore = score;
