@@ -2,6 +2,7 @@
 # The automatic player and replays, as the command line offers them.
 #   autoplay_test.sh BIN win "LEVEL OPTIONS"   the automatic player wins that level on difficulty 0
 #   autoplay_test.sh BIN replay                 a recorded run plays back to the same report and digest
+#   autoplay_test.sh BIN committed NAME         tests/app/replays/NAME.replay still gives its committed report
 set -u
 bin="$1"
 mode="$2"
@@ -68,6 +69,17 @@ SCRIPT
   echo "not a replay" >"$data/junk.replay"
   "$bin" --headless --replay "$data/junk.replay" --data-dir "$data" >/dev/null 2>&1; rc=$?
   [ $rc -eq 1 ] || fail "a file that is no replay exited $rc"
+  ;;
+committed)
+  dir="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/replays"
+  name="$3"
+  "$bin" --headless --replay "$dir/$name.replay" --data-dir "$data" --log-level error --digest \
+    --report "$data/report.json" >"$data/digest" || fail "replay $name exited $?"
+  if ! diff -u "$dir/$name.report.json" "$data/report.json" || ! diff "$dir/$name.digest" "$data/digest"; then
+    fail "the replay $name no longer plays as recorded (the report or digest above differs). If the game's rules or
+      levels changed on purpose, record the replays again with scripts/record-replays, check the new reports with
+      git diff tests/app/replays, and commit them with the change."
+  fi
   ;;
 *) fail "unknown mode $mode" ;;
 esac
