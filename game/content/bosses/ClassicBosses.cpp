@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -114,6 +115,31 @@ Clip Death(const std::vector<std::pair<std::string, float>>& breakOff, int blast
     return c.Build();
 }
 
+// The escort call: a bay on the left wing glows and launches an enemy of `kind` to a station below the
+// wing, then bay and station swap to the right wing for the second launch. `bay` and `station` are the
+// left-wing points in body space.
+Clip EscortCall(Classic& b, const char* kind, Vec3 bay, Vec3 station, Color glow) {
+    Actor* bayA = ChargePoint(b, b.body, "Bay", bay, glow, 2.4f);
+    Actor* stationA = Point(b.w, b.body, "EscortStation", station);
+    if (Actor* tpl = LevelTemplates::Get(b.w, kind)) b.boss->EnemyToSpawn = tpl->GetComponent<SFEnemyIntro>();
+    b.boss->EnemySpawner = &bayA->GetTransform();
+    b.boss->EnemyMoveTarget = &stationA->GetTransform();
+    ClipBuilder c("CallEscort", 3.0f);
+    c.Event(0, "GoToMidHor");
+    // between the launches the point swaps to the other wing, and is back for the next call
+    for (const auto& [path, left] : {std::pair{"Body/Bay", bay}, std::pair{"Body/EscortStation", station}}) {
+        const Vec3 right{-left.x, left.y, left.z};
+        c.Curve(path, "Transform.localPosition",
+                {{0, left}, {1.3f, left}, {1.35f, right}, {2.95f, right}, {3.0f, left}});
+    }
+    c.Curve("Body/Bay/Charge", "Glow.intensity",
+            {{0, 0.0f}, {0.85f, 4.0f}, {1.0f, 0.0f}, {1.35f, 0.0f}, {2.05f, 4.0f}, {2.2f, 0.0f}});
+    c.Event(0.1f, "PlayRandomSound");
+    c.Event(1.0f, "SpawnEnemy").Event(2.2f, "SpawnEnemy");
+    c.Event(2.95f, "EndAttack");
+    return c.Build();
+}
+
 std::vector<Vec2> Mirror(std::vector<Vec2> v) {
     for (auto& p : v)
         p.x = -p.x;
@@ -169,14 +195,6 @@ Actor* BuildWarden(World& w) {
     };
     b.boss->RandomBullet = b.shots.bigOrb;
     b.boss->RandomSpread = 30;
-    // the wing bays launch darts that take up station beside the boss; the bay and its target slide from
-    // one wing to the other between launches
-    Actor* bay = ChargePoint(b, body, "Bay", {-5.4f, -1.4f, 0}, Color::Rgb(0x7CFFB0), 2.4f);
-    Actor* station = Point(w, body, "EscortStation", {-4.6f, -6.0f, 0});
-    if (Actor* dart = LevelTemplates::Get(w, "Enemy/Dart"))
-        b.boss->EnemyToSpawn = dart->GetComponent<SFEnemyIntro>();
-    b.boss->EnemySpawner = &bay->GetTransform();
-    b.boss->EnemyMoveTarget = &station->GetTransform();
     auto* smoke = body->AddComponent<ParticleSystem>();
     smoke->playOnAwake = false;
     smoke->rateOverTime = 40;
@@ -215,23 +233,9 @@ Actor* BuildWarden(World& w) {
     for (int i = 0; i < 6; ++i)
         nova.Event(1.3f + 0.2f * float(i), "SpawnRandomBullet");
     nova.Event(3.15f, "EndAttack");
-    ClipBuilder escort("CallEscort", 3.0f);
-    escort.Event(0, "GoToMidHor");
-    // between the launches the point swaps to the other wing, and is back for the next call
-    const auto wingToWing = [&escort](const std::string& path, Vec3 left) {
-        const Vec3 right{-left.x, left.y, left.z};
-        escort.Curve(path, "Transform.localPosition",
-                     {{0, left}, {1.3f, left}, {1.35f, right}, {2.95f, right}, {3.0f, left}});
-    };
-    wingToWing("Body/Bay", {-5.4f, -1.4f, 0});
-    wingToWing("Body/EscortStation", {-4.6f, -6.0f, 0});
-    escort.Curve("Body/Bay/Charge", "Glow.intensity",
-                 {{0, 0.0f}, {0.85f, 4.0f}, {1.0f, 0.0f}, {1.35f, 0.0f}, {2.05f, 4.0f}, {2.2f, 0.0f}});
-    escort.Event(0.1f, "PlayRandomSound");
-    escort.Event(1.0f, "SpawnEnemy").Event(2.2f, "SpawnEnemy");
-    escort.Event(2.95f, "EndAttack");
+    Clip escort = EscortCall(b, "Enemy/Dart", {-5.4f, -1.4f, 0}, {-4.6f, -6.0f, 0}, Color::Rgb(0x7CFFB0));
     b.root->AddComponent<BossShow>()->BreakingParts = {wingL, wingR};
-    Finish(b, 1100, {fan.Build(), bolts.Build(), nova.Build(), escort.Build()},
+    Finish(b, 1100, {fan.Build(), bolts.Build(), nova.Build(), escort},
            Death({{"Body/WingL", 1.3f}, {"Body/WingR", 2.1f}}, 6, 5, 3.4f), 16);
     return b.root;
 }
@@ -337,7 +341,7 @@ Actor* BuildHarrier(World& w) {
 // rings.
 Actor* BuildBastion(World& w) {
     const art::Palette p = art::Ember();
-    Classic b = Begin(w, kBastion, p, 3, 3.5f);
+    Classic b = Begin(w, kBastion, p, 4, 3.5f);
     b.boss->AttackDelayMin = 2.4f;
     b.boss->AttackDelayMax = 3.6f;
     Actor* body = b.body;
@@ -467,8 +471,9 @@ Actor* BuildBastion(World& w) {
     for (int i = 0; i < 5; ++i)
         ring.Event(1.6f + 0.25f * float(i), "SpawnRandomBullet");
     ring.Event(3.35f, "EndAttack");
+    Clip escort = EscortCall(b, "Enemy/Hornet", {-6.4f, -1.2f, 0}, {-5.0f, -6.5f, 0}, Color::Rgb(0xFFD060));
     b.root->AddComponent<BossShow>()->BreakingParts = {armourL, guns[3], armourR, guns[0]};
-    Finish(b, 1800, {shells.Build(), broadside.Build(), ring.Build()},
+    Finish(b, 1800, {shells.Build(), broadside.Build(), ring.Build(), escort},
            Death({{"Body/ArmourL", 0.9f},
                   {"Body/GunOuterR", 1.5f},
                   {"Body/ArmourR", 2.1f},

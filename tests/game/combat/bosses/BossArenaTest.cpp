@@ -65,9 +65,10 @@ TEST_P(Arena, PlaysFromTheCutsceneToTheBossDeath) {
     EXPECT_LT(frames, 60 * 240) << name << " did not die under steady fire";
 }
 
-// The escort call: a bay glows, then darts come out on one wing and then the other.
-TEST_F(Arena, WardenCallsAnEscortFromBothWingsAfterTheBayGlows) {
-    ASSERT_TRUE(world.LoadSceneNow("BossSiegeWarden"));
+// The escort call: a bay glows, then escorts come out on one wing and then the other.
+using Escort = Arena;
+TEST_P(Escort, CallsAnEscortFromBothWingsAfterTheBayGlows) {
+    ASSERT_TRUE(world.LoadSceneNow(std::string("BossSiege") + GetParam()));
     world.Step(1.0 / 60);
     SFBoss* boss = world.FindFirst<SFBoss>(true);
     ASSERT_NE(boss, nullptr);
@@ -79,24 +80,26 @@ TEST_F(Arena, WardenCallsAnEscortFromBothWingsAfterTheBayGlows) {
     ASSERT_NE(boss->EnemyToSpawn.Get(), nullptr);
     const std::string kind = boss->EnemyToSpawn->GetActor().Name();
     bool glowedFirst = false;
-    std::vector<float> sides; // each new dart's side of the boss when it shows
+    std::vector<float> sides; // each new escort's side of the boss when it shows
     std::vector<SFEnemyIntro*> last;
     for (int f = 0; f < 60 * 30 && sides.size() < 2; ++f) {
         world.Step(1.0 / 60);
         if (sides.empty() && charge->intensity > 1) glowedFirst = true;
-        std::vector<SFEnemyIntro*> darts;
+        std::vector<SFEnemyIntro*> escorts;
         for (SFEnemyIntro* e : world.FindAll<SFEnemyIntro>())
-            if (e->GetActor().Name() == kind) darts.push_back(e);
-        for (SFEnemyIntro* e : darts)
+            if (e->GetActor().Name() == kind) escorts.push_back(e);
+        for (SFEnemyIntro* e : escorts)
             if (std::find(last.begin(), last.end(), e) == last.end())
                 sides.push_back(e->GetTransform().Position().x - boss->GetTransform().Position().x);
-        last = darts;
+        last = escorts;
     }
     ASSERT_EQ(sides.size(), 2u) << "the escort never came";
-    EXPECT_TRUE(glowedFirst) << "darts came without the bay's warning";
+    EXPECT_TRUE(glowedFirst) << "escorts came without the bay's warning";
     EXPECT_LT(sides[0], -2.0f);
     EXPECT_GT(sides[1], 2.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bosses, Escort, ::testing::Values("Warden", "Bastion"));
 
 INSTANTIATE_TEST_SUITE_P(Bosses, Arena,
                          ::testing::Values("Warden", "Harrier", "Bastion", "Hive", "Drillship", "Brood"));
