@@ -16,7 +16,7 @@ namespace L = popup_layout;
 struct Consent : Xvfb {
     std::string Screenshot(const char* name) {
         const fs::path shot = dir / name;
-        const int rc = Run(Binary() + " --frames 60 --data-dir " + (dir / "data").string() +
+        const int rc = Run(Binary() + FixedSteps(60) + " --data-dir " + (dir / "data").string() +
                            " --screenshot " + shot.string() + " > " + (dir / name).string() + ".log 2>&1\n");
         EXPECT_EQ(rc, 0) << ReadAll(dir / "out.log");
         return shot.string();

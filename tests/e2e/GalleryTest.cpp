@@ -158,8 +158,8 @@ TEST_F(HeadlessGallery, TheWholeScreenIsAHandfulOfGeometryCalls) {
 
 TEST_F(Xvfb, WindowScreenshotShowsTheWidgets) {
     const fs::path shot = dir / "gallery.png";
-    const int rc = Run(Binary() + " --scene Gallery --no-consent --frames 45 --data-dir " + (dir / "data").string() +
-                       " --screenshot " + shot.string() + "\n");
+    const int rc = Run(Binary() + " --scene Gallery --no-consent" + FixedSteps(45) + " --data-dir " +
+                       (dir / "data").string() + " --screenshot " + shot.string() + "\n");
     ASSERT_EQ(rc, 0) << ReadAll(dir / "out.log");
     Png png;
     ASSERT_TRUE(ReadPng(shot, png)) << ReadAll(dir / "out.log");

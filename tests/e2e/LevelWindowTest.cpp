@@ -8,8 +8,8 @@ namespace {
 
 TEST_F(Xvfb, LevelWindowShowsTheFieldAndTheInterface) {
     const fs::path shot = dir / "level.png";
-    const int rc = Run(Binary() + " --level 1 --no-consent --frames 90 --data-dir " + (dir / "data").string() +
-                       " --screenshot " + shot.string() + "\n");
+    const int rc = Run(Binary() + " --level 1 --no-consent" + FixedSteps(90) + " --data-dir " +
+                       (dir / "data").string() + " --screenshot " + shot.string() + "\n");
     ASSERT_EQ(rc, 0) << ReadAll(dir / "out.log");
     Png png;
     ASSERT_TRUE(ReadPng(shot, png)) << ReadAll(dir / "out.log");

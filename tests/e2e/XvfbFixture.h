@@ -73,6 +73,14 @@ struct Xvfb : ::testing::Test {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
+    // An input script stepping each of `frames` frames by 1/60 s whatever the machine's pace, so a window run
+    // ends at the same moment of the game on a fast machine and on a loaded one.
+    std::string FixedSteps(int frames) {
+        const fs::path file = dir / "steps.txt";
+        std::ofstream out(file);
+        for (int i = 0; i < frames; ++i) out << i << " dt 0.0166666667\n";
+        return " --frames " + std::to_string(frames) + " --input " + file.string();
+    }
     int Run(const std::string& script) {
         const fs::path file = dir / "run.sh";
         // the display stack (D-Bus, the GL driver) keeps allocations to the end of the process; leak checks
