@@ -137,8 +137,8 @@ def main():
     factor = smooth_fit([t / (c * 1.1 * 0.75) for t, c in zip(target, credits)])
     lists = {
         "CreditMultiplierList": {"Numbers": [round(f, 1) for f in factor]},
-        "HPMultiplierList": {"Numbers": [round(1.0 * 1.042 ** i, 2) for i in range(n)]},
-        "AttacksMultiplierList": {"Numbers": [round(1.0 * 1.028 ** i, 2) for i in range(n)]},
+        "HPMultiplierList": {"Numbers": [round(1.0 * 1.032 ** i, 2) for i in range(n)]},
+        "AttacksMultiplierList": {"Numbers": [round(1.0 * 1.022 ** i, 2) for i in range(n)]},
         "PowerUpAmountList": {"Numbers": [4 + round(10 * i / (n - 1)) for i in range(n)]},
         "CompletionTimeEasyList": {"Numbers": [int(5 * round((t * 1.25 + 10) / 5)) for t in times]},
         "CompletionTimeHardList": {"Numbers": [int(5 * round((t * 0.85) / 5)) for t in times]},

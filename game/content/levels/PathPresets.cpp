@@ -95,9 +95,9 @@ std::vector<PathSpec> Presets() {
     // side to side in the slot until destroyed
     out.push_back({"Path/Patrol", {{0, 0, 0}, {3.5f, 0, 0}, {0, 0, 0}, {-3.5f, 0, 0}, {0, 0, 0}},
                    {{1.5f, 0, 0}, {0, -0.8f, 0}, {-1.5f, 0, 0}, {0, 0.8f, 0}, {1.5f, 0, 0}}, true, 0.5f, 0, 0});
-    // a slow circle around the slot until destroyed
-    out.push_back({"Path/Orbit", {{0, 0, 0}, {2.5f, 2.5f, 0}, {0, 5, 0}, {-2.5f, 2.5f, 0}, {0, 0, 0}},
-                   {{1.4f, 0, 0}, {0, 1.4f, 0}, {-1.4f, 0, 0}, {0, -1.4f, 0}, {1.4f, 0, 0}}, true, 0.6f, 0, 0});
+    // a slow circle below the slot until destroyed (below: slots high on the field stay in reach)
+    out.push_back({"Path/Orbit", {{0, 0, 0}, {2.5f, -2.5f, 0}, {0, -5, 0}, {-2.5f, -2.5f, 0}, {0, 0, 0}},
+                   {{1.4f, 0, 0}, {0, -1.4f, 0}, {-1.4f, 0, 0}, {0, 1.4f, 0}, {1.4f, 0, 0}}, true, 0.6f, 0, 0});
     return out;
 }
 
