@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/TimesReporter.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/VoiceMixer.h"
 #include "engine/platform/Resources.h"
@@ -83,23 +84,11 @@ BENCHMARK(BM_Mix)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSum)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SynthTheme)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class Keep : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds; // per iteration
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Keep k;
+    benchsupport::TimesReporter k;
     benchmark::RunSpecifiedBenchmarks(&k);
     std::printf("\n%-8s %16s %16s %8s %14s\n", "voices", "mix ns/voice", "plain ns/voice", "ratio",
                 "core @48kHz");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TimesReporter.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
@@ -236,34 +237,20 @@ void BM_FlatArrayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FlatArrayFrame)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double c = times_["BM_ComponentFrame"], f = times_["BM_FlatArrayFrame"];
-        if (c > 0 && f > 0) {
-            std::printf("stress frame (%d enemies, %d enemy bullets, %d player bullets, %d pickups, %d explosions): "
-                        "components %.1f us, flat arrays %.1f us\n",
-                        kEnemies, kEnemyShots, kPlayerShots, kPickups, kExplosions, c, f);
-            std::printf("ratio components/flat arrays = %.2f (goal <= 3)\n", c / f);
-        }
-        std::printf("allocations per steady frame = %.2f (goal 0)\n", g_allocsPerFrame);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double c = reporter.times["BM_ComponentFrame"], f = reporter.times["BM_FlatArrayFrame"];
+    if (c > 0 && f > 0) {
+        std::printf("stress frame (%d enemies, %d enemy bullets, %d player bullets, %d pickups, %d explosions): "
+                    "components %.1f us, flat arrays %.1f us\n",
+                    kEnemies, kEnemyShots, kPlayerShots, kPickups, kExplosions, c, f);
+        std::printf("ratio components/flat arrays = %.2f (goal <= 3)\n", c / f);
+    }
+    std::printf("allocations per steady frame = %.2f (goal 0)\n", g_allocsPerFrame);
     benchmark::Shutdown();
     delete g_field;
     return 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TimesReporter.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -147,29 +148,19 @@ BENCHMARK(BM_PlainUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineDestroy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainDestroy)->Unit(benchmark::kMicrosecond);
 
-// Collects per-run times so the ratios can be printed after the normal table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                nsPerActor[r.benchmark_name()] = r.GetAdjustedRealTime() * 1000.0 / kActors; // µs → ns
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nsPerActor;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::map<std::string, double> nsPerActor;
+    for (const auto& [name, us] : reporter.times) nsPerActor[name] = us * 1000.0 / kActors;
     std::printf("\n%-10s %14s %14s %8s\n", "per actor", "engine ns", "plain ns", "ratio");
     for (const char* what : {"Copy", "Update", "Destroy"}) {
-        auto e = reporter.nsPerActor.find(std::string("BM_Engine") + what);
-        auto p = reporter.nsPerActor.find(std::string("BM_Plain") + what);
-        if (e == reporter.nsPerActor.end() || p == reporter.nsPerActor.end()) continue;
+        auto e = nsPerActor.find(std::string("BM_Engine") + what);
+        auto p = nsPerActor.find(std::string("BM_Plain") + what);
+        if (e == nsPerActor.end() || p == nsPerActor.end()) continue;
         std::printf("%-10s %14.2f %14.2f %7.1fx\n", what, e->second, p->second, e->second / p->second);
     }
     benchmark::Shutdown();

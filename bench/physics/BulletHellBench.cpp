@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TimesReporter.h"
 #include "engine/physics/CollisionScene2D.h"
 
 using namespace engine;
@@ -430,22 +431,12 @@ bool SameAnswers() {
     return true;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (!SameAnswers()) return 1;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto grid = reporter.times.find("BM_GridStep"), tree = reporter.times.find("BM_Box2DTreeStep");
     if (grid != reporter.times.end() && tree != reporter.times.end() && tree->second > 0)

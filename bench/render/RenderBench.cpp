@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TimesReporter.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawables.h"
@@ -111,39 +112,24 @@ void BM_PlainTransform(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainTransform)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double a = times_["BM_BuildFrame"], b = times_["BM_PlainTransform"];
-        const double s = times_["BM_BuildFrameSprites"], batch = times_["BM_BuildFrameSpriteBatch"];
-        if (a > 0 && b > 0)
-            std::printf("frame of %d shots: %.1f us, plain transform %.1f us, ratio %.2f\n", kShots, a, b,
-                        a / b);
-        if (a > 0 && s > 0)
-            std::printf("frame of %d shots as sprites: %.1f us (goal <= 300), tessellated %.1f us, "
-                        "ratio sprites/tessellated = %.3f\n",
-                        kShots, s, a, s / a);
-        if (a > 0 && batch > 0)
-            std::printf("frame of %d shots in one sprite batch: %.1f us, ratio batch/tessellated = %.3f\n",
-                        kShots, batch, batch / a);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& times = reporter.times;
+    const double a = times["BM_BuildFrame"], b = times["BM_PlainTransform"];
+    const double s = times["BM_BuildFrameSprites"], batch = times["BM_BuildFrameSpriteBatch"];
+    if (a > 0 && b > 0)
+        std::printf("frame of %d shots: %.1f us, plain transform %.1f us, ratio %.2f\n", kShots, a, b, a / b);
+    if (a > 0 && s > 0)
+        std::printf("frame of %d shots as sprites: %.1f us (goal <= 300), tessellated %.1f us, "
+                    "ratio sprites/tessellated = %.3f\n",
+                    kShots, s, a, s / a);
+    if (a > 0 && batch > 0)
+        std::printf("frame of %d shots in one sprite batch: %.1f us, ratio batch/tessellated = %.3f\n", kShots,
+                    batch, batch / a);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TimesReporter.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 
@@ -103,23 +104,13 @@ long AllocationsPerRound(bool pooled) {
     return counter.Stop();
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> ms;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.ms;
+    auto& t = reporter.times;
     const double inst = t["BM_InstantiateAmongCrowd"], spawn = t["BM_SpawnAmongCrowd"];
     const double instEmpty = t["BM_InstantiateOnEmptyScreen"], spawnEmpty = t["BM_SpawnOnEmptyScreen"];
     if (inst > 0 && spawn > 0 && instEmpty > 0 && spawnEmpty > 0) {

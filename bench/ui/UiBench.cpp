@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TimesReporter.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -197,38 +198,24 @@ void BM_ScoreWholeString(benchmark::State& state) {
 }
 BENCHMARK(BM_ScoreWholeString)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* name : {"BM_HudStill", "BM_HudScore", "BM_HudScroll"}) {
-            const double a = times_[name], b = times_[std::string(name) + "_FullLayout"];
-            if (a > 0 && b > 0)
-                std::printf("%-13s HUD + %d-row list: %.1f us/frame, laid out in full %.1f us/frame, ratio %.2f\n",
-                            name + 3, kRows, a, b, a / b);
-        }
-        const double g = times_["BM_ScoreGlyphAtlas"], w = times_["BM_ScoreWholeString"];
-        if (g > 0 && w > 0)
-            std::printf("64 px score changing every frame: glyph atlas %.2f us/frame, whole string rasterised "
-                        "%.2f us/frame, ratio %.3f\n",
-                        g, w, g / w);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto& times = reporter.times;
+    for (const char* name : {"BM_HudStill", "BM_HudScore", "BM_HudScroll"}) {
+        const double a = times[name], b = times[std::string(name) + "_FullLayout"];
+        if (a > 0 && b > 0)
+            std::printf("%-13s HUD + %d-row list: %.1f us/frame, laid out in full %.1f us/frame, ratio %.2f\n",
+                        name + 3, kRows, a, b, a / b);
+    }
+    const double g = times["BM_ScoreGlyphAtlas"], w = times["BM_ScoreWholeString"];
+    if (g > 0 && w > 0)
+        std::printf("64 px score changing every frame: glyph atlas %.2f us/frame, whole string rasterised "
+                    "%.2f us/frame, ratio %.3f\n",
+                    g, w, g / w);
     benchmark::Shutdown();
     return 0;
 }
