@@ -260,7 +260,9 @@ TEST_F(AudioSourceTest, ASilentClipPlaysItsLengthAsSilence) {
         Null().StartCapture();
         w.Step(0.3);
         EXPECT_EQ(s->IsPlaying(), play);
-        if (play) EXPECT_NEAR(s->Time(), 0.3, 0.03);
+        if (play) {
+            EXPECT_NEAR(s->Time(), 0.3, 0.03);
+        }
         w.Step(0.3);
         EXPECT_FALSE(s->IsPlaying());
         return Null().Captured();
