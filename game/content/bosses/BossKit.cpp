@@ -272,6 +272,22 @@ void WindUp(ClipBuilder& c, const std::string& glowPath, float start, float fire
     c.Event(start, "PlayRandomSound");
 }
 
+BossFrame NewBoss(World& w, const char* name) {
+    Actor* root = w.CreateTemplate(name);
+    root->SetTag("Boss");
+    root->SetLayer(combat::kEnemyLayer);
+    Actor* body = w.CreateActor("Body", &root->GetTransform());
+    body->GetTransform().SetLocalScale({kBossScale, kBossScale, 1});
+    return {root, body};
+}
+
+std::shared_ptr<const AnimationClip> Entrance(float enterFrom) {
+    return ClipBuilder("Enter", 3.5f)
+        .Curve("Body", "Transform.localPosition", {{0, Vec3{0, enterFrom, 0}}, {3.5f, Vec3{0, 0, 0}}},
+               Interp::Smooth)
+        .Build();
+}
+
 std::shared_ptr<const AnimationClip> Hover(const std::string& name, float amplitude, float period) {
     return ClipBuilder(name, period)
         .Loop()
@@ -300,6 +316,12 @@ void AddTell(World& w, SFBossWeapon* gun, Color c) {
     auto* tell = a->AddComponent<GunTell>();
     tell->Gun = gun;
     tell->Light = AddGlow(a, c, 1.6f, 0, kOrderBossFront + 2);
+}
+
+void Leash(Actor* root, Component* director, float halfRange) {
+    auto* leash = root->AddComponent<BossLeash>();
+    leash->HalfRange = halfRange;
+    leash->Director = director;
 }
 
 void BossLeash::Update() {

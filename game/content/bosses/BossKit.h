@@ -35,6 +35,13 @@ SFEnemyHP* Health(engine::Actor* a, float hp, bool explodeOnDeath, engine::Actor
 engine::Actor* Point(engine::World& w, engine::Actor* parent, const std::string& name, engine::Vec3 local,
                      float zAngle = 0);
 
+// A boss template's root on the enemy layer, and the scaled body its art and parts hang from.
+struct BossFrame {
+    engine::Actor* root;
+    engine::Actor* body;
+};
+BossFrame NewBoss(engine::World& w, const char* name);
+
 // Shared templates of one world (built once).
 struct Shots {
     engine::Actor* orb = nullptr;    // the common round shot
@@ -55,6 +62,8 @@ engine::Actor* Emitter(engine::World& w, const std::string& name, engine::Actor*
 using Keys = std::vector<engine::ClipBuilder::Key>;
 // The wind-up: the glow at `path` swells for `seconds`, then snaps off at `fireAt`.
 void WindUp(engine::ClipBuilder& c, const std::string& glowPath, float start, float fireAt, float peak = 3);
+// The entrance: the body glides down from `enterFrom` above its place.
+std::shared_ptr<const engine::AnimationClip> Entrance(float enterFrom);
 // A gentle hover of the whole boss while idle.
 std::shared_ptr<const engine::AnimationClip> Hover(const std::string& name, float amplitude, float period);
 
@@ -76,6 +85,9 @@ public:
 protected:
     void Update() override;
 };
+
+// Adds a leash holding `director`'s glide targets within `halfRange` of the centre.
+void Leash(engine::Actor* root, engine::Component* director, float halfRange);
 
 // The tell of a gun that fires on its own timer: its muzzle glows up in the moment before each volley.
 class GunTell final : public engine::Component {

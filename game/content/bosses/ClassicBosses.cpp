@@ -38,16 +38,10 @@ struct Classic {
 };
 
 Classic Begin(World& w, const char* name, const art::Palette& p, int attacks, float halfRange) {
-    Actor* root = w.CreateTemplate(name);
-    root->SetTag("Boss");
-    root->SetLayer(combat::kEnemyLayer);
-    Actor* body = w.CreateActor("Body", &root->GetTransform());
-    body->GetTransform().SetLocalScale({kBossScale, kBossScale, 1});
+    auto [root, body] = NewBoss(w, name);
     auto* boss = root->AddComponent<SFBoss>();
     boss->Attacks = attacks;
-    auto* leash = root->AddComponent<BossLeash>();
-    leash->HalfRange = halfRange;
-    leash->Director = boss;
+    Leash(root, boss, halfRange);
     boss->AttackDelayMin = 2.0f;
     boss->AttackDelayMax = 3.4f;
     auto* src = root->AddComponent<AudioSource>();
@@ -74,10 +68,7 @@ void Finish(Classic& b, float hp, const std::vector<Clip>& attacks, const Clip& 
     b.boss->Anim = anim;
     ControllerBuilder c(b.root->Name());
     c.Trigger("Activate").Trigger("Attack").Trigger("Die").Int("AttackId");
-    c.State("Enter", ClipBuilder("Enter", 3.5f)
-                         .Curve("Body", "Transform.localPosition",
-                                {{0, Vec3{0, enterFrom, 0}}, {3.5f, Vec3{0, 0, 0}}}, Interp::Smooth)
-                         .Build());
+    c.State("Enter", Entrance(enterFrom));
     c.State("Idle", Hover("Idle", 0.35f, 2.4f));
     for (std::size_t i = 0; i < attacks.size(); ++i)
         c.State("Attack" + std::to_string(i), attacks[i]);

@@ -30,16 +30,10 @@ struct Phased {
 };
 
 Phased Begin(World& w, const char* name, const art::Palette& p, float halfRange) {
-    Actor* root = w.CreateTemplate(name);
-    root->SetTag("Boss");
-    root->SetLayer(combat::kEnemyLayer);
-    Actor* body = w.CreateActor("Body", &root->GetTransform());
-    body->GetTransform().SetLocalScale({kBossScale, kBossScale, 1});
+    auto [root, body] = NewBoss(w, name);
     auto* boss = root->AddComponent<SFModularBoss>();
     auto* show = root->AddComponent<BossShow>();
-    auto* leash = root->AddComponent<BossLeash>();
-    leash->HalfRange = halfRange;
-    leash->Director = boss;
+    Leash(root, boss, halfRange);
     const Shots& shots = SharedShots(w, p);
     show->SmallBlast = shots.blastSmall;
     show->LargeBlast = shots.blastLarge;
@@ -102,10 +96,7 @@ void Animate(Phased& b, float enterFrom, const std::vector<Clip>& phases, const 
     c.Trigger("Die");
     for (std::size_t i = 1; i < phases.size(); ++i)
         c.Trigger("Phase" + std::to_string(i));
-    c.State("Enter", ClipBuilder("Enter", 3.5f)
-                         .Curve("Body", "Transform.localPosition",
-                                {{0, Vec3{0, enterFrom, 0}}, {3.5f, Vec3{0, 0, 0}}}, Interp::Smooth)
-                         .Build());
+    c.State("Enter", Entrance(enterFrom));
     for (std::size_t i = 0; i < phases.size(); ++i)
         c.State("Phase" + std::to_string(i), phases[i]);
     c.State("Death", death);
