@@ -2,30 +2,18 @@
 
 #include <cmath>
 
+#include "game/content/style/ShapeKit.h"
+
 namespace bosses::art {
 
 using namespace engine;
 
 namespace {
+using shapekit::Mix;
+using shapekit::Offset;
+using shapekit::Share;
+using shapekit::Soft;
 constexpr float kPi = 3.14159265f;
-ShapeRef Share(Shape s) {
-    return std::make_shared<const Shape>(std::move(s));
-}
-std::vector<Vec2> Offset(std::vector<Vec2> pts, Vec2 d) {
-    for (auto& p : pts)
-        p += d;
-    return pts;
-}
-ShapePart Soft(std::vector<Vec2> pts, Color core) {
-    ShapePart p = Shape::Part(std::move(pts), core);
-    p.Radial(core, core.WithAlpha(0));
-    for (std::size_t i = 0; i < p.contour; ++i)
-        p.colors[i] = core.WithAlpha(0);
-    return p;
-}
-Color Mix(Color a, Color b, float t) {
-    return Lerp(a, b, t);
-}
 } // namespace
 
 Palette Azure() {

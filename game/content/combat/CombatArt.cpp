@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "game/content/style/ShapeKit.h"
+
 namespace combat::art {
 
 using namespace engine;
@@ -15,11 +17,9 @@ Color C(std::uint32_t rgb, float a) {
 }
 
 namespace {
+using shapekit::MirrorX;
+using shapekit::Share;
 
-std::vector<Vec2> MirrorX(std::vector<Vec2> pts) {
-    for (auto& p : pts) p.x = -p.x;
-    return pts;
-}
 std::vector<Vec2> Move(std::vector<Vec2> pts, Vec2 d) {
     for (auto& p : pts) p += d;
     return pts;
@@ -28,9 +28,6 @@ std::vector<Vec2> Rotated(std::vector<Vec2> pts, float deg) {
     const float c = std::cos(deg * kDeg2Rad), s = std::sin(deg * kDeg2Rad);
     for (auto& p : pts) p = {p.x * c - p.y * s, p.x * s + p.y * c};
     return pts;
-}
-ShapeRef Share(Shape s) {
-    return std::make_shared<const Shape>(std::move(s));
 }
 Color Mix(std::uint32_t a, std::uint32_t b, float t, float alpha = 1) {
     const Color x = C(a), y = C(b);

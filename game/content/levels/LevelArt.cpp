@@ -4,25 +4,17 @@
 #include <map>
 #include <mutex>
 
+#include "game/content/style/ShapeKit.h"
+
 namespace levelart {
 
 using namespace engine;
 
 namespace {
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
-std::vector<Vec2> Offset(std::vector<Vec2> pts, Vec2 d) {
-    for (auto& p : pts) p += d;
-    return pts;
-}
-std::vector<Vec2> MirrorX(std::vector<Vec2> pts) {
-    for (auto& p : pts) p.x = -p.x;
-    return pts;
-}
-ShapeRef Share(Shape s) {
-    return std::make_shared<const Shape>(std::move(s));
-}
+using shapekit::C;
+using shapekit::MirrorX;
+using shapekit::Offset;
+using shapekit::Share;
 Color Darker(Color c, float f) {
     return {c.r * f, c.g * f, c.b * f, c.a};
 }

@@ -3,22 +3,16 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/content/style/ShapeKit.h"
+
 namespace popup_art {
 
 using namespace engine;
 
 namespace {
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
-ShapeRef Share(Shape s) {
-    return std::make_shared<const Shape>(std::move(s));
-}
-std::vector<Vec2> Offset(std::vector<Vec2> pts, Vec2 d) {
-    for (auto& p : pts)
-        p += d;
-    return pts;
-}
+using shapekit::C;
+using shapekit::Offset;
+using shapekit::Share;
 } // namespace
 
 ShapeRef Gem() {

@@ -2,11 +2,17 @@
 
 #include <cmath>
 
+#include "game/content/style/ShapeKit.h"
+
 namespace scenery::art {
 
 using namespace engine;
 
 namespace {
+using shapekit::Mix;
+using shapekit::Offset;
+using shapekit::Share;
+using shapekit::Soft;
 
 constexpr float kPi = 3.14159265f;
 
@@ -23,16 +29,6 @@ struct Hash {
     }
     float Range(float a, float b) { return a + (b - a) * Next(); }
 };
-
-ShapeRef Share(Shape s) {
-    return std::make_shared<const Shape>(std::move(s));
-}
-
-std::vector<Vec2> Offset(std::vector<Vec2> pts, Vec2 d) {
-    for (auto& p : pts)
-        p += d;
-    return pts;
-}
 
 std::vector<Vec2> Scaled(std::vector<Vec2> pts, Vec2 k) {
     for (auto& p : pts)
@@ -53,19 +49,6 @@ std::vector<Vec2> Blob(Hash& h, Vec2 radius, int n, float roughness) {
         pts.push_back({std::cos(a) * radius.x * k, std::sin(a) * radius.y * k});
     }
     return pts;
-}
-
-// A soft spot: full colour in the middle, fully transparent all round the edge.
-ShapePart Soft(std::vector<Vec2> pts, Color core) {
-    ShapePart p = Shape::Part(std::move(pts), core);
-    p.Radial(core, core.WithAlpha(0));
-    for (std::size_t i = 0; i < p.contour; ++i)
-        p.colors[i] = core.WithAlpha(0);
-    return p;
-}
-
-Color Mix(Color a, Color b, float t) {
-    return Lerp(a, b, t);
 }
 
 } // namespace
