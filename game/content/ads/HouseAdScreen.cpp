@@ -12,6 +12,7 @@
 #include "game/content/combat/CombatArt.h"
 #include "game/content/gallery/Art.h"
 #include "game/content/popups/PopUpArt.h"
+#include "game/content/style/ShapeKit.h"
 #include "game/content/style/UiKit.h"
 #include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationFontHandler.h"
@@ -33,13 +34,11 @@ constexpr const char* kHeading = ui_style::kHeadingFont;
 // above the pop-up layer: an advertisement covers everything
 constexpr int kSortingOrder = 1100;
 
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
-const Color kCyan = C(0x35E0FF);
-const Color kTitle = C(0xE8FBFF);
-const Color kBody = C(0xC9D6F2);
-const Color kMuted = C(0x8FA3CC);
+using shapekit::C;
+using ui_style::kCyan;
+using ui_style::kTitle;
+using ui_style::kBody;
+using ui_style::kMuted;
 const Color kGreen = C(0x7CFF9B);
 
 std::string Text(std::string_view key) {

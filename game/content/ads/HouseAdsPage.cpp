@@ -7,6 +7,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/content/gallery/Art.h"
 #include "game/content/popups/PopUpLayer.h"
+#include "game/content/style/ShapeKit.h"
 #include "game/content/style/UiKit.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/progression/SFTokensManager.h"
@@ -26,9 +27,7 @@ namespace {
 constexpr const char* kGalleryScene = "Gallery";
 constexpr const char* kQuestsScene = "Quests";
 
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
+using shapekit::C;
 
 Button* LinkButton(World& w, Actor* parent, const char* name, Vec2 at, Vec2 size, bool primary,
                    const char* key, int fontSize) {

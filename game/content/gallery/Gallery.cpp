@@ -19,6 +19,8 @@
 #include "game/content/gallery/GalleryDialogs.h"
 #include "game/content/gallery/GalleryLayout.h"
 #include "game/content/language/LanguagePicker.h"
+#include "game/content/style/ShapeKit.h"
+#include "game/content/style/UiKit.h"
 #include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationManager.h"
 #include "game/localisation/TranslationTextHandler.h"
@@ -35,12 +37,10 @@ namespace {
 
 constexpr const char* kBody = "Fonts/NotoSansDisplay-CondensedBlack";
 constexpr const char* kDisplay = "Fonts/EN/Audiowide-Regular";
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
-const Color kCyan = C(0x35E0FF);
-const Color kInk = C(0x04101F);
-const Color kMuted = C(0x8FA3CC);
+using shapekit::C;
+using ui_style::kCyan;
+using ui_style::kInk;
+using ui_style::kMuted;
 
 // ---------------------------------------------------------------- behaviour
 

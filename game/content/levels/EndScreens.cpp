@@ -12,6 +12,7 @@
 #include "game/content/levels/LevelHud.h"
 #include "game/content/popups/PopUpArt.h"
 #include "game/content/scenery/LevelRig.h"
+#include "game/content/style/ShapeKit.h"
 #include "game/levels/SFLevel.h"
 #include "game/localisation/TranslationTextHandler.h"
 
@@ -23,9 +24,7 @@ using levelcontent::ui::Builder;
 
 namespace {
 
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
+using shapekit::C;
 
 constexpr int kObjectives = 7;
 constexpr const char* kObjectiveKeys[kObjectives] = {

@@ -15,6 +15,7 @@
 #include "game/content/levels/LevelUi.h"
 #include "game/content/scenery/Backgrounds.h"
 #include "game/content/scenery/LevelRig.h"
+#include "game/content/style/ShapeKit.h"
 #include "game/levels/LevelFiles.h"
 #include "game/levels/LevelTemplates.h"
 #include "game/combat/enemies/SFEnemyIntro.h"
@@ -30,9 +31,7 @@ using levelcontent::ui::Builder;
 
 namespace {
 
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
+using shapekit::C;
 
 constexpr float kAnnounceSeconds = 2.2f;
 constexpr float kFadeSeconds = 0.5f;

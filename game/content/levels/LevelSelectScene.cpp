@@ -8,6 +8,7 @@
 #include "game/content/levels/LevelUi.h"
 #include "game/content/scenery/Backgrounds.h"
 #include "game/content/scenery/LevelRig.h"
+#include "game/content/style/ShapeKit.h"
 #include "game/levels/LevelFiles.h"
 #include "game/levels/SFLevel.h"
 #include "game/localisation/TranslationManager.h"
@@ -25,9 +26,7 @@ using orlivane::translation::TranslationManager;
 
 namespace {
 
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
+using shapekit::C;
 
 class LevelList final : public Component {
 public:

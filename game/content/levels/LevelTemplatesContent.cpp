@@ -10,6 +10,7 @@
 #include "game/content/levels/LevelArt.h"
 #include "game/content/levels/LevelContent.h"
 #include "game/content/levels/StandIns.h"
+#include "game/content/style/ShapeKit.h"
 #include "game/levels/LevelTemplates.h"
 #include "game/levels/SFAsteroid.h"
 #include "game/levels/SFAsteroidSpawner.h"
@@ -24,9 +25,7 @@ namespace {
 constexpr int kEnemyLayer = 10;
 constexpr int kPickupLayer = 12;
 
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
+using shapekit::C;
 
 Actor* Child(World& w, Actor* parent, const char* name) {
     return w.CreateActor(name, &parent->GetTransform());

@@ -1,5 +1,6 @@
 #include "game/content/levels/LevelUi.h"
 
+#include "game/content/style/ShapeKit.h"
 #include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationFontHandler.h"
 #include "game/localisation/TranslationTextHandler.h"
@@ -10,9 +11,7 @@ using namespace engine;
 using namespace engine::ui;
 
 namespace {
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
+using shapekit::C;
 } // namespace
 
 

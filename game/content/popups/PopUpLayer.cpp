@@ -13,6 +13,8 @@
 #include "engine/ui/Selectable.h"
 #include "game/content/popups/PopUpArt.h"
 #include "game/content/popups/PopUpLayout.h"
+#include "game/content/style/ShapeKit.h"
+#include "game/content/style/UiKit.h"
 #include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/shell/ShellLinks.h"
@@ -27,20 +29,18 @@ namespace L = popup_layout;
 
 namespace {
 
-constexpr const char* kHeading = "Fonts/NotoSansDisplay-CondensedBlack";
-constexpr const char* kButtonFont = "Fonts/NotoSans-CondensedBold";
-constexpr const char* kBodyFont = "Fonts/NotoSans-Medium";
+using ui_style::kBodyFont;
+using ui_style::kButtonFont;
+constexpr const char* kHeading = ui_style::kHeadingFont;
 // above every screen's own canvas
 constexpr int kSortingOrder = 1000;
 
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
-const Color kCyan = C(0x35E0FF);
-const Color kInk = C(0x04101F);
-const Color kTitle = C(0xE8FBFF);
-const Color kBody = C(0xC9D6F2);
-const Color kMuted = C(0x8FA3CC);
+using shapekit::C;
+using ui_style::kCyan;
+using ui_style::kInk;
+using ui_style::kTitle;
+using ui_style::kBody;
+using ui_style::kMuted;
 
 // Pop in with a small overshoot, shrink away when closed; the backdrop only fades. Real time, so dialogs
 // open the same way over a paused game.

@@ -10,6 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/content/gallery/Art.h"
 #include "game/content/popups/PopUpArt.h"
+#include "game/content/style/ShapeKit.h"
 #include "game/content/style/UiKit.h"
 #include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationTextHandler.h"
@@ -29,14 +30,12 @@ using ui_style::kBodyFont;
 using ui_style::kButtonFont;
 constexpr const char* kHeading = ui_style::kHeadingFont;
 
-Color C(std::uint32_t rgb, float a = 1) {
-    return Color::Rgb(rgb, a);
-}
-const Color kCyan = C(0x35E0FF);
-const Color kInk = C(0x04101F);
-const Color kTitle = C(0xE8FBFF);
-const Color kBody = C(0xC9D6F2);
-const Color kMuted = C(0x8FA3CC);
+using shapekit::C;
+using ui_style::kCyan;
+using ui_style::kInk;
+using ui_style::kTitle;
+using ui_style::kBody;
+using ui_style::kMuted;
 
 constexpr Vec2 kCardSize{900, 216};
 constexpr float kCardSpacing = 18;

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers every code-drawn art file uses to author its shapes.
+// Small helpers for authoring code-drawn shapes and the colours of art and screens.
 #include <cstdint>
 #include <memory>
 #include <utility>

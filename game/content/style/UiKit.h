@@ -14,6 +14,13 @@ constexpr const char* kHeadingFont = "Fonts/NotoSansDisplay-CondensedBlack";
 constexpr const char* kButtonFont = "Fonts/NotoSans-CondensedBold";
 constexpr const char* kBodyFont = "Fonts/NotoSans-Medium";
 
+// The interface's colours: neon edges, dark ink on bright faces, and titles, body text and notes.
+inline constexpr engine::Color kCyan = engine::Color::Rgb(0x35E0FF);
+inline constexpr engine::Color kInk = engine::Color::Rgb(0x04101F);
+inline constexpr engine::Color kTitle = engine::Color::Rgb(0xE8FBFF);
+inline constexpr engine::Color kBody = engine::Color::Rgb(0xC9D6F2);
+inline constexpr engine::Color kMuted = engine::Color::Rgb(0x8FA3CC);
+
 struct Kit {
     engine::World& w;
 
