@@ -157,14 +157,8 @@ TEST_F(HeadlessGallery, TheWholeScreenIsAHandfulOfGeometryCalls) {
 // ---------------------------------------------------------------- the real binary under Xvfb
 
 TEST_F(Xvfb, WindowScreenshotShowsTheWidgets) {
-    const fs::path shot = dir / "gallery.png";
-    const int rc = Run(Binary() + " --scene Gallery --no-consent" + FixedSteps(45) + " --data-dir " +
-                       (dir / "data").string() + " --screenshot " + shot.string() + "\n");
-    ASSERT_EQ(rc, 0) << ReadAll(dir / "out.log");
     Png png;
-    ASSERT_TRUE(ReadPng(shot, png)) << ReadAll(dir / "out.log");
-    ASSERT_EQ(png.w, 1080);
-    ASSERT_EQ(png.h, 1920);
+    ASSERT_NO_FATAL_FAILURE(WindowShot("--scene Gallery --no-consent", 45, "gallery.png", png));
     auto bright = [](std::array<int, 3> c) { return c[0] + c[1] + c[2]; };
     // the launch button's face is bright cyan-blue (left of its label)
     const auto launch = png.At({gallery::kLaunchButton.x - 170, gallery::kLaunchButton.y});

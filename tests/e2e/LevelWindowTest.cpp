@@ -7,14 +7,8 @@ namespace e2e {
 namespace {
 
 TEST_F(Xvfb, LevelWindowShowsTheFieldAndTheInterface) {
-    const fs::path shot = dir / "level.png";
-    const int rc = Run(Binary() + " --level 1 --no-consent" + FixedSteps(90) + " --data-dir " +
-                       (dir / "data").string() + " --screenshot " + shot.string() + "\n");
-    ASSERT_EQ(rc, 0) << ReadAll(dir / "out.log");
     Png png;
-    ASSERT_TRUE(ReadPng(shot, png)) << ReadAll(dir / "out.log");
-    ASSERT_EQ(png.w, 1080);
-    ASSERT_EQ(png.h, 1920);
+    ASSERT_NO_FATAL_FAILURE(WindowShot("--level 1 --no-consent", 90, "level.png", png));
     auto bright = [](std::array<int, 3> c) { return c[0] + c[1] + c[2]; };
     // the score in the top bar is light text on a dark panel
     int light = 0;

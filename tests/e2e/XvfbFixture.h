@@ -81,6 +81,17 @@ struct Xvfb : ::testing::Test {
         for (int i = 0; i < frames; ++i) out << i << " dt 0.0166666667\n";
         return " --frames " + std::to_string(frames) + " --input " + file.string();
     }
+    // Runs the game with `args` for `frames` fixed steps and reads back its last frame, a full 1080x1920
+    // screenshot; call it inside ASSERT_NO_FATAL_FAILURE.
+    void WindowShot(const std::string& args, int frames, const char* name, Png& png) {
+        const fs::path shot = dir / name;
+        const int rc = Run(Binary() + " " + args + FixedSteps(frames) + " --data-dir " + (dir / "data").string() +
+                           " --screenshot " + shot.string() + "\n");
+        ASSERT_EQ(rc, 0) << ReadAll(dir / "out.log");
+        ASSERT_TRUE(ReadPng(shot, png)) << ReadAll(dir / "out.log");
+        ASSERT_EQ(png.w, 1080);
+        ASSERT_EQ(png.h, 1920);
+    }
     int Run(const std::string& script) {
         const fs::path file = dir / "run.sh";
         // the display stack (D-Bus, the GL driver) keeps allocations to the end of the process; leak checks
