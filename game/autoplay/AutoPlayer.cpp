@@ -10,6 +10,7 @@
 #include "engine/render/Screen.h"
 #include "game/combat/CombatLayers.h"
 #include "game/combat/SFPlayer.h"
+#include "game/combat/enemies/SFEnemyHP.h"
 
 using namespace engine;
 
@@ -29,6 +30,14 @@ std::uint32_t Mask(int layer) {
 
 Vec2 Center(const Collider2D& c) {
     return c.WorldShape().center;
+}
+
+// Shots at an enemy that cannot be hurt now (a phased boss's core while its parts stand) are wasted.
+bool Hurtable(const Collider2D& c) {
+    Actor& a = c.GetActor();
+    const SFEnemyHP* hp = a.GetComponent<SFEnemyHP>();
+    if (!hp) hp = a.GetComponentInParent<SFEnemyHP>();
+    return !hp || (!hp->invincible && !hp->IsExploded());
 }
 
 Vec2 ClampField(Vec2 p) {
@@ -117,6 +126,7 @@ Vec2 AutoPlayer::Wanted(World& world, Vec2 ship) {
     for (const Collider2D* c : found_) {
         const Vec2 p = Center(*c);
         if (p.y < ship.y + 1.5f || p.y > SFPlayer::kMaxY + 8 || std::fabs(p.x) > SFPlayer::kMaxX + 1) continue;
+        if (!Hurtable(*c)) continue;
         const float score = std::fabs(p.x - ship.x) + 0.1f * (p.y - ship.y);
         if (score < preyScore) {
             preyScore = score;
