@@ -17,20 +17,17 @@
 #include "game/content/popups/PopUpLayout.h"
 #include "game/localisation/TranslationManager.h"
 #include "game/state/SFGameData.h"
+#include "tests/e2e/HeadlessPage.h"
 
 using namespace engine;
 
 namespace {
 
-struct DialogsPage : ::testing::Test {
-    World world;
-    headless::RecordingBackend recording;
-    std::unique_ptr<RenderSystem> render;
+struct DialogsPage : e2e::HeadlessPage {
     TPopUpManager* layer = nullptr;
     void SetUp() override {
-        Preferences::UseMemoryOnly();
-        Resources::SetFolder(std::string(SKYREND_SOURCE_DIR) + "/resources");
-        orlivane::translation::TranslationManager::ResetInstance();
+        settleFrames = 30;
+        FreshSettings();
         ui::RegisterAnimProperties();
         render = std::make_unique<RenderSystem>(world, &recording);
         gallery::RegisterGalleryScene(world);
@@ -39,18 +36,6 @@ struct DialogsPage : ::testing::Test {
         Frames(5);
     }
     void TearDown() override { orlivane::translation::TranslationManager::ResetInstance(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world.Step(1.0 / 60);
-    }
-    void Click(Vec2 screen) {
-        InputSystem& in = InputSystem::Of(world);
-        in.QueueMousePosition(Screen::ToRender(screen));
-        in.QueueMouseButton(MouseButton::Left, true);
-        Frames(1);
-        in.QueueMouseButton(MouseButton::Left, false);
-        Frames(30);
-    }
 };
 
 TEST_F(DialogsPage, EachButtonOpensItsDialogAndChangesNothingThePlayerOwns) {

@@ -26,6 +26,7 @@
 #include "game/content/gallery/Gallery.h"
 #include "game/content/gallery/GalleryLayout.h"
 #include "game/localisation/TranslationManager.h"
+#include "tests/e2e/HeadlessPage.h"
 #include "tests/e2e/XvfbFixture.h"
 
 using namespace engine;
@@ -35,32 +36,13 @@ namespace {
 
 // ---------------------------------------------------------------- headless, in process
 
-struct HeadlessGallery : ::testing::Test {
-    World world;
-    headless::RecordingBackend recording;
-    std::unique_ptr<RenderSystem> render;
+struct HeadlessGallery : HeadlessPage {
     void SetUp() override {
-        // the screen starts in English whatever language a player chose on this machine
-        Preferences::UseMemoryOnly();
-        Resources::SetFolder(std::string(SKYREND_SOURCE_DIR) + "/resources");
-        orlivane::translation::TranslationManager::ResetInstance();
+        FreshSettings();
         render = std::make_unique<RenderSystem>(world, &recording);
         gallery::RegisterGalleryScene(world);
         ASSERT_TRUE(world.LoadSceneNow(gallery::kSceneName));
         Frames(5);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world.Step(1.0 / 60);
-    }
-    // A press and release at a screen point (y up), through the input devices as the window feeds them.
-    void Click(Vec2 screen) {
-        InputSystem& in = InputSystem::Of(world);
-        in.QueueMousePosition(Screen::ToRender(screen));
-        in.QueueMouseButton(MouseButton::Left, true);
-        Frames(1);
-        in.QueueMouseButton(MouseButton::Left, false);
-        Frames(2);
     }
 };
 
