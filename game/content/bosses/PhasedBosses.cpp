@@ -65,6 +65,14 @@ Actor* LateHitbox(World& w, Actor* part, float radius) {
     return hb;
 }
 
+// Armour over a body part: it takes the shots and none of the damage. On an actor of its own so that a phase
+// can take it away when the part under it is bared.
+Actor* Armour(World& w, Actor* part, Vec2 size, Actor* health) {
+    Actor* a = w.CreateActor("Armour", &part->GetTransform());
+    MakeHittable(a, size, health);
+    return a;
+}
+
 Clip Roam(const std::string& name, float period, const char* move) {
     return ClipBuilder(name, period)
         .Loop()
@@ -131,7 +139,7 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
             {{0, 4.6f}, {2.6f, 4.2f}, {4.6f, 2.4f}, {5.0f, -0.2f}, {3.6f, -2.6f}, {1.4f, -3.2f}, {0, -2.6f}},
             p),
         {0, 0.6f, 0}, kOrderBoss);
-    MakeHittable(carapace, Vec2{8.5f, 6.5f}, b.root); // armour: it takes the shots and none of the damage
+    Actor* armour = Armour(w, carapace, Vec2{8.5f, 6.5f}, b.root);
 
     // phase 0: the pods
     BossPhase p0, p1, p2;
@@ -186,6 +194,7 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
     SFBossWeapon* spiral =
         Gun(spinner, b.shots.bigOrb, &spinner->GetTransform(), Shot{3, 240, 0, false}, 1, 0, 2.4f);
     p2.StartDisableObjects.push_back(shield);
+    p2.StartDisableObjects.push_back(armour); // it would stop every shot short of the bared core
     p2.StartEnableObjects.push_back(LateHitbox(w, core, 1.4f));
     p2.StartWeaponsActivate = {nova, spiral};
     p2.HpComponents.push_back(coreHp);
@@ -249,10 +258,9 @@ Actor* BuildDrillship(World& w) {
             {{0, 5.0f}, {3.2f, 4.6f}, {5.6f, 3.0f}, {6.0f, 0.6f}, {4.6f, -0.8f}, {2.2f, -0.6f}, {0, -0.2f}},
             p),
         {0, 2.2f, 0}, kOrderBoss);
-    MakeHittable(hull, Vec2{10.5f, 5.0f}, b.root);
+    Actor* armour = Armour(w, hull, Vec2{10.5f, 5.0f}, b.root);
     // the hull is offset upwards: the ring hangs under it
-    for (Actor* a : {hull})
-        a->GetComponent<BoxCollider2D>()->SetOffset({0, 0.4f});
+    armour->GetComponent<BoxCollider2D>()->SetOffset({0, 0.4f});
 
     BossPhase p0, p1, p2;
     // phase 0: the drill ring with three panels, only the front one firing
@@ -390,6 +398,7 @@ Actor* BuildDrillship(World& w) {
     b.boss->Weapons.push_back(burst);
     b.boss->Weapons.push_back(spiral);
     p2.StartDisableObjects.push_back(hatch);
+    p2.StartDisableObjects.push_back(armour); // it would stop every shot short of the bared reactor
     p2.StartEnableObjects.push_back(LateHitbox(w, core, 1.4f));
     p2.StartWeaponsActivate = {burst, spiral};
     p2.HpComponents.push_back(coreHp);
