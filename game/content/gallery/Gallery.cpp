@@ -215,13 +215,7 @@ struct Builder {
     }
     Image* Panel(const char* name, Vec2 centre, Vec2 size, Color edge = C(0x2FD8FF, 0.55f)) {
         auto* img = El(name, centre, size)->AddComponent<Image>();
-        img->color = C(0x111C40, 0.88f);
-        img->gradient = true;
-        img->color2 = C(0x070C22, 0.92f);
-        img->bevel = 28;
-        img->outlineWidth = 3;
-        img->outlineColor = edge;
-        img->raycastTarget = false;
+        ui_style::PlateLook(*img, C(0x111C40, 0.88f), C(0x070C22, 0.92f), 28, 3, edge);
         return img;
     }
     Text* Label(const char* name, const std::string& text, Vec2 centre, Vec2 size, int fontSize, Color color,

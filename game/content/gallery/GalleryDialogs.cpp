@@ -11,6 +11,7 @@
 #include "game/content/gallery/Gallery.h"
 #include "game/content/gallery/GalleryLayout.h"
 #include "game/content/popups/PopUpLayer.h"
+#include "game/content/style/UiKit.h"
 #include "game/localisation/TranslationManager.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/progression/SFTokensManager.h"
@@ -125,13 +126,7 @@ void Plate(World& w, Actor* page, Vec2 centre, Vec2 size) {
     Actor* a = CreateElement(w, "Section", page);
     a->GetComponent<RectTransform>()->Place({0, 0}, centre, size);
     auto* img = a->AddComponent<Image>();
-    img->color = Color::Rgb(0x111C40, 0.88f);
-    img->gradient = true;
-    img->color2 = Color::Rgb(0x070C22, 0.92f);
-    img->bevel = 28;
-    img->outlineWidth = 3;
-    img->outlineColor = Color::Rgb(0x2FD8FF, 0.55f);
-    img->raycastTarget = false;
+    ui_style::PlateLook(*img, Color::Rgb(0x111C40, 0.88f), Color::Rgb(0x070C22, 0.92f), 28, 3, Color::Rgb(0x2FD8FF, 0.55f));
 }
 
 Text* Caption(Text* t, const char* key) {

@@ -9,6 +9,7 @@
 #include "game/content/scenery/Backgrounds.h"
 #include "game/content/scenery/LevelRig.h"
 #include "game/content/style/ShapeKit.h"
+#include "game/content/style/UiKit.h"
 #include "game/levels/LevelFiles.h"
 #include "game/levels/SFLevel.h"
 #include "game/localisation/TranslationManager.h"
@@ -98,13 +99,7 @@ void BuildList(World& w) {
         Actor* r = CreateElement(w, name, content);
         r->GetComponent<RectTransform>()->sizeDelta = {1000, 190};
         auto* bg = r->AddComponent<Image>();
-        bg->color = C(0x111C40, 0.9f);
-        bg->gradient = true;
-        bg->color2 = C(0x070C22, 0.94f);
-        bg->bevel = 26;
-        bg->outlineWidth = 3;
-        bg->outlineColor = C(0x2FD8FF, 0.45f);
-        bg->raycastTarget = false;
+        ui_style::PlateLook(*bg, C(0x111C40, 0.9f), C(0x070C22, 0.94f), 26, 3, C(0x2FD8FF, 0.45f));
         Text* t = b.Label("Name", titleKey, {40, 95}, {330, 80}, 52, C(0xE8FBFF), HAlign::Left, ui::kDisplayFont, r);
         t->GetComponent<RectTransform>()->pivot = {0, 0.5f};
         t->GetComponent<orlivane::translation::TranslationTextHandler>()->SetValues(std::move(values));

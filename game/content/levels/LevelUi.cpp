@@ -1,6 +1,7 @@
 #include "game/content/levels/LevelUi.h"
 
 #include "game/content/style/ShapeKit.h"
+#include "game/content/style/UiKit.h"
 #include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationFontHandler.h"
 #include "game/localisation/TranslationTextHandler.h"
@@ -23,13 +24,7 @@ Actor* Builder::El(const char* name, Vec2 centre, Vec2 size, Actor* parent, Vec2
 
 Image* Builder::Panel(const char* name, Vec2 centre, Vec2 size, Actor* parent, Color edge) {
     auto* img = El(name, centre, size, parent)->AddComponent<Image>();
-    img->color = C(0x111C40, 0.9f);
-    img->gradient = true;
-    img->color2 = C(0x070C22, 0.94f);
-    img->bevel = 28;
-    img->outlineWidth = 3;
-    img->outlineColor = edge;
-    img->raycastTarget = false;
+    ui_style::PlateLook(*img, C(0x111C40, 0.9f), C(0x070C22, 0.94f), 28, 3, edge);
     return img;
 }
 

@@ -381,13 +381,7 @@ struct Builder {
         a->AddComponent<CanvasGroup>()->blocksRaycasts = false;
         a->AddComponent<TPopUpFader>();
         auto* frame = El("Frame", {450, 75}, {900, 150}, a)->AddComponent<Image>();
-        frame->color = C(0x2A1A10, 0.95f);
-        frame->gradient = true;
-        frame->color2 = C(0x140A06, 0.95f);
-        frame->bevel = 30;
-        frame->outlineWidth = 3;
-        frame->outlineColor = C(0xFFC542, 0.85f);
-        frame->raycastTarget = false;
+        ui_style::PlateLook(*frame, C(0x2A1A10, 0.95f), C(0x140A06, 0.95f), 30, 3, C(0xFFC542, 0.85f));
         Icon("Warning", popup_art::Warning(), {100, 75}, 90, a);
         auto* t = Fixed(Label("Text", "", {525, 75}, {670, 120}, 36, C(0xFFE8C0), a, kButtonFont, true),
                         "no_ad_available");

@@ -21,6 +21,18 @@ inline constexpr engine::Color kTitle = engine::Color::Rgb(0xE8FBFF);
 inline constexpr engine::Color kBody = engine::Color::Rgb(0xC9D6F2);
 inline constexpr engine::Color kMuted = engine::Color::Rgb(0x8FA3CC);
 
+// A bevelled face with a vertical gradient and an edge; it lets clicks through.
+inline void PlateLook(engine::ui::Image& img, engine::Color top, engine::Color bottom, float bevel,
+                      float outline, engine::Color edge) {
+    img.color = top;
+    img.gradient = true;
+    img.color2 = bottom;
+    img.bevel = bevel;
+    img.outlineWidth = outline;
+    img.outlineColor = edge;
+    img.raycastTarget = false;
+}
+
 struct Kit {
     engine::World& w;
 
@@ -36,13 +48,7 @@ struct Kit {
                              engine::Color top, engine::Color bottom, float bevel, float outline = 0,
                              engine::Color edge = {}) const {
         auto* img = El(name, centre, size, parent)->AddComponent<engine::ui::Image>();
-        img->color = top;
-        img->gradient = true;
-        img->color2 = bottom;
-        img->bevel = bevel;
-        img->outlineWidth = outline;
-        img->outlineColor = edge;
-        img->raycastTarget = false;
+        PlateLook(*img, top, bottom, bevel, outline, edge);
         return img;
     }
     // A one-line label (or wrapped) that shrinks to fit where a translation runs longer.
