@@ -157,6 +157,8 @@ void ParticleSystem::Spawn() {
             particles_.swap(spare.back());
             spare.pop_back();
         }
+        // full size at once: the buffer goes back to the spares and the next effect never grows it
+        particles_.reserve(static_cast<std::size_t>(std::max(1, maxParticles)));
     }
     particles_.push_back(p);
 }

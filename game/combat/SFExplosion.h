@@ -2,9 +2,9 @@
 // An area blast: shakes the camera, keeps newer blasts drawn over older ones and deals its damage in four
 // ticks, a tenth of a second apart, to whatever is inside its radius at each tick.
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FixedList.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -21,8 +21,9 @@ public:
     // Damage goes to the parent of each collider hit (the player's hit box sits on a child).
     bool DamagePlayer = false;
     std::uint32_t Mask = 0;
-    std::vector<engine::Ref<engine::Renderer>> Parts;
-    std::vector<engine::Ref<engine::ParticleSystem>> ColorParts;
+    // inline, so the many pooled copies of a blast reset without allocating
+    engine::FixedList<engine::Ref<engine::Renderer>, 8> Parts;
+    engine::FixedList<engine::Ref<engine::ParticleSystem>, 4> ColorParts;
     engine::Ref<engine::Glow> ColorLight;
 
     static inline double _lastExplosion = -1e9;

@@ -89,7 +89,8 @@ void TwinkleAnimation(Actor* a, float period) {
 }
 
 void EffectMotion::Start() {
-    std::vector<SpriteRenderer*> sprites;
+    static std::vector<SpriteRenderer*> sprites; // scratch, main thread only
+    sprites.clear();
     GetActor().GetComponentsInChildren<SpriteRenderer>(sprites, true);
     items_.clear();
     for (SpriteRenderer* s : sprites) items_.push_back({s, s->GetTransform().LocalScale(), s->color.a});

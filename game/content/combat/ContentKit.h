@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FixedList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Shape.h"
@@ -57,7 +58,8 @@ private:
         engine::Vec3 scale;
         float alpha;
     };
-    std::vector<Item> items_;
+    // inline: pooled effects copy it on every reuse
+    engine::FixedList<Item, 8> items_;
     float t_ = 0;
     float phase_ = 0;
 };
