@@ -133,7 +133,9 @@ Vec2 AutoPlayer::Wanted(World& world, Vec2 ship) {
             prey = c;
         }
     }
-    return {prey ? Center(*prey).x : 0.0f, kHomeY};
+    // weave slowly under the target: a fan with a gap in its middle would otherwise bracket a small enemy forever
+    const float weave = 0.9f * std::sin(float(frames_) * 0.05f);
+    return {prey ? Center(*prey).x + weave : 0.0f, kHomeY};
 }
 
 void AutoPlayer::Release(InputSystem& input) {
@@ -159,6 +161,7 @@ void AutoPlayer::Steer(World& world, SFPlayer& player, InputSystem& input) {
     }
     const Vec3 at = player.GetTransform().Position();
     const Vec2 ship{at.x, at.y};
+    ++frames_;
 
     // what can hurt the ship soon, with how it moved since the last frame
     Physics2D& physics = Physics2D::Of(world);

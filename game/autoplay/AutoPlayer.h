@@ -52,6 +52,7 @@ private:
 
     engine::World& world_;
     bool touching_ = false;
+    long frames_ = 0; // steering frames, for the slow weave under a target
     engine::Vec2 touch_{}; // render-space point of the held finger
     engine::Vec2 target_{};
     std::vector<Track> tracks_, nextTracks_;
