@@ -14,7 +14,8 @@ public:
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration) continue; // aggregates carry their own names anyway
             times[r.benchmark_name()] = r.GetAdjustedRealTime();
-            seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            seconds[r.benchmark_name()] =
+                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }

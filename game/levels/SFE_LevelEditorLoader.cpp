@@ -56,14 +56,7 @@ void SFE_LevelEditorLoader::LoadLevel() {
         if (!wave) continue;
         wave->GetActor().SetActive(false);
         wave->GetActor().SetName("Wave " + std::to_string(k + 1));
-        wave->BossWave = def.BossWave;
-        wave->BossName = def.BossName;
-        wave->MinPowerups = static_cast<float>(def.MinPowerups);
-        wave->MaxPowerups = static_cast<float>(def.MaxPowerups);
-        wave->HPMultiplier = def.HpMultiplier;
-        wave->AttacksMultiplier = def.AttacksMultiplier;
-        wave->SpeedMultiplier = def.SpeedMultiplier;
-        for (const auto& g : def.enemyGroups) LoadGroup(g, *wave, def);
+        FillWave(def, *wave);
         if (k == 0 && !def.music.empty() && !wave->BossWave) {
             Actor* m = w.FindActor("Music");
             if (AudioSource* src = m ? m->GetComponent<AudioSource>() : nullptr) {
@@ -74,6 +67,17 @@ void SFE_LevelEditorLoader::LoadLevel() {
         }
         lvl->Waves[k] = wave;
     }
+}
+
+void SFE_LevelEditorLoader::FillWave(const SFE_LevelEditorLevelInstance::Wave& def, SFWave& wave) {
+    wave.BossWave = def.BossWave;
+    wave.BossName = def.BossName;
+    wave.MinPowerups = static_cast<float>(def.MinPowerups);
+    wave.MaxPowerups = static_cast<float>(def.MaxPowerups);
+    wave.HPMultiplier = def.HpMultiplier;
+    wave.AttacksMultiplier = def.AttacksMultiplier;
+    wave.SpeedMultiplier = def.SpeedMultiplier;
+    for (const auto& g : def.enemyGroups) LoadGroup(g, wave, def);
 }
 
 void SFE_LevelEditorLoader::LoadGroup(const SFE_LevelEditorEnemyGroup& g, SFWave& W,

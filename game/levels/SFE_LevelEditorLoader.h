@@ -26,6 +26,8 @@ public:
 
     void LoadLevel();
     void LoadGroup(const SFE_LevelEditorEnemyGroup& g, SFWave& wave, const SFE_LevelEditorLevelInstance::Wave& def);
+    // A wave's boss, power-up share, multipliers and enemy groups, from its definition.
+    void FillWave(const SFE_LevelEditorLevelInstance::Wave& def, SFWave& wave);
 
     // The template an enemy name stands for: a catalogue entry, else a template of that name.
     engine::Actor* ResolveTemplate(const std::string& name) const;

@@ -198,14 +198,7 @@ void BuildEndlessTiers(World& w, SFLevel& level, SFE_LevelEditorLoader& loader) 
             Actor* tpl = w.CreateTemplate("EndlessWave " + std::to_string(++n), false);
             tpl->SetActive(false);
             auto* wave = tpl->AddComponent<SFWave>();
-            wave->BossWave = def.BossWave;
-            wave->BossName = def.BossName;
-            wave->MinPowerups = static_cast<float>(def.MinPowerups);
-            wave->MaxPowerups = static_cast<float>(def.MaxPowerups);
-            wave->HPMultiplier = def.HpMultiplier;
-            wave->AttacksMultiplier = def.AttacksMultiplier;
-            wave->SpeedMultiplier = def.SpeedMultiplier;
-            for (const auto& g : def.enemyGroups) loader.LoadGroup(g, *wave, def);
+            loader.FillWave(def, *wave);
             t.Waves.push_back(wave);
         }
         level.WavesTiers.push_back(std::move(t));
