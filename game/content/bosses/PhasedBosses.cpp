@@ -115,6 +115,15 @@ void Animate(Phased& b, float enterFrom, const std::vector<Clip>& phases, const 
     anim->SetController(c.Build());
 }
 
+// Where a part stood, a wreck appears and the blasts go off once the phase that breaks it begins.
+void LeaveWreck(World& w, Actor* body, Actor* part, float size, const art::Palette& p, BossPhase& phase) {
+    const Vec3 at = part->GetTransform().LocalPosition();
+    Actor* wreck = Sprite(w, body, part->Name() + "Wreck", art::Wreckage("HiveWreck", size, p), at, kOrderBoss);
+    wreck->SetActive(false);
+    phase.StartEnableObjects.push_back(wreck);
+    phase.ExplosionPoints.push_back(&Point(w, body, "Blast", at)->GetTransform());
+}
+
 SFEnemyHP* CoreHealth(Phased& b, float hp) {
     // the boss's own health only carries the final blast, the score and the credits; the parts take the hits
     SFEnemyHP* h = Health(b.root, hp, false, b.shots.blastLarge);
@@ -202,22 +211,10 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
     b.boss->Weapons.push_back(spiral);
 
     // wrecks left behind as the parts break off
-    for (Actor* pod : pods) {
-        Actor* wreck = Sprite(w, body, pod->Name() + "Wreck", art::Wreckage("HiveWreck", 1.5f, p),
-                              pod->GetTransform().LocalPosition(), kOrderBoss);
-        wreck->SetActive(false);
-        p1.StartEnableObjects.push_back(wreck);
-        p1.ExplosionPoints.push_back(
-            &Point(w, body, "Blast", pod->GetTransform().LocalPosition())->GetTransform());
-    }
-    for (Actor* m : mandibles) {
-        Actor* wreck = Sprite(w, body, m->Name() + "Wreck", art::Wreckage("HiveWreck", 1.1f, p),
-                              m->GetTransform().LocalPosition(), kOrderBoss);
-        wreck->SetActive(false);
-        p2.StartEnableObjects.push_back(wreck);
-        p2.ExplosionPoints.push_back(
-            &Point(w, body, "Blast", m->GetTransform().LocalPosition())->GetTransform());
-    }
+    for (Actor* pod : pods)
+        LeaveWreck(w, body, pod, 1.5f, p, p1);
+    for (Actor* m : mandibles)
+        LeaveWreck(w, body, m, 1.1f, p, p2);
     p1.Explosion = b.shots.blastLarge;
     p2.Explosion = b.shots.blastLarge;
     p1.StartAnimEvent = "Phase1";
