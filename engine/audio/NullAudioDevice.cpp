@@ -29,6 +29,7 @@ void NullAudioDevice::Pump(double realDelta) {
 
 void NullAudioDevice::Played(const PlayRecord& record) {
     if (records_.size() >= kMaxRecords) records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
+    if (records_.capacity() < kMaxRecords) records_.reserve(kMaxRecords); // once: steady play never grows it
     records_.push_back(record);
     auto it = counts_.find(record.clip);
     if (it == counts_.end())
