@@ -118,7 +118,8 @@ void Animate(Phased& b, float enterFrom, const std::vector<Clip>& phases, const 
 // Where a part stood, a wreck appears and the blasts go off once the phase that breaks it begins.
 void LeaveWreck(World& w, Actor* body, Actor* part, float size, const art::Palette& p, BossPhase& phase) {
     const Vec3 at = part->GetTransform().LocalPosition();
-    Actor* wreck = Sprite(w, body, part->Name() + "Wreck", art::Wreckage("HiveWreck", size, p), at, kOrderBoss);
+    Actor* wreck =
+        Sprite(w, body, part->Name() + "Wreck", art::Wreckage("HiveWreck", size, p), at, kOrderBoss);
     wreck->SetActive(false);
     phase.StartEnableObjects.push_back(wreck);
     phase.ExplosionPoints.push_back(&Point(w, body, "Blast", at)->GetTransform());
