@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         std::printf("%-8d %16.2f %16.2f %7.1fx %13.2f%%\n", v, perA, perB, perA / perB,
                     100.0 * a->second / (double(kFrames) / kRate));
     }
-    if (auto t = k.seconds.find("BM_SynthTheme"); t != k.seconds.end())
+    if (auto t = k.seconds.find("BM_SynthTheme/iterations:3"); t != k.seconds.end())
         std::printf("theme: 30 s of stereo music made in %.0f ms (%.0fx real time)\n", t->second * 1e3,
                     30.0 / t->second);
     benchmark::Shutdown();
