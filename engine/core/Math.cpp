@@ -91,12 +91,6 @@ Quat Quat::Normalized() const {
     return {x / l, y / l, z / l, w / l};
 }
 
-Vec3 Quat::operator*(Vec3 v) const {
-    Vec3 u{x, y, z};
-    Vec3 t = Cross(u, v) * 2.0f;
-    return v + t * w + Cross(u, t);
-}
-
 Quat Nlerp(const Quat& a, const Quat& b, float t) {
     t = math::Clamp01(t);
     float s = Dot(a, b) < 0 ? -1.0f : 1.0f;
