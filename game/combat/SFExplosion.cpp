@@ -7,6 +7,7 @@
 #include "game/levels/presentation/SFCamera.h"
 
 #include "game/combat/CombatOps.h"
+#include "game/shell/AccessOptions.h"
 
 using namespace engine;
 
@@ -16,6 +17,13 @@ void SFExplosion::Start() {
     const double now = w.Time().GameTime;
     w.Destroy(&GetActor(), 4.0f);
     SFCamera::CamShake = ShakeAmount;
+    // the blast's light is its flash
+    if (const float k = AccessOptions::FlashScale(); k < 1) {
+        static std::vector<Glow*> lights; // scratch, main thread only
+        lights.clear();
+        GetActor().GetComponentsInChildren<Glow>(lights, true);
+        for (Glow* g : lights) g->intensity *= k;
+    }
     Invoke("ApplyDamage", 0.1f);
     if (_lastExplosion > now - 2.0) {
         ++_fudge;

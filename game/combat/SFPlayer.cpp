@@ -22,6 +22,7 @@
 #include "game/combat/SFItemLibrary.h"
 #include "game/combat/SFPowerUp.h"
 #include "game/combat/input/InputCtrl.h"
+#include "game/shell/AccessOptions.h"
 #include "game/state/SFGameData.h"
 
 using namespace engine;
@@ -322,8 +323,10 @@ void SFPlayer::FlashShip() {
     if (_hitCol <= 0) return;
     _hitCol = std::max(0.0f, _hitCol - 10 * static_cast<float>(GetWorld().Time().DeltaTime));
     if (SFPlayerShip* s = _currentShip.Get())
-        if (Renderer* r = s->Ren.Get())
-            r->emission = {HitColor.r * _hitCol, HitColor.g * _hitCol, HitColor.b * _hitCol, HitColor.a * _hitCol};
+        if (Renderer* r = s->Ren.Get()) {
+            const float k = _hitCol * AccessOptions::FlashScale();
+            r->emission = {HitColor.r * k, HitColor.g * k, HitColor.b * k, HitColor.a * k};
+        }
 }
 
 void SFPlayer::AddEgo(float amount) {

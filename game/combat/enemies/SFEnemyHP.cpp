@@ -11,6 +11,7 @@
 #include "game/levels/SFAsteroid.h"
 #include "game/levels/SFLevel.h"
 #include "game/levels/SFLevelPlayer.h"
+#include "game/shell/AccessOptions.h"
 #include "game/state/SFGameData.h"
 
 using namespace engine;
@@ -61,7 +62,7 @@ void SFEnemyHP::Damage(float value) {
 
 void SFEnemyHP::Update() {
     if (_hitGlow <= 0) return;
-    const float g = math::Clamp01(_hitGlow);
+    const float g = math::Clamp01(_hitGlow) * AccessOptions::FlashScale();
     for (std::size_t i = 0; i < Ren.size(); ++i) {
         Renderer* r = Ren[i].Get();
         if (!r) continue;

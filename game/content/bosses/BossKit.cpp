@@ -14,6 +14,8 @@
 #include "game/combat/SFExplosion.h"
 #include "game/combat/bosses/SFBoss.h"
 #include "game/combat/bosses/SFModularBoss.h"
+#include "game/content/combat/CombatArt.h"
+#include "game/content/combat/ShotLooks.h"
 #include "game/combat/enemies/SFEnemyHP.h"
 #include "game/levels/presentation/SFCamera.h"
 #include "game/levels/presentation/SFLights.h"
@@ -52,13 +54,13 @@ protected:
     }
 };
 
-Actor* MakeShot(World& w, const std::string& name, ShapeRef shape, float speed, float radius) {
+Actor* MakeShot(World& w, const std::string& name, ShapeRef shape, ShapeRef contrast, float speed, float radius) {
     Actor* t = w.CreateTemplate(name);
     t->SetLayer(combat::kEnemyBulletLayer);
     // the art turns to face the flight; the shot itself stays upright and flies by its velocity
     Actor* art = w.CreateActor("Art", &t->GetTransform());
     auto* sr = art->AddComponent<ShapeRenderer>();
-    sr->shape = std::move(shape);
+    combat::content::ShotLooks::Of(w).Dress(*sr, std::move(shape), std::move(contrast));
     sr->sortingOrder = kOrderShots;
     sr->lit = false;
     auto* b = t->AddComponent<SFEnemyBullet>();
@@ -220,11 +222,14 @@ const Shots& SharedShots(World& w, const art::Palette& p) {
     if (cache.made) return cache.shots;
     cache.made = true;
     Shots& s = cache.shots;
-    s.orb = MakeShot(w, "BossOrb", art::Orb("BossOrb", 0.32f, Color::Rgb(0xFF2F7A), Color::White()), 9, 0.3f);
+    namespace cart = combat::art;
+    s.orb = MakeShot(w, "BossOrb", art::Orb("BossOrb", 0.32f, Color::Rgb(0xFF2F7A), Color::White()),
+                     cart::ContrastOrb(0.32f), 9, 0.3f);
     s.bigOrb =
         MakeShot(w, "BossBigOrb", art::Orb("BossBigOrb", 0.6f, Color::Rgb(0xFF5A1E), Color::Rgb(0xFFF0C0)),
-                 5.5f, 0.55f);
-    s.bolt = MakeShot(w, "BossBolt", art::Bolt("BossBolt", 0.9f, Color::Rgb(0xFF8A1A)), 16, 0.22f);
+                 cart::ContrastOrb(0.6f), 5.5f, 0.55f);
+    s.bolt = MakeShot(w, "BossBolt", art::Bolt("BossBolt", 0.9f, Color::Rgb(0xFF8A1A)), cart::ContrastNeedle(0.5f),
+                      16, 0.22f);
     // the beam: a long anchored shot that stays for a moment and keeps hurting
     Actor* beam = w.CreateTemplate("BossBeam");
     beam->SetLayer(combat::kEnemyBulletLayer);

@@ -370,6 +370,41 @@ ShapeRef MortarShell() {
     return s;
 }
 
+namespace {
+constexpr std::uint32_t kContrastRim = 0x000000, kContrastBody = 0xFFE21A, kContrastCore = 0xFFFFFF;
+} // namespace
+
+ShapeRef ContrastOrb(float radius) {
+    return Cached("corb" + std::to_string(radius), [&] {
+        Shape sh("EnemyOrbContrast");
+        sh.Add(Shape::Part(Shape::Circle(radius * 1.45f, 28), C(kContrastRim))); // the outer edge keeps its soft pixel
+        sh.Add(Shape::Part(Shape::Circle(radius * 1.05f, 24), C(kContrastBody))).Hard();
+        sh.Add(Shape::Part(Shape::Circle(radius * 0.62f, 20), C(kContrastCore))).Hard();
+        return Share(std::move(sh));
+    });
+}
+
+ShapeRef ContrastNeedle(float halfLength) {
+    return Cached("cneedle" + std::to_string(halfLength), [&] {
+        const float k = halfLength / 0.42f; // in the proportions of the normal needle
+        Shape sh("EnemyNeedleContrast");
+        sh.Add(Shape::Part(Shape::Ellipse(0.27f * k, 0.52f * k, 24), C(kContrastRim))); // the outer edge keeps its soft pixel
+        sh.Add(Shape::Part(Shape::Ellipse(0.16f * k, 0.41f * k, 20), C(kContrastBody))).Hard();
+        sh.Add(Shape::Part(Shape::Ellipse(0.08f * k, 0.27f * k, 14), C(kContrastCore))).Hard();
+        return Share(std::move(sh));
+    });
+}
+
+ShapeRef ContrastDiamond(float radius) {
+    return Cached("cdiamond" + std::to_string(radius), [&] {
+        Shape sh("MortarShellContrast");
+        sh.Add(Shape::Part(Shape::RegularPolygon(4, radius * 1.45f, 90), C(kContrastRim))); // the outer edge keeps its soft pixel
+        sh.Add(Shape::Part(Shape::RegularPolygon(4, radius * 1.05f, 90), C(kContrastBody))).Hard();
+        sh.Add(Shape::Part(Shape::RegularPolygon(4, radius * 0.5f, 90), C(kContrastCore))).Hard();
+        return Share(std::move(sh));
+    });
+}
+
 ShapeRef TargetMarker() {
     static ShapeRef s = [] {
         Shape sh("TargetMarker");

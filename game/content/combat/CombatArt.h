@@ -45,6 +45,11 @@ engine::ShapeRef EnemyOrb(std::uint32_t body, float radius);
 engine::ShapeRef EnemyNeedle(std::uint32_t body);
 engine::ShapeRef MortarShell();
 engine::ShapeRef TargetMarker();
+// High-contrast twins of the enemy shots: a white-hot core in a bright yellow body with a thick black rim and
+// no glow, the same outline kind (round, long, diamond) and about the same size as the shot they stand for.
+engine::ShapeRef ContrastOrb(float radius);
+engine::ShapeRef ContrastNeedle(float halfLength);
+engine::ShapeRef ContrastDiamond(float radius);
 
 // ---- pickups
 engine::ShapeRef Credit();

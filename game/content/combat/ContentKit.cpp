@@ -9,6 +9,7 @@
 #include "engine/render/Particles.h"
 #include "engine/render/Sprites.h"
 #include "game/content/combat/CombatArt.h"
+#include "game/shell/AccessOptions.h"
 
 namespace combat::content::kit {
 
@@ -93,7 +94,8 @@ void EffectMotion::Start() {
     sprites.clear();
     GetActor().GetComponentsInChildren<SpriteRenderer>(sprites, true);
     items_.clear();
-    for (SpriteRenderer* s : sprites) items_.push_back({s, s->GetTransform().LocalScale(), s->color.a});
+    for (SpriteRenderer* s : sprites)
+        items_.push_back({s, s->GetTransform().LocalScale(), s->color.a, s->GetActor().Name() == "Flash"});
     phase_ = GameRandom().Range(0.0f, 6.283f);
     t_ = 0;
 }
@@ -101,6 +103,7 @@ void EffectMotion::Start() {
 void EffectMotion::Update() {
     const float dt = static_cast<float>(GetWorld().Time().DeltaTime);
     t_ += dt;
+    const float flash = mode == Mode::Pop ? AccessOptions::FlashScale() : 1.0f;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         SpriteRenderer* s = items_[i].sprite.Get();
         if (!s) continue;
@@ -112,7 +115,7 @@ void EffectMotion::Update() {
             // the first picture is the flash: it grows and is gone first
             const float grow = from + (to - from) * ease * (i == 0 ? 1.2f : 1.0f);
             t.SetLocalScale(items_[i].scale * grow);
-            s->color.a = items_[i].alpha * (1 - k) * (1 - k * (i == 0 ? 0.5f : 0.0f));
+            s->color.a = items_[i].alpha * (1 - k) * (1 - k * (i == 0 ? 0.5f : 0.0f)) * (items_[i].flash ? flash : 1.0f);
             break;
         }
         case Mode::Pulse: {

@@ -57,6 +57,7 @@ private:
         engine::Ref<engine::SpriteRenderer> sprite;
         engine::Vec3 scale;
         float alpha;
+        bool flash; // the blast's flash, toned down with the other flashes
     };
     // inline: pooled effects copy it on every reuse
     engine::FixedList<Item, 8> items_;

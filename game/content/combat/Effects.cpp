@@ -15,6 +15,7 @@
 #include "game/combat/SFPowerUp.h"
 #include "game/content/combat/CombatArt.h"
 #include "game/content/combat/ContentKit.h"
+#include "game/content/combat/ShotLooks.h"
 
 namespace combat::content {
 
@@ -124,7 +125,8 @@ Effects::Effects(World& world)
         m->SpawnDelayMin = 0.55f;
         m->SpawnDelayMax = 0.8f;
         a->AddComponent<SFEnemyBullet>()->Velocity = {0, 9, 0}; // it rises out of the tube, harmless
-        kit::Sprite(world, a, "GFX", art::MortarShell(), 1.2f, 30);
+        SpriteRenderer* shell = kit::Sprite(world, a, "GFX", art::MortarShell(), 1.2f, 30);
+        ShotLooks::Of(world).Dress(*shell, art::MortarShell(), art::ContrastDiamond(0.34f));
         kit::OneShotSound(a, "Mortar", 0.5f);
         MortarShell = a;
     }
@@ -198,19 +200,20 @@ Actor* Effects::MakeEnemyShot(const char* name, bool needle, std::uint32_t rgb, 
     b->Aud->SetVolume(0.4f);
     b->ShootSound = SoundBank::Get("EnemyShot");
     ShapeRef shape = needle ? art::EnemyNeedle(rgb) : art::EnemyOrb(rgb, radius);
+    ShapeRef contrast = needle ? art::ContrastNeedle(0.42f) : art::ContrastOrb(radius);
+    SpriteRenderer* s = nullptr;
     if (aimed) {
         // aimed shots fly along their own backward axis; the picture is turned back into the play plane
         Actor* gfx = w.CreateActor("GFX", &a->GetTransform());
         gfx->GetTransform().SetLocalRotation(kit::PlaneFromAim());
         gfx->GetTransform().SetLocalScale(needle ? Vec3{1.4f, 1.4f, 1} : Vec3{1, 1, 1});
-        gfx->AddComponent<SpriteRenderer>()->shape = std::move(shape);
-        gfx->GetComponent<SpriteRenderer>()->sortingOrder = 50;
+        s = gfx->AddComponent<SpriteRenderer>();
     } else {
         // one actor a shot: there are thousands
-        auto* s = a->AddComponent<SpriteRenderer>();
-        s->shape = std::move(shape);
-        s->sortingOrder = 50;
+        s = a->AddComponent<SpriteRenderer>();
     }
+    s->sortingOrder = 50;
+    ShotLooks::Of(w).Dress(*s, std::move(shape), std::move(contrast));
     return a;
 }
 

@@ -17,6 +17,7 @@
 #include "game/content/combat/CombatContent.h"
 #include "game/content/combat/ContentKit.h"
 #include "game/content/combat/Effects.h"
+#include "game/shell/AccessOptions.h"
 
 namespace combat::content {
 
@@ -89,6 +90,7 @@ void BuildHud(World& w, Actor* player, SFPlayer& p) {
         img->color = name[0] == 'S' ? C(0x0A1440, 0) : C(0xFF2A2A, 0);
         img->gradient = true;
         img->color2 = name[0] == 'S' ? C(0x2A3A90, 0) : C(0x800000, 0);
+        if (name[0] == 'H') a->AddComponent<FlashDimmer>();
     }
     // hit points: a bevelled frame with the 512-wide bar inside
     ui::Image* frame = Panel(w, "Bar", root, {0.5f, 0}, {0, 70}, {548, 44}, C(0x060B1F, 0.85f));
@@ -104,6 +106,7 @@ void BuildHud(World& w, Actor* player, SFPlayer& p) {
     ui::Image* warn = Panel(w, "Warn", barRoot, {0.5f, 0.5f}, {0, 0}, {548, 44}, C(0xFF2A4A, 0));
     warn->bevel = 10;
     warn->additive = true;
+    warn->GetActor().AddComponent<FlashDimmer>(); // the low-health pulse is softened with the flashes
     // power-up lines: one per level the ship allows, lit up to the weapon's level
     Actor* lines = ui::CreateElement(w, "Lines", root);
     lines->GetComponent<ui::RectTransform>()->Place({0.5f, 0}, {0, 112}, {548, 24});

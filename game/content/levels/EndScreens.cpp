@@ -15,6 +15,7 @@
 #include "game/content/style/ShapeKit.h"
 #include "game/levels/SFLevel.h"
 #include "game/localisation/TranslationTextHandler.h"
+#include "game/shell/AccessOptions.h"
 
 namespace levelcontent {
 
@@ -311,6 +312,7 @@ void BuildEndScreens(Builder& b, Camera* cam, SFLevel& level, LevelHud& hud, boo
     light->color = C(0x35E0FF, 0.5f);
     light->additive = true;
     light->raycastTarget = false;
+    light->GetActor().AddComponent<FlashDimmer>();
     Text* revived = b.Label("Text", "level_revived", {540, 1180}, {900, 150}, 120, C(0xE8FBFF), HAlign::Center,
                             ui::kDisplayFont, flash);
     revived->shadowOffset = {0, -6};

@@ -22,6 +22,7 @@
 #include "game/levels/SFE_LevelEditorLoader.h"
 #include "game/levels/SFLevel.h"
 #include "game/progression/SFLevelSelection.h"
+#include "game/shell/AccessOptions.h"
 
 namespace levelcontent {
 
@@ -209,6 +210,7 @@ void BuildEndlessTiers(World& w, SFLevel& level, SFE_LevelEditorLoader& loader) 
 
 void BuildLevelScene(World& w, std::shared_ptr<const SFE_LevelEditorLevelInstance> def, const std::string& music,
                      const std::string& background) {
+    AccessOptions::Load(); // before the shot templates pick their look
     RegisterTemplates();
     const bool endless = !def;
     SFBackground* own = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/RenderSettings.h"
 #include "game/levels/SFLevel.h"
+#include "game/shell/AccessOptions.h"
 
 using namespace engine;
 
@@ -69,9 +70,10 @@ void SFCamera::Update() {
     if (CamShake > 0) {
         if (Transform* cam = Cam.Get()) {
             Random& r = GameRandom();
-            const float x = r.Range(-CamShake, CamShake);
-            const float y = r.Range(-CamShake, CamShake);
-            const float z = r.Range(-CamShake, CamShake);
+            const float amp = CamShake * AccessOptions::ShakeScale(); // the player may tone it down
+            const float x = r.Range(-amp, amp);
+            const float y = r.Range(-amp, amp);
+            const float z = r.Range(-amp, amp);
             cam->SetLocalPosition(_camBase + Vec3{x, y, z});
         }
         CamShake -= dt;
