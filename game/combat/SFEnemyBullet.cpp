@@ -3,6 +3,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Renderer.h"
 
 #include "game/combat/CombatOps.h"
 
@@ -34,11 +36,39 @@ void SFEnemyBullet::Update() {
     if (Transform* anchor = PAnchor.Get()) t.SetPosition(anchor->Position());
     const Vec3 step = Directional ? -t.Forward() * (Velocity.y * dt) : Velocity * dt;
     t.SetPosition(t.Position() + step);
-    if (t.Position().y < kBottomEdge) {
+    const Vec3 at = t.Position();
+    if (at.y < kBottomEdge || (Gone(at, step) && Droppable())) {
         GetWorld().Destroy(&GetActor());
         return;
     }
     if (Friction > 0) Velocity = Velocity / (1 + Friction * dt);
+}
+
+bool SFEnemyBullet::Gone(Vec3 p, Vec3 step) {
+    return (p.x > kGoneX && step.x >= 0) || (p.x < -kGoneX && step.x <= 0) || (p.y > kGoneY && step.y >= 0);
+}
+
+namespace {
+// Pictures and hit boxes only: removing such an actor changes nothing but what nobody can see.
+bool Passive(const Actor& a, const Component* self) {
+    for (const Component* c : a.Components())
+        if (c != self && !dynamic_cast<const Renderer*>(c) && !dynamic_cast<const Collider2D*>(c) &&
+            !dynamic_cast<const AudioSource*>(c))
+            return false;
+    for (const Transform* child : a.GetTransform().Children())
+        if (!Passive(child->GetActor(), nullptr)) return false;
+    return true;
+}
+} // namespace
+
+bool SFEnemyBullet::Droppable() {
+    // only a bullet that nothing but its own velocity moves, that holds nothing timed and whose shot is no
+    // longer heard
+    if (PositionAnchor || PAnchor.Get() || Explosion.Get() || GetTransform().Parent()) return false;
+    if (!_passive) _passive = Passive(GetActor(), this);
+    if (!*_passive) return false;
+    const AudioSource* a = GetActor().GetComponent<AudioSource>();
+    return !a || (!a->IsPlaying() && a->OneShotsPlaying() == 0);
 }
 
 void SFEnemyBullet::Explode() {

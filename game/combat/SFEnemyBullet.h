@@ -3,6 +3,7 @@
 // carried by its parent, an anchored shot, slowed by friction or blown up after a while. The player decides
 // the hit (and removes the bullet); the bullet only moves.
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -35,9 +36,20 @@ public:
     static inline float SoundTime = 0;
     static constexpr float kBottomEdge = -10;
 
+    // Well past the picture's sides and top (it shows x -15.2 .. 15.2, y -5 .. 49, and shakes), with room for
+    // the largest shot.
+    static constexpr float kGoneX = 20, kGoneY = 56;
+    // Past a side or the top of the picture and still moving outwards (`step`): it can never come back.
+    static bool Gone(engine::Vec3 position, engine::Vec3 step);
+
     void Explode();
 
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    // Whether removing it once it is gone changes nothing anyone can see or hear.
+    bool Droppable();
+    std::optional<bool> _passive; // holds pictures and hit boxes only; looked at the first time
 };

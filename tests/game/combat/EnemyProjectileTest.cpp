@@ -109,6 +109,69 @@ TEST_F(ProjectileTest, ShotsLeaveBelowTheFieldAndDirectionalOnesFlyAlongTheirAim
     EXPECT_NEAR(d->GetTransform().Position().y, 0, 1e-3);
 }
 
+// Shots that left the picture for good are removed; any that could come back, or still have something to do,
+// stay.
+TEST_F(ProjectileTest, ShotsGoneFromThePictureForGoodAreRemoved) {
+    enum Extra { kNone, kExplodes, kMortar, kBehind };
+    struct Case {
+        const char* what;
+        Vec3 at, velocity;
+        Extra extra;
+        bool removed;
+    } cases[] = {
+        {"out of the right side", {21, 10, 0}, {5, 0, 0}, kNone, true},
+        {"out of the left side, rising", {-21, 60, 0}, {-1, 1, 0}, kNone, true},
+        {"out of the top", {0, 57, 0}, {0, 5, 0}, kNone, true},
+        {"standing still beyond the top", {0, 57, 0}, {0, 0, 0}, kNone, true},
+        {"beyond the side, coming back", {21, 10, 0}, {-5, 0, 0}, kNone, false},
+        {"beyond the top, falling back", {0, 57, 0}, {0, -5, 0}, kNone, false},
+        {"just past the picture's edge", {16, 10, 0}, {5, 0, 0}, kNone, false},
+        {"due to blow up", {21, 10, 0}, {5, 0, 0}, kExplodes, false},
+        {"a mortar shell still to land", {0, 57, 0}, {0, 9, 0}, kMortar, false},
+        {"trailing something that acts", {21, 10, 0}, {5, 0, 0}, kBehind, false},
+    };
+    Actor* blast = world.CreateTemplate("Blast", false);
+    blast->AddComponent<SFExplosion>()->Damage = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Actor* a = world.CreateActor("Shot");
+        a->GetTransform().SetPosition(c.at);
+        auto* b = a->AddComponent<SFEnemyBullet>();
+        b->Velocity = c.velocity;
+        if (c.extra == kExplodes) {
+            b->Explosion = blast;
+            b->BlowUpAfterMin = b->BlowUpAfterMax = 100;
+        } else if (c.extra == kMortar) {
+            auto* m = a->AddComponent<SFMortarBullet>();
+            m->SpawnDelayMin = m->SpawnDelayMax = 100;
+        } else if (c.extra == kBehind) {
+            world.CreateActor("Trail", &a->GetTransform())->AddComponent<DamageProbe>();
+        }
+        const Ref<Actor> shot = a;
+        Step(2);
+        EXPECT_EQ(shot.Get() == nullptr, c.removed);
+        if (Actor* left = shot.Get()) world.Destroy(left);
+        Step();
+    }
+}
+
+TEST_F(ProjectileTest, AShotGoneFromThePictureStaysUntilItsFiringSoundEnds) {
+    ClipData data;
+    data.samples.assign(22050, 0.1f); // half a second
+    auto clip = AudioClip::Make("EnemyShot", data);
+    Actor* a = world.CreateActor("Shot");
+    a->GetTransform().SetPosition({21, 10, 0});
+    auto* b = a->AddComponent<SFEnemyBullet>();
+    b->Aud = a->AddComponent<AudioSource>();
+    b->ShootSound = clip.get();
+    b->Velocity = {5, 0, 0};
+    const Ref<Actor> shot = a;
+    Step(6);
+    EXPECT_NE(shot.Get(), nullptr);
+    Step(60);
+    EXPECT_EQ(shot.Get(), nullptr);
+}
+
 TEST_F(ProjectileTest, AMortarMarksItsAreaAndTheMarkerExplodes) {
     Actor* blast = world.CreateTemplate("Blast", false);
     blast->AddComponent<SFExplosion>()->Damage = 0;
