@@ -1,6 +1,7 @@
 #include "engine/physics/CollisionScene2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -27,6 +28,7 @@ inline std::uint32_t HashKey(std::uint64_t k, std::uint32_t mask) {
 CollisionScene2D::CollisionScene2D(GridSpec spec) {
     SetGrid(spec);
     slots_.assign(1024, kEmpty);
+    found_.reserve(1024); // more pairs than this in one cell is rare; it then grows once and keeps it
 }
 
 void CollisionScene2D::SetGrid(GridSpec spec) {
@@ -147,10 +149,13 @@ bool CollisionScene2D::FitsCells(const Aabb2& b, std::int32_t& x0, std::int32_t&
 void CollisionScene2D::Rebuild() {
     const std::size_t cells = static_cast<std::size_t>(nx_) * ny_;
     std::fill(cellStart_.begin(), cellStart_.end(), 0u);
+    std::size_t layerStart[33] = {};
     std::size_t total = 0;
     loose_.clear();
     for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
         Proxy& p = proxies_[id];
+        p.pending = false;
+        p.inGrid = p.alive;
         if (!p.alive) continue;
         p.isLoose = false;
         if (!FitsCells(p.box, p.x0, p.y0, p.x1, p.y1)) {
@@ -164,6 +169,7 @@ void CollisionScene2D::Rebuild() {
             }
             continue;
         }
+        ++layerStart[p.layer + 1];
         for (int y = p.y0; y <= p.y1; ++y)
             for (int x = p.x0; x <= p.x1; ++x)
                 ++cellStart_[static_cast<std::size_t>(y) * nx_ + x + 1];
@@ -171,15 +177,20 @@ void CollisionScene2D::Rebuild() {
     }
     for (std::size_t c = 0; c < cells; ++c)
         cellStart_[c + 1] += cellStart_[c];
+    // the shapes in cells by layer (in id order within one), so each cell lists its items in runs of one layer
+    for (int l = 0; l < 32; ++l)
+        layerStart[l + 1] += layerStart[l];
+    byLayer_.resize(layerStart[32]);
+    for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
+        const Proxy& p = proxies_[id];
+        if (p.alive && p.x1 >= p.x0) byLayer_[layerStart[p.layer]++] = id;
+    }
     items_.resize(total);
     itemBits_.resize(total);
     cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
-        Proxy& p = proxies_[id];
-        p.pending = false;
-        p.inGrid = p.alive;
-        if (!p.alive) continue;
-        const Item it{p.box, id, matrix_.Row(p.layer), p.group};
+    for (const ProxyId id : byLayer_) {
+        const Proxy& p = proxies_[id];
+        const Item it{p.box, id, p.group};
         const std::uint32_t bit = LayerBit(p.layer);
         for (int y = p.y0; y <= p.y1; ++y) {
             for (int x = p.x0; x <= p.x1; ++x) {
@@ -280,31 +291,50 @@ void CollisionScene2D::EmitPair(ProxyId a, ProxyId b) {
     ++pairCount_;
 }
 
+void CollisionScene2D::CellPairs(int cx, int cy) {
+    const std::size_t c = static_cast<std::size_t>(cy) * nx_ + cx;
+    const std::uint32_t s = cellStart_[c], e = cellStart_[c + 1];
+    if (e - s < 2) return;
+    // the cell's runs of one layer; only runs whose layers meet are paired, so a crowd of shapes that meet
+    // nothing here costs one pass
+    std::uint32_t runs[33];
+    int n = 0;
+    for (std::uint32_t i = s; i < e; ++i)
+        if (i == s || itemBits_[i] != itemBits_[i - 1]) runs[n++] = i;
+    runs[n] = e;
+    found_.clear();
+    auto test = [&](const Item& A, const Item& B) {
+        if ((A.group != 0 && A.group == B.group) || !A.box.Overlaps(B.box)) return;
+        // A pair shared by several cells is handled in the cell holding its overlap's low corner.
+        if (CellX(std::max(A.box.min.x, B.box.min.x)) != cx || CellY(std::max(A.box.min.y, B.box.min.y)) != cy)
+            return;
+        const ProxyId lo = std::min(A.proxy, B.proxy), hi = std::max(A.proxy, B.proxy);
+        if (!Overlaps(proxies_[lo].shape, proxies_[hi].shape)) return;
+        found_.push_back((std::uint64_t(lo) << 32) | hi);
+    };
+    for (int ra = 0; ra < n; ++ra) {
+        const std::uint32_t mask = matrix_.Row(std::countr_zero(itemBits_[runs[ra]]));
+        for (int rb = ra; rb < n; ++rb) {
+            if (!(mask & itemBits_[runs[rb]])) continue;
+            for (std::uint32_t i = runs[ra]; i < runs[ra + 1]; ++i)
+                for (std::uint32_t j = ra == rb ? i + 1 : runs[rb]; j < runs[rb + 1]; ++j)
+                    test(items_[i], items_[j]);
+        }
+    }
+    // in the order of shape ids, as if the cell were one list
+    if (found_.size() > 1) std::sort(found_.begin(), found_.end());
+    for (const std::uint64_t f : found_)
+        EmitPair(static_cast<ProxyId>(f >> 32), static_cast<ProxyId>(f));
+}
+
 const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
     Rebuild();
     ++stepStamp_;
     events_.clear();
     pairCount_ = 0;
-    for (int cy = 0; cy < ny_; ++cy) {
-        for (int cx = 0; cx < nx_; ++cx) {
-            const std::size_t c = static_cast<std::size_t>(cy) * nx_ + cx;
-            const std::uint32_t s = cellStart_[c], e = cellStart_[c + 1];
-            for (std::uint32_t i = s; i + 1 < e; ++i) {
-                const Item& A = items_[i];
-                for (std::uint32_t j = i + 1; j < e; ++j) {
-                    if (!(A.collideMask & itemBits_[j])) continue;
-                    const Item& B = items_[j];
-                    if ((A.group != 0 && A.group == B.group) || !A.box.Overlaps(B.box)) continue;
-                    // A pair shared by several cells is handled in the cell holding its overlap's low corner.
-                    if (CellX(std::max(A.box.min.x, B.box.min.x)) != cx ||
-                        CellY(std::max(A.box.min.y, B.box.min.y)) != cy)
-                        continue;
-                    if (!Overlaps(proxies_[A.proxy].shape, proxies_[B.proxy].shape)) continue;
-                    EmitPair(A.proxy, B.proxy);
-                }
-            }
-        }
-    }
+    for (int cy = 0; cy < ny_; ++cy)
+        for (int cx = 0; cx < nx_; ++cx)
+            CellPairs(cx, cy);
     LoosePairs();
     for (std::uint32_t i = 0; i < pairs_.size();) {
         const Pair& p = pairs_[i];

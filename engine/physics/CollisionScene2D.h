@@ -103,7 +103,6 @@ private:
     struct Item {
         Aabb2 box;
         std::uint32_t proxy;
-        std::uint32_t collideMask;
         std::uint32_t group;
     };
     struct Pair {
@@ -122,6 +121,8 @@ private:
     void EnsureFresh();
     // Where a shape goes at a rebuild: false for the loose list (outside the area, or too large).
     bool FitsCells(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const;
+    // Pairs of one grid cell whose layers meet, emitted in the order of their shape ids.
+    void CellPairs(int cx, int cy);
     void LoosePairs();
     // Loose shapes for a query; those wholly outside the area only when the query reaches outside it.
     template <class Fn> void VisitLoose(const Aabb2& bounds, std::uint32_t mask, std::uint32_t stamp, Fn&& fn);
@@ -163,6 +164,8 @@ private:
     std::vector<std::uint32_t> cellFill_;
     std::vector<Item> items_;
     std::vector<std::uint32_t> itemBits_; // layer bit of each item, apart so that mask tests stay in cache
+    std::vector<ProxyId> byLayer_;        // shapes in cells, grouped by layer, for the rebuild's fill
+    std::vector<std::uint64_t> found_;    // one cell's pairs before they are emitted
     std::vector<ProxyId> loose_;          // sorted by the left edge of their bounds at each rebuild
     std::vector<ProxyId> looseNear_;      // the loose ones reaching into the area, and those wholly outside
     std::vector<ProxyId> looseFar_;
