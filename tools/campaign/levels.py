@@ -3,13 +3,15 @@
 Each level is a list of waves; a wave is a list of formations (formations.py) flown from the path presets.
 Area 1 (Azure) teaches divers, skimmers and gunships and brings the rams; its new pattern is the loop.
 Area 2 (Crimson) brings the shield wardens (and haulers, turrets); its new pattern is the spiral, and heavy
-enemies start to hold their slot (patrol) until shot down. Area 3 (Ember) brings the mortar carriers; its new
+enemies start to hold their slot (patrol) for a while before they leave. Area 3 (Ember) brings the mortar carriers; its new
 pattern is the flank dive from behind the player, and everything comes in the strongest variants.
 """
 from formations import diag, dive, grid, group, rocks, row, sided, vee, wall
 
 ED, ES, EL, EU = "Path/Exit Down", "Path/Exit Side", "Path/Exit Left", "Path/Exit Up"
-THRU, PATROL, ORBIT = "Path/Dive Through", "Path/Patrol", "Path/Orbit"
+# Enemies that hold their slot patrol or circle for two rounds, then leave: on the hardest difficulty (24 times
+# the hit points) a wave of heavies would otherwise stay open until the player breaks every one.
+THRU, PATROL, ORBIT = "Path/Dive Through", "Path/Patrol Leave", "Path/Orbit Leave"
 
 
 def mk(kind, v=1):
@@ -204,7 +206,7 @@ azure_boss = [
 
 crimson = [
     dict(id=10, note="Shield wardens, this area's new enemy: two emitters with a beam that closes while they fire. "
-                     "The first pair holds its slots and patrols until shot down.", waves=first(A2, [
+                     "The first pair holds its slots and patrols until shot down or gone.", waves=first(A2, [
         W(dive(Wd, row(2, 36, -5, 5), speed=0.35, step=0.6, exit=PATROL)),
         W(sided("loop", mk(D, 2), row(6, 34, -8, 8), speed=0.65, step=0.2, exit=ED),
           dive(S, row(2, 40, -4, 4), speed=0.5, step=0.3, offset=1.0, exit=ES)),
@@ -607,7 +609,7 @@ AREAS = [
               "pattern (level 4). Everything flies through and leaves: no enemy waits to be killed."),
     dict(title="Area 2: Crimson", background="Crimson", entries=interleave(crimson, crimson_boss),
          note="Shield wardens are the area's new enemy (level 11), haulers and turrets follow; the spiral is its "
-              "new pattern (level 12). Heavy enemies now hold their slot and patrol until destroyed."),
+              "new pattern (level 12). Heavy enemies now hold their slot and patrol two rounds before they leave."),
     dict(title="Area 3: Ember", background="Ember", entries=interleave(ember, ember_boss),
          note="Mortar carriers are the area's new enemy (level 21); the flank dive from behind the ship is its new "
               "pattern (level 22). Mk3 trims throughout; wardens and mortars orbit their slots."),

@@ -28,7 +28,8 @@ SEGMENTS = {
 # stay until destroyed count an estimate of the time to shoot them down.
 AFTER = {
     None: 6.0, "Path/Exit Down": 4.3, "Path/Exit Side": 5.5, "Path/Exit Left": 5.5, "Path/Exit Up": 6.0,
-    "Path/Dive Through": 2.8, "Path/Patrol": 7.0, "Path/Orbit": 7.0,
+    "Path/Dive Through": 2.8, "Path/Patrol": 7.0, "Path/Orbit": 7.0, "Path/Patrol Leave": 7.0,
+    "Path/Orbit Leave": 7.0,
 }
 # Expected credits an enemy drops (value x chance), before the level's factor, by kind and variant.
 KIND_CREDITS = {"Diver": (1, 30), "Gunship": (20, 70), "Skimmer": (2, 35), "Warden": (10, 60), "Hauler": (5, 55),
@@ -131,10 +132,10 @@ def main():
     n = len(level_waves)
     times = [level_time(w) for w in level_waves]
     credits = [level_credits(w) for w in level_waves]
-    # what a first clear should pay (BALANCING.md): 34 x (level + 3)^2.6, of which a player picks up about 75 %
-    # with the starter's 1.1 credit multiplier
-    target = [34 * (i + 3) ** 2.6 for i in range(n)]
-    factor = smooth_fit([t / (c * 1.1 * 0.75) for t, c in zip(target, credits)])
+    # what a first clear should pay (BALANCING.md): 70 x (level + 3)^2.1 with the starter's 1.1 credit
+    # multiplier, of which the automatic player picks up about 90 %
+    target = [70 * (i + 3) ** 2.1 for i in range(n)]
+    factor = smooth_fit([t / (c * 1.1 * 0.9) for t, c in zip(target, credits)])
     lists = {
         "CreditMultiplierList": {"Numbers": [round(f, 1) for f in factor]},
         "HPMultiplierList": {"Numbers": [round(1.0 * 1.032 ** i, 2) for i in range(n)]},

@@ -50,7 +50,8 @@ TEST(PathPresets, EntryPathsEndOnTheSlotAndPairsMirrorEachOther) {
 TEST(PathPresets, SecondPathsStartAtTheEnemyAndEitherLeaveOrLoop) {
     levelcontent::RegisterTemplates();
     World w;
-    for (const char* name : {"Path/Exit Left", "Path/Exit Up", "Path/Dive Through", "Path/Patrol", "Path/Orbit"}) {
+    for (const char* name : {"Path/Exit Left", "Path/Exit Up", "Path/Dive Through", "Path/Patrol", "Path/Orbit",
+                             "Path/Patrol Leave", "Path/Orbit Leave"}) {
         const SFEnemyIntro* p = Preset(w, name);
         ASSERT_TRUE(p) << name;
         ASSERT_GE(p->Points.size(), 2u) << name;
@@ -59,6 +60,9 @@ TEST(PathPresets, SecondPathsStartAtTheEnemyAndEitherLeaveOrLoop) {
         EXPECT_EQ(p->LoopAtPoint >= 0, stays) << name;
         if (stays) EXPECT_TRUE(Near(p->Points.back(), {})) << name << " closes its loop";
         else EXPECT_TRUE(p->DestroyOutsideScreen) << name;
+        if (std::string(name).ends_with(" Leave")) {
+            EXPECT_GT(p->Points.back().y, 40) << name << " climbs off the top even from a low slot";
+        }
     }
 }
 
