@@ -216,7 +216,8 @@ void BuildLevelScene(World& w, std::shared_ptr<const SFE_LevelEditorLevelInstanc
     SFBackground* own = nullptr;
     if (Actor* handed = SFLevel::LevelBackground.Get()) own = handed->GetComponent<SFBackground>();
     auto& backgrounds = scenery::BackgroundLibrary::Of(w);
-    if (!own && !background.empty()) own = backgrounds.Get(background);
+    if (!own && !background.empty())
+        own = backgrounds.ForLevel(background, SFLevelSelection::CurrentLevel, SFLevelSelection::CurrentLevelIsBoss);
     if (!own) own = backgrounds.ForArea(endless ? 2 : SFLevelSelection::CurrentLevel / 10);
     SFCamera* rig = scenery::rig::BuildCameraRig(w, own);
     SFMusicSystem* musicSystem = scenery::rig::BuildMusicSystem(w);

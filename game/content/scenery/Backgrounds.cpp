@@ -1,5 +1,7 @@
 #include "game/content/scenery/Backgrounds.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -126,17 +128,74 @@ ShapeRef ElementShape(const Reader& r, const json& e) {
     return nullptr;
 }
 
+art::PlanetLook PlanetOf(const Reader& r, const json& o, art::PlanetLook k) {
+    k.body = r.ColorOf(o, "body", k.body);
+    k.light = r.ColorOf(o, "light", k.light);
+    k.ring = r.ColorOf(o, "ring", k.ring);
+    k.ringTilt = r.Number(o, "ringTilt", k.ringTilt);
+    k.bands = r.Int(o, "bands", k.bands);
+    k.craters = r.Int(o, "craters", k.craters);
+    k.cracks = r.Int(o, "cracks", k.cracks);
+    k.glowColor = r.ColorOf(o, "crackColor", k.glowColor);
+    k.cities = r.Int(o, "cities", k.cities);
+    k.cityColor = r.ColorOf(o, "cityColor", k.cityColor);
+    k.citySize = r.Number(o, "citySize", k.citySize);
+    k.night = r.Number(o, "night", k.night);
+    k.glow = r.Number(o, "halo", k.glow);
+    k.seed = static_cast<std::uint32_t>(r.Int(o, "seed", int(k.seed)));
+    return k;
+}
+
+art::FieldLook FieldOf(const Reader& r, const json& o, bool wreckage) {
+    art::FieldLook k;
+    k.wreckage = wreckage;
+    k.seed = static_cast<std::uint32_t>(r.Int(o, "seed", 1));
+    k.count = std::clamp(r.Int(o, "count", k.count), 1, 200);
+    k.length = r.Number(o, "length", k.length);
+    k.width = r.Number(o, "width", k.width);
+    k.curve = r.Number(o, "curve", k.curve);
+    k.dark = r.ColorOf(o, "body", k.dark);
+    k.light = r.ColorOf(o, "light", k.light);
+    k.dust = r.ColorOf(o, "dust", k.dust);
+    return k;
+}
+
 ShapeRef ObjectShape(const Reader& r, const json& o) {
     const std::string kind = r.Text(o, "kind", "");
     const Color body = r.ColorOf(o, "body", Color::Rgb(0x3B2A8C));
     const Color light = r.ColorOf(o, "light", Color::Rgb(0xC9B8FF));
     const Color trim = r.ColorOf(o, "trim", Color::Rgb(0x7FD9FF));
-    if (kind == "ringedPlanet") return art::RingedPlanet(body, light, r.ColorOf(o, "ring", light));
-    if (kind == "moon") return art::Moon(body, light);
+    const auto seed = static_cast<std::uint32_t>(r.Int(o, "seed", 1));
+    if (kind == "planet") return art::Planet(PlanetOf(r, o, {}));
+    if (kind == "ringedPlanet") {
+        art::PlanetLook k;
+        k.bands = 6;
+        k.ring = r.ColorOf(o, "light", k.light);
+        k.seed = 11;
+        return art::Planet(PlanetOf(r, o, k));
+    }
+    if (kind == "moon") {
+        art::PlanetLook k;
+        k.craters = 7;
+        k.night = 0.6f;
+        k.glow = 0.18f;
+        k.seed = 5;
+        return art::Planet(PlanetOf(r, o, k));
+    }
     if (kind == "station") return art::Station(body, trim, light);
-    if (kind == "wreck") return art::Wreck(static_cast<std::uint32_t>(r.Int(o, "seed", 1)), body, trim);
+    if (kind == "wreck") return art::Wreck(seed, body, trim);
     if (kind == "sun") return art::Star(body, light);
-    r.At("kind").Problem("unknown object kind \"" + kind + "\" (ringedPlanet, moon, station, wreck, sun)");
+    if (kind == "belt") return art::Field(FieldOf(r, o, false));
+    if (kind == "wreckField") return art::Field(FieldOf(r, o, true));
+    if (kind == "band")
+        return art::NebulaBand(seed, body, light, r.Number(o, "length", 4), r.Number(o, "width", 0.6f));
+    if (kind == "greatComet") return art::GreatComet(body, light);
+    if (kind == "gate") return art::Gate(body, trim, light);
+    if (kind == "blackHole") return art::BlackHole(body, light);
+    if (kind == "shipyard") return art::Shipyard(seed, body, trim, light);
+    r.At("kind").Problem("unknown object kind \"" + kind +
+                         "\" (planet, ringedPlanet, moon, station, wreck, sun, belt, wreckField, band, greatComet, "
+                         "gate, blackHole, shipyard)");
     return nullptr;
 }
 
@@ -161,6 +220,7 @@ SFBackground* BackgroundLibrary::Build(const std::string& name, const json& d, s
         const Reader rr = r.At("reflection");
         bg->ReflectionMap =
             rr.ColorOf(*refl, "color", bg->ReflectionMap).WithAlpha(rr.Number(*refl, "strength", 0.35f));
+        bg->ReflectionAt = rr.Pair(*refl, "at", bg->ReflectionAt);
     }
     if (const json* main = r.Object(d, "mainLayer")) {
         const Reader rr = r.At("mainLayer");
@@ -236,19 +296,38 @@ SFBackground* BackgroundLibrary::Build(const std::string& name, const json& d, s
     return bg;
 }
 
-SFBackground* BackgroundLibrary::Get(std::string_view name) {
-    if (auto it = built_.find(name); it != built_.end())
-        if (SFBackground* bg = it->second.Get()) return bg;
-    if (failed_.count(name)) return nullptr;
+const json* BackgroundLibrary::Description(std::string_view name, std::string* error) {
+    if (auto it = descriptions_.find(name); it != descriptions_.end()) return it->second.get();
     const std::string key(name);
+    std::shared_ptr<const json> d;
+    if (!Resources::IsSafePath(key))
+        *error = "not a background name";
+    else if (auto j = Resources::LoadJson(std::string(kFolder) + "/" + key))
+        d = std::make_shared<const json>(std::move(*j));
+    else
+        *error = "no such file";
+    if (!d) return nullptr;
+    descriptions_[key] = d;
+    return d.get();
+}
+
+SFBackground* BackgroundLibrary::BuildOnce(const std::string& key, std::string_view file, const json* look) {
+    if (auto it = built_.find(key); it != built_.end())
+        if (SFBackground* bg = it->second.Get()) return bg;
+    if (failed_.count(key)) return nullptr;
     std::string error;
     SFBackground* bg = nullptr;
-    if (!Resources::IsSafePath(key))
-        error = "not a background name";
-    else if (auto j = Resources::LoadJson(std::string(kFolder) + "/" + key))
-        bg = Build(key, *j, &error);
-    else
-        error = "no such file";
+    if (const json* d = Description(file, &error)) {
+        if (look && d->is_object()) {
+            json merged = *d;
+            merged.erase(kLevelLooks);
+            merged.erase(kBossLooks);
+            merged.merge_patch(*look);
+            bg = Build(key, merged, &error);
+        } else {
+            bg = Build(key, *d, &error);
+        }
+    }
     if (!bg) {
         log::Error("background ", key, " cannot be used (", error, "); the default background is shown");
         failed_[key] = true;
@@ -256,6 +335,38 @@ SFBackground* BackgroundLibrary::Get(std::string_view name) {
     }
     built_[key] = bg;
     return bg;
+}
+
+SFBackground* BackgroundLibrary::Get(std::string_view name) {
+    return BuildOnce(std::string(name), name, nullptr);
+}
+
+int BackgroundLibrary::LookCount(std::string_view name, bool boss) {
+    std::string error;
+    const json* d = Description(name, &error);
+    if (!d || !d->is_object()) return 0;
+    auto it = d->find(boss ? kBossLooks : kLevelLooks);
+    if (it == d->end()) return 0;
+    if (!it->is_array()) {
+        log::Warn("Backgrounds/", name, ": ", boss ? kBossLooks : kLevelLooks, ": expected a list of looks");
+        return 0;
+    }
+    return int(it->size());
+}
+
+SFBackground* BackgroundLibrary::ForLevel(std::string_view name, int id, bool boss) {
+    const int n = LookCount(name, boss);
+    if (n <= 0 || id < 0) return Get(name);
+    const int i = id % n;
+    std::string error;
+    const json& look = (*Description(name, &error))[boss ? kBossLooks : kLevelLooks][std::size_t(i)];
+    if (!look.is_object()) {
+        log::Warn("Backgrounds/", name, ": ", boss ? kBossLooks : kLevelLooks, "[", i, "]: expected an object");
+        return Get(name);
+    }
+    const std::string key = std::string(name) + (boss ? "/Boss" : "/Level") + std::to_string(i + 1);
+    if (SFBackground* bg = BuildOnce(key, name, &look)) return bg;
+    return Get(name);
 }
 
 SFBackground* BackgroundLibrary::Fallback() {

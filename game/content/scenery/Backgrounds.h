@@ -2,6 +2,7 @@
 // The campaign areas' backgrounds, described in resources/Backgrounds/<name>.json and built into templates
 // the first time a world asks for them. A level names its background; the map hands the template over.
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,14 @@ public:
     SFBackground* Fallback();
     // The background of a campaign area (0, 1, 2, ...), the last area's for higher ones.
     SFBackground* ForArea(int area);
+    // A level's own look of the named area background: the area's description with the level's entry of its
+    // "levelLooks" (bosses: "bossLooks") merged over it, the entry chosen by the level id (wrapping round).
+    // Without looks, or with a broken one, the plain background.
+    SFBackground* ForLevel(std::string_view name, int id, bool boss);
+    // How many looks of the kind the background file has.
+    int LookCount(std::string_view name, bool boss);
+    static constexpr const char* kLevelLooks = "levelLooks";
+    static constexpr const char* kBossLooks = "bossLooks";
     const BackgroundInfo* Info(std::string_view name);
     // Every background file, sorted.
     std::vector<std::string> Names() const;
@@ -41,7 +50,11 @@ public:
     SFBackground* Build(const std::string& name, const nlohmann::json& desc, std::string* error);
 
 private:
+    const nlohmann::json* Description(std::string_view name, std::string* error);
+    SFBackground* BuildOnce(const std::string& key, std::string_view file, const nlohmann::json* look);
+
     engine::World& world_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> descriptions_;
     std::map<std::string, engine::Ref<SFBackground>, std::less<>> built_;
     std::map<std::string, BackgroundInfo, std::less<>> info_;
     std::map<std::string, bool, std::less<>> failed_;

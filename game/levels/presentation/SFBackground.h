@@ -25,6 +25,8 @@ public:
     SkyGradient SkyBox;
     // Stands in for the reflection cube map: the colour of the soft light washing in from the top.
     engine::Color ReflectionMap = engine::Color::Rgb(0x3050A0, 0.35f);
+    // Where that light comes from, relative to the view's centre: the time of day of the level.
+    engine::Vec2 ReflectionAt{4, 31};
     std::vector<engine::ShapeRef> Elements;
     engine::Ref<engine::Actor> ObjectsToSpawn;
 };

@@ -46,13 +46,18 @@ void SFCamera::LoadBackgrounds() {
         if (Glow* g = Reflection.Get()) {
             g->color = bg->ReflectionMap.WithAlpha(1);
             g->intensity = bg->ReflectionMap.a * 2;
+            Transform& t = g->GetTransform();
+            t.SetLocalPosition({bg->ReflectionAt.x, bg->ReflectionAt.y, t.LocalPosition().z});
         }
     }
     World& w = GetWorld();
     if (Actor* light = w.FindActor("MainLight")) w.Destroy(light);
     // applied again (the boss intro does), the scenery already out there is kept rather than doubled
-    if (bg && bg->ObjectsToSpawn && !(_spawned && _spawnedFrom == bg))
+    if (bg && bg->ObjectsToSpawn && !(_spawned && _spawnedFrom == bg)) {
+        // another background replaces the old scenery rather than piling onto it
+        if (Actor* old = _spawned.Get()) w.Destroy(old);
         _spawned = w.Instantiate(*bg->ObjectsToSpawn, Vec3{0, 0, 0}, Quat{});
+    }
     _spawnedFrom = bg;
     _bgLoaded = true;
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +16,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/Screen.h"
 #include "game/content/scenery/Backgrounds.h"
+#include "game/levels/LevelFiles.h"
 #include "game/levels/presentation/SFLights.h"
 #include "game/levels/presentation/SFMusicSystem.h"
 #include "game/levels/presentation/SFSceneHelpers.h"
@@ -201,9 +207,30 @@ TEST_F(Scene, SoundHelpersPlayWhatTheyHaveAndIgnoreWhatTheyLack) {
     EXPECT_EQ(src2->OneShotsPlaying(), 1);
 }
 
-// The shipped area backgrounds: each reads cleanly and brings what a level needs.
-TEST_F(Scene, EveryAreaBackgroundIsCompleteAndDistinct) {
+// What tells two looks apart at a glance: the sky and where which scenery stands.
+std::string Signature(const SFBackground& bg) {
+    std::string s = std::to_string(bg.SkyBox.Top.r) + "," + std::to_string(bg.SkyBox.Top.g) + "," +
+                    std::to_string(bg.SkyBox.Top.b);
+    for (const Transform* c : bg.ObjectsToSpawn->GetTransform().Children()) {
+        const Vec3 p = c->LocalPosition();
+        s += "|" + c->GetActor().Name() + "@" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
+    }
+    return s;
+}
+
+void ExpectComplete(const SFBackground* bg, const std::string& name) {
+    ASSERT_NE(bg, nullptr) << name;
+    EXPECT_TRUE(bg->MainLayer && bg->SecondLayer) << name;
+    EXPECT_FALSE(bg->Elements.empty()) << name;
+    ASSERT_TRUE(bg->ObjectsToSpawn) << name;
+    EXPECT_GE(bg->ObjectsToSpawn->GetTransform().ChildCount(), 2) << name;
+}
+
+// The shipped area backgrounds and every level's look of them: each reads cleanly and brings what a level
+// needs; the areas differ in hue, and no two campaign levels look the same.
+TEST_F(Scene, EveryAreaBackgroundAndLevelLookIsCompleteAndDistinct) {
     Resources::SetFolder(std::string(SKYREND_SOURCE_DIR) + "/resources");
+    levels::ReloadShared();
     LogCapture logs;
     auto& lib = scenery::BackgroundLibrary::Of(world);
     const auto names = lib.Names();
@@ -212,18 +239,16 @@ TEST_F(Scene, EveryAreaBackgroundIsCompleteAndDistinct) {
     std::vector<Color> skies;
     for (const auto& n : names) {
         SFBackground* bg = lib.Get(n);
-        ASSERT_NE(bg, nullptr) << n;
-        EXPECT_TRUE(bg->MainLayer && bg->SecondLayer) << n;
-        EXPECT_FALSE(bg->Elements.empty()) << n;
-        ASSERT_TRUE(bg->ObjectsToSpawn) << n;
-        EXPECT_GE(bg->ObjectsToSpawn->GetTransform().ChildCount(), 2) << n;
+        ExpectComplete(bg, n);
+        if (!bg) continue;
         const auto* info = lib.Info(n);
         ASSERT_NE(info, nullptr);
         areas.push_back(info->area);
         skies.push_back(bg->SkyBox.Top);
+        for (bool boss : {false, true})
+            for (int i = 0; i < lib.LookCount(n, boss); ++i)
+                ExpectComplete(lib.ForLevel(n, i, boss), n + (boss ? " boss look " : " look ") + std::to_string(i));
     }
-    for (const auto& l : logs.Lines())
-        ADD_FAILURE() << l.text;
     for (std::size_t i = 0; i < skies.size(); ++i)
         for (std::size_t j = i + 1; j < skies.size(); ++j) {
             EXPECT_NE(areas[i], areas[j]);
@@ -231,7 +256,72 @@ TEST_F(Scene, EveryAreaBackgroundIsCompleteAndDistinct) {
             EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 0.2f)
                 << names[i] << " " << names[j];
         }
+    std::map<std::string, std::string> seen; // signature -> the level that has it
+    const auto& campaign = levels::CampaignList();
+    ASSERT_FALSE(campaign.levels.empty());
+    for (const auto& l : campaign.levels) {
+        const std::string level = (l.boss ? "boss " : "level ") + std::to_string(l.id);
+        SFBackground* bg = lib.ForLevel(l.background, l.id, l.boss);
+        ExpectComplete(bg, level);
+        if (!bg) continue;
+        EXPECT_NE(bg, lib.Get(l.background)) << level << " has no look of its own";
+        const auto [it, fresh] = seen.emplace(Signature(*bg), level);
+        EXPECT_TRUE(fresh) << level << " looks like " << it->second;
+    }
+    for (const auto& l : logs.Lines())
+        ADD_FAILURE() << l.text;
     Resources::SetFolder({});
+    levels::ReloadShared();
+}
+
+// A level's look is merged over its area's description; a broken look is reported and the plain area shows.
+TEST_F(Scene, LevelLooksMergeOverTheAreaAndFallBackWhenBroken) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("skyrend-looks-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Backgrounds");
+    std::ofstream(dir / "Backgrounds" / "Test.json") << R"({
+        "sky": {"top": "#102030"},
+        "mainLayer": {"seed": 1, "stars": 10},
+        "elements": [{"kind": "rock"}],
+        "objects": [{"kind": "moon"}, {"kind": "sun"}],
+        "levelLooks": [
+            {"sky": {"top": "#405060"}, "objects": [{"kind": "belt", "count": 12}, {"kind": "gate"}, {"kind": "planet"}]},
+            {"objects": [{"kind": "teapot"}, {"kind": "blackHole"}]},
+            7
+        ],
+        "bossLooks": [{"mainLayer": {"stars": 50}}]
+    })";
+    Resources::SetFolder(dir.string());
+    LogCapture logs;
+    auto& lib = scenery::BackgroundLibrary::Of(world);
+    SFBackground* plain = lib.Get("Test");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->ObjectsToSpawn->GetTransform().ChildCount(), 2);
+
+    SFBackground* first = lib.ForLevel("Test", 0, false);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, plain);
+    EXPECT_EQ(first->SkyBox.Top, Color::Rgb(0x405060));
+    EXPECT_EQ(first->ObjectsToSpawn->GetTransform().ChildCount(), 3); // lists are replaced, not appended
+    EXPECT_TRUE(first->MainLayer);                                    // what the look leaves out stays
+    EXPECT_EQ(lib.ForLevel("Test", 3, false), first);                 // ids wrap round the looks
+    EXPECT_TRUE(logs.Lines().empty());
+
+    SFBackground* second = lib.ForLevel("Test", 1, false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->SkyBox.Top, Color::Rgb(0x102030));
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "objects[0].kind"));
+    EXPECT_EQ(lib.ForLevel("Test", 2, false), plain);
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "levelLooks[2]"));
+
+    SFBackground* boss = lib.ForLevel("Test", 4, true);
+    ASSERT_NE(boss, nullptr);
+    EXPECT_NE(boss, plain);
+    EXPECT_NE(boss, first);
+    // a missing background gives nothing here: the level then takes its area's
+    EXPECT_EQ(lib.ForLevel("NoSuchArea", 0, false), nullptr);
+    Resources::SetFolder({});
+    fs::remove_all(dir);
 }
 
 TEST_F(Scene, BrokenBackgroundDescriptionsAreReportedAndFallBack) {

@@ -158,10 +158,27 @@ TEST_F(Rig, LevelMapChoiceReplacesTheScenesBackground) {
     // the boss intro applies the background again: the scenery is not doubled
     cam->LoadBackgrounds();
     Frames(1);
-    int planets = 0;
-    for (Actor* r : world.Roots())
-        planets += r->Name() == "Planet" && !r->IsTemplate();
-    EXPECT_EQ(planets, 1);
+    const auto count = [&](const char* name) {
+        int n = 0;
+        for (Actor* r : world.Roots())
+            n += r->Name() == name && !r->IsTemplate();
+        return n;
+    };
+    EXPECT_EQ(count("Planet"), 1);
+    // another background (the endless mode's next tier) takes the old scenery away with it
+    SFBackground* next = MakeBackground("Next", Color::Rgb(0x204080));
+    next->ObjectsToSpawn = world.CreateTemplate("Comet");
+    next->ReflectionAt = {-9, 12};
+    SFLevel::LevelBackground = nullptr;
+    cam->Background = next;
+    cam->Reflection = world.CreateActor("Reflection", &cam->GetTransform())->AddComponent<Glow>();
+    cam->LoadBackgrounds();
+    Frames(1);
+    EXPECT_EQ(count("Planet"), 0);
+    EXPECT_EQ(count("Comet"), 1);
+    EXPECT_EQ(cam->Ren->tile, next->MainLayer);
+    EXPECT_EQ(cam->Reflection->GetTransform().LocalPosition().x, -9);
+    EXPECT_EQ(cam->Reflection->GetTransform().LocalPosition().y, 12);
 }
 
 } // namespace
