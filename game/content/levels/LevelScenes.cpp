@@ -245,7 +245,17 @@ void BuildLevelScene(World& w, std::shared_ptr<const SFE_LevelEditorLevelInstanc
     if (Actor* t = LevelTemplates::Get(w, kWave)) loader->sfWave_Base = t->GetComponent<SFWave>();
     if (Actor* t = LevelTemplates::Get(w, kCarrier)) loader->sfEnIntro_Base = t->GetComponent<SFEnemyIntro>();
     if (LevelTemplates::Has(kBossCutscene)) loader->sfBossIntro_Base = LevelTemplates::Get(w, kBossCutscene);
-    if (endless) BuildEndlessTiers(w, *level, *loader);
+    if (endless) {
+        BuildEndlessTiers(w, *level, *loader);
+        if (!SFLevel::LevelBackground.Get()) {
+            auto* tiers = rig->GetActor().AddComponent<scenery::TierBackdrop>();
+            tiers->Level = level;
+            tiers->Camera = rig;
+            for (SFBackground* bg : backgrounds.ForTiers(int(level->WavesTiers.size())))
+                tiers->Looks.push_back(bg);
+            if (!tiers->Looks.empty()) rig->Background = tiers->Looks.front().Get();
+        }
+    }
     else loaderA->SetActive(true); // loads the waves now, before the level's first frame
     levelA->SetActive(true);
 }

@@ -402,6 +402,28 @@ SFBackground* BackgroundLibrary::ForArea(int area) {
     return best ? best : Fallback();
 }
 
+std::vector<SFBackground*> BackgroundLibrary::ForTiers(int tiers) {
+    // area files by area
+    std::vector<std::pair<int, std::string>> areas;
+    for (const std::string& n : Names())
+        if (Get(n))
+            if (const BackgroundInfo* i = Info(n)) areas.emplace_back(i->area, n);
+    std::sort(areas.begin(), areas.end());
+    std::vector<SFBackground*> out;
+    if (areas.empty()) {
+        out.assign(std::size_t(std::max(tiers, 0)), Fallback());
+        return out;
+    }
+    const int n = int(areas.size());
+    for (int t = 0; t < tiers; ++t) {
+        const std::string& name = areas[std::size_t((n - 1 + t) % n)].second;
+        // a different look each time round the areas
+        SFBackground* bg = ForLevel(name, 2 + 3 * t, false);
+        out.push_back(bg ? bg : Fallback());
+    }
+    return out;
+}
+
 const BackgroundInfo* BackgroundLibrary::Info(std::string_view name) {
     Get(name);
     auto it = info_.find(name);
@@ -415,6 +437,22 @@ std::vector<std::string> BackgroundLibrary::Names() const {
         out.push_back(p);
     }
     return out;
+}
+
+void TierBackdrop::Update() {
+    if (const SFLevel* level = Level.Get()) Show(level->GetCurrentTier());
+}
+
+void TierBackdrop::Show(int tier) {
+    SFCamera* cam = Camera.Get();
+    if (!cam || Looks.empty()) return;
+    const int look = std::clamp(tier, 0, int(Looks.size()) - 1);
+    if (look == _shown) return;
+    _shown = look;
+    if (SFBackground* bg = Looks[std::size_t(look)].Get()) {
+        cam->Background = bg;
+        cam->LoadBackgrounds();
+    }
 }
 
 void SceneryDrift::Update() {

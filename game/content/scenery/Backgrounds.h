@@ -10,7 +10,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/World.h"
+#include "game/levels/SFLevel.h"
 #include "game/levels/presentation/SFBackground.h"
+#include "game/levels/presentation/SFCamera.h"
 
 namespace scenery {
 
@@ -40,6 +42,9 @@ public:
     SFBackground* ForLevel(std::string_view name, int id, bool boss);
     // How many looks of the kind the background file has.
     int LookCount(std::string_view name, bool boss);
+    // The endless mode's looks, one per tier: the areas' level looks in turn, starting with the last area's
+    // (whose music the endless mode plays). Built at once, so a tier change costs no building.
+    std::vector<SFBackground*> ForTiers(int tiers);
     static constexpr const char* kLevelLooks = "levelLooks";
     static constexpr const char* kBossLooks = "bossLooks";
     const BackgroundInfo* Info(std::string_view name);
@@ -59,6 +64,21 @@ private:
     std::map<std::string, BackgroundInfo, std::less<>> info_;
     std::map<std::string, bool, std::less<>> failed_;
     engine::Ref<SFBackground> fallback_;
+};
+
+// Changes the level's background when the endless mode reaches a new tier.
+class TierBackdrop : public engine::Component {
+public:
+    engine::Ref<SFLevel> Level;
+    engine::Ref<SFCamera> Camera;
+    std::vector<engine::Ref<SFBackground>> Looks; // by tier; the last stays for any further tier
+    int _shown = 0;
+
+    // Shows the tier's look unless it is already shown.
+    void Show(int tier);
+
+protected:
+    void Update() override;
 };
 
 // Moves scenery slowly down the screen (planets, stations, wrecks), each at its own depth's pace.

@@ -16,6 +16,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/Screen.h"
 #include "game/content/scenery/Backgrounds.h"
+#include "game/content/scenery/LevelRig.h"
 #include "game/levels/LevelFiles.h"
 #include "game/levels/presentation/SFLights.h"
 #include "game/levels/presentation/SFMusicSystem.h"
@@ -322,6 +323,43 @@ TEST_F(Scene, LevelLooksMergeOverTheAreaAndFallBackWhenBroken) {
     EXPECT_EQ(lib.ForLevel("NoSuchArea", 0, false), nullptr);
     Resources::SetFolder({});
     fs::remove_all(dir);
+}
+
+// The endless mode starts in the last area's colours and changes its whole backdrop with each tier.
+TEST_F(Scene, EndlessTiersEachBringTheirOwnBackdrop) {
+    Resources::SetFolder(std::string(SKYREND_SOURCE_DIR) + "/resources");
+    auto& lib = scenery::BackgroundLibrary::Of(world);
+    const std::vector<SFBackground*> looks = lib.ForTiers(5);
+    ASSERT_EQ(looks.size(), 5u);
+    std::string last;
+    for (const auto& n : lib.Names())
+        if (last.empty() || lib.Info(n)->area > lib.Info(last)->area) last = n;
+    EXPECT_EQ(looks[0], lib.ForLevel(last, 2, false));
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        for (std::size_t j = i + 1; j < looks.size(); ++j)
+            EXPECT_NE(looks[i], looks[j]) << i << " " << j;
+
+    SFCamera* cam = scenery::rig::BuildCameraRig(world, looks[0]);
+    auto* tiers = cam->GetActor().AddComponent<scenery::TierBackdrop>();
+    tiers->Camera = cam;
+    for (SFBackground* bg : looks)
+        tiers->Looks.push_back(bg);
+    Frames(1);
+    const auto sceneryCount = [&] {
+        int n = 0;
+        for (Actor* r : world.Roots())
+            n += r->Name().rfind("Scenery_", 0) == 0 && !r->IsTemplate();
+        return n;
+    };
+    EXPECT_EQ(sceneryCount(), 1);
+    for (int tier : {1, 1, 4, 9}) {
+        tiers->Show(tier);
+        Frames(1);
+        EXPECT_EQ(cam->Background.Get(), looks[std::size_t(std::min(tier, 4))]) << tier;
+        EXPECT_EQ(cam->Ren->tile, cam->Background->MainLayer) << tier;
+        EXPECT_EQ(sceneryCount(), 1) << tier;
+    }
+    Resources::SetFolder({});
 }
 
 TEST_F(Scene, BrokenBackgroundDescriptionsAreReportedAndFallBack) {
