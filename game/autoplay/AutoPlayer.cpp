@@ -1,6 +1,7 @@
 #include "game/autoplay/AutoPlayer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/input/InputSystem.h"
@@ -66,8 +67,39 @@ float AutoPlayer::Distance(const Shape2D& s, Vec2 p) {
 
 Vec2 AutoPlayer::ChooseTarget(Vec2 ship, float radius, float speed, const std::vector<Hazard>& hazards,
                               Vec2 wanted) {
+    std::vector<Probe> probes;
+    return ChooseTarget(ship, radius, speed, hazards, wanted, probes);
+}
+
+Vec2 AutoPlayer::ChooseTarget(Vec2 ship, float radius, float speed, const std::vector<Hazard>& hazards,
+                              Vec2 wanted, std::vector<Probe>& probes) {
     static constexpr float kReach[] = {1.2f, 2.6f, 5.0f};
     constexpr int kDirs = 16;
+    static const auto kDirections = [] {
+        std::array<Vec2, kDirs> d;
+        for (int i = 0; i < kDirs; ++i) {
+            const float a = float(i) * (2 * kPi / kDirs);
+            d[i] = Vec2(std::cos(a), std::sin(a));
+        }
+        return d;
+    }();
+    // Every candidate's sample k lies within speed * k of the ship: a hazard sample farther than that from the
+    // margin adds nothing to any candidate's danger and is left out. The slack covers rounding.
+    probes.clear();
+    for (const Hazard& h : hazards) {
+        const Shape2D& s = h.shape;
+        float extent = s.radius;
+        if (s.kind != ShapeKind::Circle) {
+            const float axis = s.axis.Length();
+            extent = std::fabs(axis - 1) < 1e-3f ? s.half.Length() : 1e30f; // a skewed box is never left out
+        }
+        for (int k : kSamples) {
+            Shape2D moved = s;
+            moved.center = moved.center + h.step * float(k);
+            const float clear = (moved.center - ship).Length() - speed * float(k) * 1.001f - extent - radius;
+            if (clear < kMargin + 0.01f) probes.push_back({moved, k});
+        }
+    }
     Vec2 best = ship;
     float bestCost = 1e30f;
     auto consider = [&](Vec2 c) {
@@ -76,14 +108,10 @@ Vec2 AutoPlayer::ChooseTarget(Vec2 ship, float radius, float speed, const std::v
         const float len = way.Length();
         const Vec2 dir = len > 1e-4f ? way / len : Vec2{};
         float danger = 0;
-        for (const Hazard& h : hazards) {
-            for (int k : kSamples) {
-                const Vec2 s = ship + dir * std::min(len, speed * float(k));
-                Shape2D moved = h.shape;
-                moved.center = moved.center + h.step * float(k);
-                const float d = Distance(moved, s) - radius;
-                if (d < kMargin) danger += (kMargin - d) * (d < 0 ? 8.0f : 1.0f) / (1.0f + 0.12f * float(k));
-            }
+        for (const Probe& p : probes) {
+            const Vec2 s = ship + dir * std::min(len, speed * float(p.k));
+            const float d = Distance(p.moved, s) - radius;
+            if (d < kMargin) danger += (kMargin - d) * (d < 0 ? 8.0f : 1.0f) / (1.0f + 0.12f * float(p.k));
         }
         // a calm ship goes where it wants and prefers short moves
         const float cost = danger * 100 + (c - wanted).Length() + 0.05f * len;
@@ -95,10 +123,8 @@ Vec2 AutoPlayer::ChooseTarget(Vec2 ship, float radius, float speed, const std::v
     consider(ship);
     consider(wanted);
     for (float r : kReach)
-        for (int i = 0; i < kDirs; ++i) {
-            const float a = float(i) * (2 * kPi / kDirs);
-            consider(ship + Vec2(std::cos(a), std::sin(a)) * r);
-        }
+        for (const Vec2& d : kDirections)
+            consider(ship + d * r);
     return best;
 }
 
@@ -190,7 +216,7 @@ void AutoPlayer::Steer(World& world, SFPlayer& player, InputSystem& input) {
     physics.OverlapCircleAll(ship, 1, Mask(combat::kPlayerLayer), found_);
     if (!found_.empty()) radius = found_.front()->WorldShape().radius;
     const float speed = player.PlayerSpeed * float(world.Time().DeltaTime);
-    target_ = player.CanMove() ? ChooseTarget(ship, radius, speed, hazards_, Wanted(world, ship))
+    target_ = player.CanMove() ? ChooseTarget(ship, radius, speed, hazards_, Wanted(world, ship), probes_)
                                : Vec2(goTo.x, goTo.y);
 
     // move the finger so that the drag carries the ship's goal onto the target

@@ -42,6 +42,15 @@ public:
     static float Distance(const engine::Shape2D& s, engine::Vec2 p);
 
 private:
+    // A hazard where it will be k frames ahead.
+    struct Probe {
+        engine::Shape2D moved;
+        int k;
+    };
+    // The same, with a buffer kept from frame to frame.
+    static engine::Vec2 ChooseTarget(engine::Vec2 ship, float radius, float speed,
+                                     const std::vector<Hazard>& hazards, engine::Vec2 wanted,
+                                     std::vector<Probe>& probes);
     struct Track {
         std::uint64_t id;
         engine::Vec2 pos;
@@ -57,6 +66,7 @@ private:
     engine::Vec2 target_{};
     std::vector<Track> tracks_, nextTracks_;
     std::vector<Hazard> hazards_;
+    std::vector<Probe> probes_;
     std::vector<engine::Collider2D*> found_;
 };
 
