@@ -230,6 +230,10 @@ private:
     float _reviveCounter = 0, _doubleProfitCounter = 0;
     bool _evaluated = false, _paidOut = false, _declined = false;
     bool _heldForAd = false;
+    // game time the revive offer opened at; the level's clock stands still until the player is back
+    double _offerOpenedAt = -1;
+    // the payout came with a doubling offer (there was something to double)
+    bool _offeredDoubling = false;
     double _heldTimeScale = 1;
     std::int32_t _reviveOffers = 0;
     std::int32_t _starsGained = 0, _creditsPaid = 0, _adsShown = 0;

@@ -132,7 +132,9 @@ void SFLevel::TickEndCounters() {
         _reviveCounter -= dt;
         if (ui::Image* bar = ReviveCounter.Get()) bar->SetFillAmount(_reviveCounter / ReviveTimeSeconds);
     }
-    if (canShowDoubleProfit && _doubleProfitCounter > 0) {
+    // the bar also counts down a payout with nothing to double, until the screen moves on by itself
+    const bool payoutCountdown = canShowDoubleProfit || (_paidOut && !_offeredDoubling && !_declined && !hasWatchedAd);
+    if (payoutCountdown && _doubleProfitCounter > 0) {
         _doubleProfitCounter -= dt;
         if (ui::Image* bar = DoubleProfitCounter.Get()) bar->SetFillAmount(_doubleProfitCounter / doubleProfitCloseTime);
     }
@@ -182,6 +184,7 @@ void SFLevel::ReviveScreen() {
     ++_reviveOffers;
     StopPlayer();
     _lost = true;
+    if (_offerOpenedAt < 0) _offerOpenedAt = Now();
 }
 
 void SFLevel::ReviveAds() {
@@ -225,6 +228,9 @@ void SFLevel::Revive() {
     if (SFLevelPlayer* p = _player.Get()) p->Revive();
     TimesRevived += 1;
     Show(reviveScreen, false);
+    // the time the offer stood open does not count against the completion times
+    if (_offerOpenedAt >= 0 && _startTime >= 0) _startTime += Now() - _offerOpenedAt;
+    _offerOpenedAt = -1;
 }
 
 void SFLevel::ReviveSkipped() {
@@ -240,7 +246,8 @@ void SFLevel::LoseScreen() {
     w.Time().TimeScale = 1;
     if (_ended && !_lost) return;
     _lost = true;
-    _endTime = Now();
+    _endTime = _offerOpenedAt >= 0 ? _offerOpenedAt : Now(); // the clock stood still behind the offer
+    _offerOpenedAt = -1;
     CancelInvoke("LoseScreen");
     if (!hasWatchedAd) OpenDoubleProfitsCanvas();
 }
@@ -264,11 +271,13 @@ void SFLevel::OpenDoubleProfitsCanvas() {
     }
     if (!hasWatchedAd) {
         const bool adFree = IsAdFree();
-        canShowDoubleProfit = true;
-        Show(watchAdBtn, !adFree);
-        Show(freeDoubleProfitBtn, adFree);
+        // no advertisement to double nothing: the screen only shows the payout and moves on
+        _offeredDoubling = credits > 0;
+        canShowDoubleProfit = _offeredDoubling;
+        Show(watchAdBtn, _offeredDoubling && !adFree);
+        Show(freeDoubleProfitBtn, _offeredDoubling && adFree);
         Show(tokenDoubleBtn, false);
-        Show(doubleProfitsText, true);
+        Show(doubleProfitsText, _offeredDoubling);
         Invoke("SkipButtonClickBeforeAd", doubleProfitCloseTime);
         _doubleProfitCounter = doubleProfitCloseTime;
         if (ui::Image* bar = DoubleProfitCounter.Get()) bar->SetFillAmount(1);
@@ -322,7 +331,7 @@ void SFLevel::SkipButtonClickBeforeAd() {
     canShowDoubleProfit = false;
     CancelInvoke("SkipButtonClickBeforeAd");
     Show(doubleProfitCanvas, false);
-    if (!hasWatchedAd) SFLevelSelection::ConsecutiveAdsSkipped += 1;
+    if (!hasWatchedAd && _offeredDoubling) SFLevelSelection::ConsecutiveAdsSkipped += 1;
     if (InterstitialDue(SFLevelSelection::CurrentLevel, IsAdFree())) {
         if (AdsManager* m = Ads()) m->ShowInterstitial();
     }

@@ -13,6 +13,7 @@
 #include "game/content/levels/LevelContent.h"
 #include "game/content/levels/LevelHud.h"
 #include "game/content/levels/LevelUi.h"
+#include "game/content/levels/OptionsPanel.h"
 #include "game/content/scenery/Backgrounds.h"
 #include "game/content/scenery/LevelRig.h"
 #include "game/content/style/ShapeKit.h"
@@ -22,7 +23,10 @@
 #include "game/levels/SFE_LevelEditorLoader.h"
 #include "game/levels/SFLevel.h"
 #include "game/progression/SFLevelSelection.h"
+#include "engine/platform/Preferences.h"
 #include "game/shell/AccessOptions.h"
+#include "game/shell/SettingsManager.h"
+#include "game/shell/TPopUpManager.h"
 
 namespace levelcontent {
 
@@ -121,17 +125,17 @@ void BuildHud(World& w, Camera* cam, SFLevel& level, bool endless) {
     bannerText->outlineColor = C(0x35E0FF, 0.6f);
     Text* bannerSub = b.Label("Subtitle", endless ? "level_endless" : "", {450, 30}, {700, 50}, 36, C(0x35E0FF), HAlign::Center, ui::kBodyFont, banner);
 
-    // pause screen: difficulty, resume, restart (with its energy cost) and leave
+    // pause screen: difficulty, resume, the options, restart (with its energy cost) and leave
     Actor* pauseP = b.El("PausePanel", {540, 960}, {1080, 1920});
     pauseP->AddComponent<CanvasGroup>();
     auto* dim = b.El("Dim", {540, 960}, {1080, 1920}, pauseP)->AddComponent<Image>();
     dim->color = C(0x02040C, 0.72f);
-    Actor* window = b.El("Window", {540, 960}, {820, 900}, pauseP);
-    b.Panel("Back", {410, 450}, {820, 900}, window);
-    b.Label("Title", "level_paused", {410, 800}, {700, 110}, 96, C(0xE8FBFF), HAlign::Center, ui::kDisplayFont, window);
+    Actor* window = b.El("Window", {540, 960}, {820, 980}, pauseP);
+    b.Panel("Back", {410, 490}, {820, 980}, window);
+    b.Label("Title", "level_paused", {410, 880}, {700, 110}, 96, C(0xE8FBFF), HAlign::Center, ui::kDisplayFont, window);
     const char* diffKeys[] = {"level_difficulty_easy", "level_difficulty_normal", "level_difficulty_hard"};
     for (int d = 0; d < 3; ++d) {
-        Actor* icon = b.El("Difficulty", {410, 670}, {700, 90}, window);
+        Actor* icon = b.El("Difficulty", {410, 755}, {700, 90}, window);
         for (int s = 0; s <= d; ++s) {
             auto* skull = b.Icon("Skull", levelart::Skull(), {350 - 40.0f * d + 80.0f * s - 150, 45}, 70, icon);
             skull->color = d == 2 ? C(0xFF3D9A) : d == 1 ? C(0xFFC542) : C(0x9CFF8A);
@@ -141,22 +145,27 @@ void BuildHud(World& w, Camera* cam, SFLevel& level, bool endless) {
         icon->SetActive(false);
         level.DifficultyIcons.push_back(icon);
     }
-    Button* resume = b.MakeButton("Resume", "level_resume", {410, 520}, {600, 130}, true, window, 56);
+    Button* resume = b.MakeButton("Resume", "level_resume", {410, 610}, {600, 130}, true, window, 56);
     resume->onClick.AddCall(&level, "UnPause");
-    Button* restart = b.MakeButton("Restart", "level_restart", {410, 360}, {600, 120}, false, window, 48);
+    Button* options = b.MakeButton("OptionsButton", "level_options", {410, 465}, {600, 120}, false, window, 48);
+    Button* restart = b.MakeButton("Restart", "level_restart", {410, 330}, {600, 120}, false, window, 48);
     restart->onClick.AddCall(&level, "RestartLevel");
     b.Icon("CostIcon", levelart::PowerUp(), {520, 60}, 44, &restart->GetActor());
     level.EnergyCostText = b.Label("Cost", "", {570, 60}, {80, 44}, 30, C(0x9CFF8A), HAlign::Left, ui::kBodyFont, &restart->GetActor());
     level.EnergyCostText->GetComponent<RectTransform>()->pivot = {0, 0.5f};
-    Button* leave = b.MakeButton("Leave", "level_leave", {410, 210}, {600, 120}, false, window, 48);
+    Button* leave = b.MakeButton("Leave", "level_leave", {410, 195}, {600, 120}, false, window, 48);
     leave->onClick.AddCall(&level, "GoToLevelSelection");
     resume->navigation.mode = Navigation::Mode::Explicit;
-    resume->navigation.down = restart;
+    resume->navigation.down = options;
+    options->navigation.mode = Navigation::Mode::Explicit;
+    options->navigation.up = resume;
+    options->navigation.down = restart;
     restart->navigation.mode = Navigation::Mode::Explicit;
-    restart->navigation.up = resume;
+    restart->navigation.up = options;
     restart->navigation.down = leave;
     leave->navigation.mode = Navigation::Mode::Explicit;
     leave->navigation.up = restart;
+    BuildOptionsPanel(b, pauseP, window, options);
 
     auto* hud = root->AddComponent<LevelHud>();
     BuildEndScreens(b, cam, level, *hud, endless);
@@ -211,6 +220,8 @@ void BuildEndlessTiers(World& w, SFLevel& level, SFE_LevelEditorLoader& loader) 
 void BuildLevelScene(World& w, std::shared_ptr<const SFE_LevelEditorLevelInstance> def, const std::string& music,
                      const std::string& background) {
     AccessOptions::Load(); // before the shot templates pick their look
+    // the stored volumes, as a menu start applies them; before consent the first start has written none
+    if (Preferences::GetInt(TPopUpManager::GDPR_KEY) != 0) SettingsManager::ApplyStoredVolumes();
     RegisterTemplates();
     const bool endless = !def;
     SFBackground* own = nullptr;

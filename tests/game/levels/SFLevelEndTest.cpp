@@ -236,6 +236,61 @@ TEST_F(LevelEndTest, DoublingPaysTheCreditsASecondTimeOnceAndFinishesTheLevel) {
     EXPECT_EQ(SFGameData::Credits, 50);
 }
 
+TEST_F(LevelEndTest, APayoutOfNothingOffersNoDoublingAndMovesOnByItself) {
+    for (const bool adFree : {false, true}) {
+        SCOPED_TRACE(adFree ? "ad-free" : "with ads");
+        world.LoadSceneNow("Test");
+        Build();
+        SFGameData::NoAdSubscriptionExpirationTS = adFree ? UtcNow() + kTicksPerSecond * 60 : 0;
+        SFLevelSelection::ConsecutiveAdsSkipped = 2;
+        SFPlayer::creditsGained = 0;
+        Win();
+        Run(5.1);
+        ASSERT_TRUE(level->PayoutOpened());
+        EXPECT_EQ(level->creditsText->text, "0");
+        EXPECT_FALSE(level->DoublingOfferOpen());
+        EXPECT_FALSE(On(level->watchAdBtn));
+        EXPECT_FALSE(On(level->freeDoubleProfitBtn));
+        EXPECT_FALSE(On(level->doubleProfitsText));
+        level->WatchAdOrSpendTokens(); // a stray press shows nothing
+        EXPECT_EQ(level->AdsShown(), 0);
+        Run(2);
+        EXPECT_NEAR(level->DoubleProfitCounter->fillAmount, 5.0f / 7.0f, 0.02f); // the screen still moves on
+        Run(level->doubleProfitCloseTime - 2 + 0.1);
+        EXPECT_TRUE(level->Evaluated());
+        EXPECT_FALSE(level->hasWatchedAd);
+        EXPECT_EQ(SFLevelSelection::ConsecutiveAdsSkipped, 2); // nothing was offered, so nothing was skipped
+    }
+}
+
+TEST_F(LevelEndTest, TheLevelClockStandsStillBehindTheReviveOffer) {
+    SFGameData::Tokens = 5;
+    Run(7.1); // the first wave starts the clock
+    const double started = level->StartTime();
+    ASSERT_GE(started, 0);
+    Run(10);
+    level->ReviveScreen();
+    Run(5); // deciding
+    level->ReviveTokens();
+    Run(10);
+    for (Transform* c : wave->GetTransform().Children()) world.Destroy(&c->GetActor());
+    Frames(2);
+    ASSERT_TRUE(level->HasEnded());
+    EXPECT_NEAR(level->EndTime() - level->StartTime(), 20, 0.2);
+    // the time bonus counts the same 20 s of play
+    EXPECT_NEAR(level->EndTimeScore, level->CompletionTimeEasy - 20, 1);
+
+    // a lost run's clock ends where the offer opened
+    world.LoadSceneNow("Test");
+    Build();
+    Run(7.1 + 10);
+    level->ReviveScreen();
+    const double opened = world.Time().GameTime;
+    Run(level->ReviveTimeSeconds + 0.1);
+    ASSERT_TRUE(level->PayoutOpened());
+    EXPECT_NEAR(level->EndTime(), opened, 1e-6);
+}
+
 TEST_F(LevelEndTest, AdFreePlayersDoubleForFreeAndSeeNoInterstitial) {
     SFGameData::NoAdSubscriptionExpirationTS = UtcNow() + kTicksPerSecond * 60;
     SFPlayer::creditsGained = 10;
@@ -273,6 +328,7 @@ TEST_F(LevelEndTest, InterstitialOnTheFifthSkipOnlyWhenThePlayedCountIsEven) {
         SFLevelSelection::ConsecutiveAdsSkipped = c.skippedBefore;
         SFGameData::NoAdSubscriptionExpirationTS = c.adFree ? UtcNow() + kTicksPerSecond * 60 : 0;
         const int before = stub.interstitialsShown;
+        SFPlayer::creditsGained = 5; // something to double, so there is an offer to skip
         Die();
         SFLevelSelection::ConsecutiveAdsSkipped = c.skippedBefore; // the revive offer was not part of it
         level->SkipButtonClickBeforeAd();

@@ -1,0 +1,170 @@
+#include "game/content/levels/OptionsPanel.h"
+
+#include "engine/ui/EventSystem.h"
+#include "game/content/levels/LevelArt.h"
+#include "game/content/style/ShapeKit.h"
+#include "game/content/style/UiStyle.h"
+#include "game/shell/SettingsManager.h"
+
+namespace levelcontent {
+
+using namespace engine;
+using namespace engine::ui;
+using shapekit::C;
+
+namespace {
+
+constexpr Vec2 kWindow{900, 1240};
+constexpr float kLabelX = 60, kControlX = 590;
+
+Slider* VolumeSlider(ui::Builder& b, const char* name, float y, Actor* window) {
+    Actor* track = b.El(name, {kControlX, y}, {440, 64}, window);
+    auto* trackImg = track->AddComponent<Image>();
+    trackImg->color = C(0x0A1430);
+    trackImg->bevel = 10;
+    trackImg->outlineWidth = 3;
+    trackImg->outlineColor = C(0x4A6BB0);
+    auto* slider = track->AddComponent<Slider>();
+    slider->targetGraphic = trackImg;
+    slider->colors = ui_style::FocusColors();
+    Actor* fill = CreateElement(b.w, "Fill", track);
+    auto* fillImg = fill->AddComponent<Image>();
+    fillImg->color = C(0x35E0FF);
+    fillImg->gradient = true;
+    fillImg->color2 = C(0x1268D0);
+    fillImg->bevel = 8;
+    fillImg->raycastTarget = false;
+    auto* fillRt = fill->GetComponent<RectTransform>();
+    fillRt->sizeDelta = {-8, -8};
+    slider->fillRect = fillRt;
+    Actor* handle = CreateElement(b.w, "Handle", track);
+    handle->GetComponent<RectTransform>()->sizeDelta = {52, 96};
+    auto* handleImg = handle->AddComponent<Image>();
+    handleImg->color = C(0xE8FBFF);
+    handleImg->bevel = 14;
+    handleImg->outlineWidth = 4;
+    handleImg->outlineColor = C(0x1268D0);
+    handleImg->raycastTarget = false;
+    slider->handleRect = handle->GetComponent<RectTransform>();
+    slider->SetValue(1, false);
+    return slider;
+}
+
+// A switch: a bevelled box lit while on, its label beside it; the whole row is the touch target.
+Toggle* Switch(ui::Builder& b, const char* name, const char* key, float y, Actor* window) {
+    Actor* row = b.El(name, {kWindow.x / 2, y}, {kWindow.x - 80, 120}, window);
+    auto* hit = row->AddComponent<Image>();
+    hit->color = C(0x000000, 0); // catches the row's taps
+    auto* tg = row->AddComponent<Toggle>();
+    Actor* box = b.El("Box", {70, 60}, {100, 100}, row);
+    auto* boxImg = box->AddComponent<Image>();
+    boxImg->color = C(0x0B1636);
+    boxImg->bevel = 18;
+    boxImg->outlineWidth = 4;
+    boxImg->outlineColor = C(0x35E0FF);
+    boxImg->raycastTarget = false;
+    tg->targetGraphic = boxImg;
+    tg->colors = ui_style::FocusColors();
+    auto* fill = b.El("On", {50, 50}, {70, 70}, box)->AddComponent<Image>();
+    fill->color = C(0x35E0FF);
+    fill->gradient = true;
+    fill->color2 = C(0x1268D0);
+    fill->bevel = 12;
+    fill->raycastTarget = false;
+    tg->graphic = fill;
+    Text* t = b.Label("Label", key, {470, 60}, {560, 100}, 44, C(0xE8FBFF), HAlign::Left, ui::kBodyFont, row);
+    t->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    return tg;
+}
+
+void Chain(std::initializer_list<Selectable*> order) {
+    Selectable* prev = nullptr;
+    for (Selectable* s : order) {
+        s->navigation.mode = Navigation::Mode::Explicit;
+        if (prev) {
+            s->navigation.up = prev;
+            prev->navigation.down = s;
+        }
+        prev = s;
+    }
+}
+
+} // namespace
+
+bool OptionsPanel::IsOpen() const {
+    const Actor* p = Panel.Get();
+    return p && p->ActiveSelf();
+}
+
+void OptionsPanel::Open() {
+    if (SettingsManager* s = Settings.Get()) {
+        s->LoadSliders();
+        s->LoadToggles();
+    }
+    if (Actor* w = Window.Get()) w->SetActive(false);
+    if (Actor* p = Panel.Get()) p->SetActive(true);
+    if (EventSystem* es = EventSystem::Current(); es && First.Get()) es->SetSelected(&First->GetActor());
+}
+
+void OptionsPanel::Close() {
+    if (Actor* p = Panel.Get()) p->SetActive(false);
+    if (Actor* w = Window.Get()) w->SetActive(true);
+    if (EventSystem* es = EventSystem::Current(); es && Opener.Get()) es->SetSelected(&Opener->GetActor());
+}
+
+void OptionsPanel::Enabled() {
+    // left open when play resumed: the next pause starts on the pause window
+    if (Actor* p = Panel.Get()) p->SetActive(false);
+    if (Actor* w = Window.Get()) w->SetActive(true);
+}
+
+OptionsPanel* BuildOptionsPanel(ui::Builder& b, Actor* pauseScreen, Actor* window, Button* opener) {
+    Actor* panel = b.El("Options", {540, 960}, kWindow, pauseScreen);
+    b.Panel("Back", {kWindow.x / 2, kWindow.y / 2}, kWindow, panel)->bevel = 36;
+    b.Label("Title", "options_title", {kWindow.x / 2, 1150}, {780, 100}, 84, C(0xE8FBFF), HAlign::Center,
+            ui::kDisplayFont, panel);
+
+    b.Label("Sound", "options_sound", {kWindow.x / 2, 1040}, {780, 56}, 38, C(0x35E0FF), HAlign::Center,
+            ui::kBodyFont, panel);
+    auto* musicLabel = b.Label("MusicLabel", "options_music", {kLabelX + 140, 940}, {280, 64}, 44, C(0xE8FBFF),
+                               HAlign::Left, ui::kBodyFont, panel);
+    (void)musicLabel;
+    Slider* music = VolumeSlider(b, "Music", 940, panel);
+    b.Label("SoundsLabel", "options_sounds", {kLabelX + 140, 830}, {280, 64}, 44, C(0xE8FBFF), HAlign::Left,
+            ui::kBodyFont, panel);
+    Slider* sounds = VolumeSlider(b, "Sounds", 830, panel);
+
+    b.Label("Access", "options_accessibility", {kWindow.x / 2, 710}, {780, 56}, 38, C(0x35E0FF), HAlign::Center,
+            ui::kBodyFont, panel);
+    Toggle* contrast = Switch(b, "HighContrast", "options_high_contrast", 600, panel);
+    Toggle* shake = Switch(b, "ReduceShake", "options_reduce_shake", 470, panel);
+    Toggle* flash = Switch(b, "ReduceFlash", "options_reduce_flash", 340, panel);
+
+    Button* back = b.MakeButton("Done", "options_back", {kWindow.x / 2, 140}, {520, 120}, true, panel, 52);
+    Chain({music, sounds, contrast, shake, flash, back});
+
+    auto* settings = panel->AddComponent<SettingsManager>();
+    settings->musicSlider = music;
+    settings->soundsSlider = sounds;
+    settings->highContrastToggle = contrast;
+    settings->reduceShakeToggle = shake;
+    settings->reduceFlashToggle = flash;
+
+    auto* ctl = pauseScreen->AddComponent<OptionsPanel>();
+    ctl->Panel = panel;
+    ctl->Window = window;
+    ctl->Settings = settings;
+    ctl->First = music;
+    ctl->Opener = opener;
+    const Ref<OptionsPanel> self(ctl);
+    opener->onClick.SetOnly([self] {
+        if (OptionsPanel* o = self.Get()) o->Open();
+    });
+    back->onClick.SetOnly([self] {
+        if (OptionsPanel* o = self.Get()) o->Close();
+    });
+    panel->SetActive(false);
+    return ctl;
+}
+
+} // namespace levelcontent

@@ -1,0 +1,30 @@
+#pragma once
+// The options panel: music and sound volumes and the accessibility options, opened from the pause screen in
+// place of its window.
+#include "engine/core/Actor.h"
+#include "engine/ui/Selectable.h"
+#include "game/content/levels/LevelUi.h"
+
+class SettingsManager;
+
+namespace levelcontent {
+
+// On the pause screen: opens and closes the panel; a pause screen always opens on its own window.
+class OptionsPanel final : public engine::Component {
+public:
+    engine::Ref<engine::Actor> Panel, Window;
+    engine::Ref<SettingsManager> Settings;
+    engine::Ref<engine::ui::Selectable> First, Opener;
+    void Open();
+    void Close();
+    bool IsOpen() const;
+
+protected:
+    void Enabled() override;
+};
+
+// Builds the panel, hidden, under `pauseScreen` and wires `opener` to open it in place of `window`.
+OptionsPanel* BuildOptionsPanel(ui::Builder& b, engine::Actor* pauseScreen, engine::Actor* window,
+                                engine::ui::Button* opener);
+
+} // namespace levelcontent
