@@ -4,11 +4,6 @@
 
 namespace engine {
 
-std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-    static std::vector<Slot> s(1); // index 0 is never handed out
-    return s;
-}
-
 std::vector<std::uint32_t>& ObjectTable::FreeList() {
     static std::vector<std::uint32_t> f;
     return f;

@@ -52,7 +52,11 @@ private:
         std::uint32_t generation = 1;
         bool used = false;
     };
-    static std::vector<Slot>& Slots();
+    // inline: every handle read goes through here
+    static std::vector<Slot>& Slots() {
+        static std::vector<Slot> s(1); // index 0 is never handed out
+        return s;
+    }
     static std::vector<std::uint32_t>& FreeList();
 };
 

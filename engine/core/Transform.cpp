@@ -17,6 +17,11 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
+void Transform::MarkReparented() {
+    ++hierarchy_;
+    for (Transform* c : children_) c->MarkReparented();
+}
+
 void Transform::Refresh() const {
     if (!dirty_) return;
     if (parent_) {
@@ -30,19 +35,6 @@ void Transform::Refresh() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
-}
-
-Vec3 Transform::Position() const {
-    Refresh();
-    return worldPos_;
-}
-Quat Transform::Rotation() const {
-    Refresh();
-    return worldRot_;
-}
-Vec3 Transform::LossyScale() const {
-    Refresh();
-    return worldScale_;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -60,11 +52,6 @@ void Transform::SetLocalScale(Vec3 s) {
 
 static Vec3 SafeDiv(Vec3 a, Vec3 b) {
     return {b.x != 0 ? a.x / b.x : 0, b.y != 0 ? a.y / b.y : 0, b.z != 0 ? a.z / b.z : 0};
-}
-
-Vec3 Transform::TransformPoint(Vec3 local) const {
-    Refresh();
-    return worldPos_ + worldRot_ * Scale(worldScale_, local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
@@ -162,6 +149,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         }
     }
     MarkDirty();
+    MarkReparented();
     actor_->OnParentChanged();
 }
 

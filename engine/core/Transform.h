@@ -43,14 +43,23 @@ public:
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 s);
 
-    // World values
-    Vec3 Position() const;
+    // World values (read inline: most reads find them fresh)
+    Vec3 Position() const {
+        if (dirty_) Refresh();
+        return worldPos_;
+    }
     void SetPosition(Vec3 p);
-    Quat Rotation() const;
+    Quat Rotation() const {
+        if (dirty_) Refresh();
+        return worldRot_;
+    }
     void SetRotation(Quat q);
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
-    Vec3 LossyScale() const;
+    Vec3 LossyScale() const {
+        if (dirty_) Refresh();
+        return worldScale_;
+    }
     void SetPositionAndRotation(Vec3 p, Quat q);
 
     Vec3 Up() const { return Rotation() * Vec3::Up(); }
@@ -64,18 +73,24 @@ public:
     void Translate(Vec3 delta, bool worldSpace = false);
     void LookAt(Vec3 target, Vec3 up = Vec3::Up());
 
-    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 TransformPoint(Vec3 local) const {
+        if (dirty_) Refresh();
+        return worldPos_ + worldRot_ * Scale(worldScale_, local);
+    }
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
     Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
 
     // Bumped whenever this transform or an ancestor moves; collision reads it to skip still objects.
     std::uint32_t Version() const { return version_; }
+    // Bumped whenever this transform or an ancestor gets another parent.
+    std::uint32_t HierarchyVersion() const { return hierarchy_; }
 
 private:
     friend class Actor;
     friend class World;
     void MarkDirty();
+    void MarkReparented();
     void Refresh() const;
     void DetachFromParent();
 
@@ -90,6 +105,7 @@ private:
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool dirty_ = true;
     std::uint32_t version_ = 0;
+    std::uint32_t hierarchy_ = 0;
 };
 
 } // namespace engine

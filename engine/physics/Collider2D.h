@@ -43,6 +43,7 @@ private:
     ProxyId proxy_ = kNoProxy;
     std::uint32_t index_ = 0;
     std::uint32_t seenVersion_ = 0;
+    std::uint32_t seenHierarchy_ = 0;
     int seenLayer_ = -1;
     std::uint32_t seenGroup_ = 0;
     bool shapeDirty_ = true;

@@ -176,12 +176,14 @@ void Physics2D::Unregister(Rigidbody2D& b) {
     last->index_ = b.index_;
     bodies_.pop_back();
     b.physics_ = nullptr;
-    if (!b.IsDestroying()) RegroupBelow(b.GetActor()); // a body being destroyed takes its colliders along
+    // colliders of an actor being destroyed go with it; a body removed on its own leaves them to regroup
+    if (!b.GetActor().IsDestroying()) RegroupBelow(b.GetActor());
 }
 
 void Physics2D::Refresh(Collider2D& c) {
     Actor& a = c.GetActor();
-    const std::uint32_t version = a.GetTransform().Version();
+    const Transform& t = a.GetTransform();
+    const std::uint32_t version = t.Version();
     const int layer = a.Layer();
     const bool moved = version != c.seenVersion_;
     const bool added = c.proxy_ == kNoProxy; // a new proxy starts without a group
@@ -191,13 +193,14 @@ void Physics2D::Refresh(Collider2D& c) {
         if (moved || c.shapeDirty_) scene_.SetShape(c.proxy_, c.WorldShape());
         if (layer != c.seenLayer_) scene_.SetLayer(c.proxy_, layer);
     }
-    if (added || moved || c.shapeDirty_) {
-        // a re-parented collider may belong to another body now
+    // only another parent can put the collider under another body (bodies coming and going mark it dirty)
+    if (added || c.shapeDirty_ || t.HierarchyVersion() != c.seenHierarchy_) {
         const Rigidbody2D* body = c.AttachedRigidbody();
         c.seenGroup_ = body ? body->Id().index + 1 : 0;
         scene_.SetGroup(c.proxy_, c.seenGroup_);
     }
     c.seenVersion_ = version;
+    c.seenHierarchy_ = t.HierarchyVersion();
     c.seenLayer_ = layer;
     c.shapeDirty_ = false;
 }
