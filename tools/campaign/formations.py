@@ -59,7 +59,7 @@ def grid(cols, rows, y, dx=3.6, dy=3.0):
 
 
 def group(enemies, slots, preset=None, exit=None, speed=0.5, step=0.3, offset=0.0, n=None, pick="Iterative",
-          **extra):
+          jitter=None, **extra):
     g = {
         "EnemiesToSpawn": list(enemies) if isinstance(enemies, (list, tuple)) else [enemies],
         "enemyPickStyle": pick,
@@ -71,6 +71,10 @@ def group(enemies, slots, preset=None, exit=None, speed=0.5, step=0.3, offset=0.
     }
     if offset:
         g["DelayOffset"] = r1(offset)
+    # a little slack in each spawn's start: formations stay readable, but no two runs fly exactly alike
+    jitter = r1(min(0.3, max(0.05, 0.5 * step))) if jitter is None else jitter
+    if jitter:
+        g["RandomizeTime"] = jitter
     if preset:
         g["PresetReference"] = preset
     if exit:

@@ -35,7 +35,7 @@ def first(music, waves):
 
 
 def boss(music, warmup, template, name, hp=1.0, attacks=1.0):
-    b = {"enemyGroups": [group(template, [[0, 38, 0]], speed=1, step=0)], "BossWave": True, "BossName": name,
+    b = {"enemyGroups": [group(template, [[0, 38, 0]], speed=1, step=0, jitter=0)], "BossWave": True, "BossName": name,
          "music": "Boss"}
     for g in b["enemyGroups"]:
         for k in ("PresetReference", "MoveSpeed", "DelayAddPerSpawn", "enemyPickStyle"):
@@ -69,12 +69,12 @@ azure = [
     ])),
     dict(id=1, note="Skimmers arrive: they shoot back. A V of divers screens the first skimmer pair, then both "
                     "sides sweep in at once.", waves=first(A1, [
-        W(sided("v", D, vee(5, 32, 3.0, 2.2), speed=0.6, step=0.15, exit=ED),
+        W(sided("v", D, vee(5, 34, 3.6, 2.2), speed=0.6, step=0.3, exit=ED),
           sided("sweep", D, row(5, 38, -8, 8), side="right", speed=0.55, step=0.3, offset=3.0, exit=ED)),
         W(dive(S, row(2, 34, -5, 5), speed=0.45, step=0.4, exit=ES),
           sided("sweep", D, row(4, 38, -7, 7), side="left", speed=0.6, step=0.3, offset=1.0, exit=ED),
           sided("sweep", D, row(4, 30, -7, 7), side="right", speed=0.6, step=0.3, offset=4.0, exit=ED)),
-        W(sided("sweep", D, row(5, 30, -8, 8), speed=0.55, step=0.3, exit=ED),
+        W(sided("sweep", D, row(5, 36, -8, 8), speed=0.55, step=0.3, exit=ED),
           dive(S, [[0, 38, 0]], speed=0.45, offset=3.0, exit=EU), pu=(1, 2)),
         W(dive(S, row(3, 36, -7, 7), speed=0.45, step=0.35, exit=ED),
           dive(D, row(4, 30, -6, 6), speed=0.6, step=0.2, offset=2.0, exit=ED),
@@ -87,7 +87,7 @@ azure = [
                     "weave while it shoots.", waves=first(A1, [
         W(sided("sweep", D, row(6, 34, -9, 9), side="right", speed=0.55, step=0.28, exit=ED)),
         W(rocks(8, 1.1, 7), dive(S, row(2, 36, -5, 5), speed=0.45, step=0.4, exit=ES)),
-        W(wall(D, row(7, 34, -9, 9), speed=0.55, exit=ED), pu=(1, 2)),
+        W(wall(D, row(8, 32, -9.5, 9.5), speed=0.55, exit=ED), pu=(1, 2)),
         W(sided("v", S, vee(3, 34, 4.0, 2.5), speed=0.5, step=0.2, exit=ES),
           sided("sweep", D, row(4, 40, -7, 7), side="left", speed=0.6, step=0.3, offset=1.5, exit=ED)),
         W(rocks(10, 0.9, 8), rocks(2, kind="Bonus Field")),
@@ -99,7 +99,7 @@ azure = [
         W(sided("loop", D, row(5, 34, -8, 8), side="left", speed=0.6, step=0.3, exit=ED)),
         W(sided("loop", D, row(5, 36, -8, 8), side="right", speed=0.6, step=0.3, exit=ED),
           dive(S, row(2, 40, -4, 4), speed=0.45, step=0.3, offset=1.0, exit=ES)),
-        W(sided("v", D, vee(7, 32, 2.8, 2.0), speed=0.6, step=0.12, exit=ED), pu=(1, 2)),
+        W(sided("v", D, vee(7, 32, 2.4, 1.8), speed=0.6, step=0.12, exit=ED), pu=(1, 2)),
         W(rocks(8, 1.0, 8), sided("loop", S, row(3, 36, -6, 6), side="left", speed=0.5, step=0.45, exit=ES)),
         W(sided("loop", D, row(8, 34, -9, 9), speed=0.6, step=0.25, exit=ED)),
         W(dive(S, row(4, 38, -8, 8), speed=0.45, step=0.3, exit=ED),
@@ -132,7 +132,7 @@ azure = [
     ])),
     dict(id=6, note="Swoops: divers dive deep toward the ship and pull up into their slots. Crossing streams "
                     "from both corners keep the centre busy.", waves=first(A1, [
-        W(sided("swoop", D, row(5, 36, -8, 8), side="left", speed=0.6, step=0.3, exit=ED)),
+        W(sided("swoop", D, row(5, 36, -8, 8), speed=0.6, step=0.3, exit=ED)),
         W(sided("swoop", D, row(5, 34, -8, 8), side="right", speed=0.6, step=0.3, exit=ED),
           dive(S, row(3, 40, -6, 6), speed=0.45, step=0.3, offset=1.5, exit=ES), pu=(1, 2)),
         W(sided("sweep", D, row(5, 32, -8, 8), side="left", speed=0.6, step=0.25, exit=ED),
@@ -146,7 +146,7 @@ azure = [
     ])),
     dict(id=7, note="Mixed Mk2 trims for the first time: the crimson divers and amber skimmers take more hits. "
                     "V-shapes of skimmers fire in volleys.", waves=first(A1, [
-        W(sided("v", [D, mk(D, 2)], vee(7, 34, 2.8, 2.0), speed=0.6, step=0.12, exit=ED)),
+        W(sided("v", [D, mk(D, 2)], vee(7, 36, 2.8, 2.0), speed=0.6, step=0.25, exit=ED)),
         W(sided("v", [S, mk(S, 2)], vee(5, 32, 3.6, 2.4), speed=0.5, step=0.15, exit=ES), pu=(1, 2)),
         W(sided("loop", mk(D, 2), row(6, 34, -8, 8), speed=0.6, step=0.25, exit=ED),
           dive(R, row(3, 40, -6, 6), speed=0.4, step=0.4, offset=1.0, exit=ED)),
@@ -159,7 +159,7 @@ azure = [
     dict(id=8, note="Rock run: two long asteroid fields frame the level, the waves between them come in as walls "
                     "and loops at a quicker pace.", waves=first(A1, [
         W(rocks(14, 0.7, 9), sided("sweep", D, row(4, 36, -6, 6), side="left", speed=0.65, step=0.3, exit=ED)),
-        W(wall(mk(D, 2), row(8, 36, -9.5, 9.5), speed=0.6, exit=ED),
+        W(wall(mk(D, 2), row(9, 34, -9.5, 9.5), speed=0.6, exit=ED),
           dive(S, row(2, 40, -4, 4), speed=0.5, step=0.3, offset=1.0, exit=ES)),
         W(sided("loop", [S, mk(S, 2)], row(4, 34, -7, 7), speed=0.55, step=0.3, exit=ES), pu=(1, 2)),
         W(dive(G, [[0, 38, 0]], speed=0.35, exit=EU), sided("pincer", R, row(4, 30, -8, 8), speed=0.5, step=0.3,
@@ -427,7 +427,7 @@ ember = [
                      "keep moving while it breaks the line.", waves=first(A3, [
         W(wall([M, T, M], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
         W(sided("loop", mk(D, 2), row(8, 34, -9, 9), speed=0.65, step=0.2, exit=ED), pu=(1, 2)),
-        W(dive(mk(M, 2), row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL),
+        W(dive(M, row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           sided("pincer", mk(S, 2), row(4, 30, -8, 8), speed=0.55, step=0.3, offset=1.0, exit=ES)),
         W(rocks(24, 0.4, 12), sided("flank", mk(R, 2), row(4, 32, -8, 8), speed=0.55, step=0.3, exit=ED)),
         W(sided("spiral", [mk(S, 2), mk(D, 2)], row(8, 34, -9, 9), speed=0.9, step=0.2, exit=ED), pu=(1, 2)),
@@ -549,7 +549,7 @@ ember = [
         W(dive(mk(Wd, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=ORBIT),
           sided("flank", mk(R, 3), row(4, 30, -7, 7), speed=0.55, step=0.3, offset=1.0, exit=ED)),
         W(sided("zigzag", mk(S, 3), row(6, 34, -8, 8), speed=0.8, step=0.25, exit=ES),
-          dive(mk(M, 3), [[0, 42, 0]], speed=0.35, offset=1.0, exit=PATROL), pu=(1, 2)),
+          dive(mk(M, 2), [[0, 42, 0]], speed=0.35, offset=1.0, exit=PATROL), pu=(1, 2)),
         W(wall([mk(T, 3), mk(M, 3), mk(T, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
         W(sided("loop", mk(D, 3), row(8, 34, -9, 9), speed=0.7, step=0.2, exit=ED),
           dive(mk(H, 3), row(2, 40, -6, 6), speed=0.35, step=0.5, offset=1.0, exit=ES)),
@@ -580,6 +580,20 @@ ember = [
           dive(mk(G, 3), [[0, 44, 0]], speed=0.35, offset=2.0, exit=PATROL), pu=(1, 2)),
     ])),
 ]
+
+
+def leave_aside(entries):
+    """Mk3 fliers that would leave down through the ship's row leave by the side instead: their bodies hit three
+    times as hard as the first trim's, one collision on the hardest difficulty ends the run."""
+    for e in entries:
+        for w in e["waves"]:
+            for g in w["enemyGroups"]:
+                if g.get("SecondIntro") == ED and any("Mk3" in n for n in g["EnemiesToSpawn"]):
+                    g["SecondIntro"] = ES
+    return entries
+
+
+ember = leave_aside(ember)
 
 ember_boss = [
     dict(boss=True, id=4, name="EMBER BASTION", note="Classic boss: a fortress with heavy guns and a beam; mortar "
@@ -612,7 +626,7 @@ AREAS = [
               "new pattern (level 12). Heavy enemies now hold their slot and patrol two rounds before they leave."),
     dict(title="Area 3: Ember", background="Ember", entries=interleave(ember, ember_boss),
          note="Mortar carriers are the area's new enemy (level 21); the flank dive from behind the ship is its new "
-              "pattern (level 22). Mk3 trims throughout; wardens and mortars orbit their slots."),
+              "pattern (level 22). Mk3 trims throughout, which leave by the side; wardens and mortars orbit their slots."),
 ]
 
 # seconds of a boss fight at difficulty 0 for the easy and the fast star (the runtime scales them by difficulty)

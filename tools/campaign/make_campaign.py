@@ -139,7 +139,9 @@ def main():
     lists = {
         "CreditMultiplierList": {"Numbers": [round(f, 1) for f in factor]},
         "HPMultiplierList": {"Numbers": [round(1.0 * 1.032 ** i, 2) for i in range(n)]},
-        "AttacksMultiplierList": {"Numbers": [round(1.0 * 1.022 ** i, 2) for i in range(n)]},
+        # attacks set how many hits a ship survives on each difficulty (BALANCING.md): from 1.6 the hardest
+        # difficulty forgives no hit of the starter ship, the easiest ten
+        "AttacksMultiplierList": {"Numbers": [round(1.6 * 1.01 ** i, 2) for i in range(n)]},
         "PowerUpAmountList": {"Numbers": [4 + round(10 * i / (n - 1)) for i in range(n)]},
         "CompletionTimeEasyList": {"Numbers": [int(5 * round((t * 1.25 + 10) / 5)) for t in times]},
         "CompletionTimeHardList": {"Numbers": [int(5 * round((t * 0.85) / 5)) for t in times]},
