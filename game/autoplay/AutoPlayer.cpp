@@ -107,14 +107,22 @@ Vec2 AutoPlayer::ChooseTarget(Vec2 ship, float radius, float speed, const std::v
         const Vec2 way = c - ship;
         const float len = way.Length();
         const Vec2 dir = len > 1e-4f ? way / len : Vec2{};
+        // a calm ship goes where it wants and prefers short moves
+        const float off = (c - wanted).Length(), shortness = 0.05f * len;
+        auto costOf = [&](float danger) { return danger * 100 + off + shortness; };
+        // the cost only grows with danger: a move that cannot beat the best so far is dropped as soon as it
+        // is clear
+        if (costOf(0) >= bestCost) return;
         float danger = 0;
         for (const Probe& p : probes) {
             const Vec2 s = ship + dir * std::min(len, speed * float(p.k));
             const float d = Distance(p.moved, s) - radius;
-            if (d < kMargin) danger += (kMargin - d) * (d < 0 ? 8.0f : 1.0f) / (1.0f + 0.12f * float(p.k));
+            if (d < kMargin) {
+                danger += (kMargin - d) * (d < 0 ? 8.0f : 1.0f) / (1.0f + 0.12f * float(p.k));
+                if (costOf(danger) >= bestCost) return;
+            }
         }
-        // a calm ship goes where it wants and prefers short moves
-        const float cost = danger * 100 + (c - wanted).Length() + 0.05f * len;
+        const float cost = costOf(danger);
         if (cost < bestCost) {
             bestCost = cost;
             best = c;
