@@ -230,6 +230,16 @@ void BM_ComponentFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ComponentFrame)->Unit(benchmark::kMicrosecond);
 
+// The render list alone, built again from the same world: the drawing side of the component frame.
+void BM_ComponentRenderList(benchmark::State& state) {
+    if (!g_field) g_field = new ComponentField();
+    for (auto _ : state) {
+        RenderSystem::BuildFrame(g_field->world, g_field->list);
+        benchmark::DoNotOptimize(g_field->list.SpriteVertices().data());
+    }
+}
+BENCHMARK(BM_ComponentRenderList)->Unit(benchmark::kMicrosecond);
+
 void BM_FlatArrayFrame(benchmark::State& state) {
     FlatField field;
     for (int i = 0; i < 60; ++i) field.Frame();

@@ -28,11 +28,6 @@ Color Faded(Color c) {
 }
 } // namespace
 
-Rgba8 Rgba8::From(const Color& c) {
-    auto b = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return {b(c.r), b(c.g), b(c.b), b(c.a)};
-}
-
 Rect Rect::Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.XMax(), b.XMax()), y1 = std::min(a.YMax(), b.YMax());
@@ -95,8 +90,7 @@ void DrawList::Clear() {
     indices_.clear();
     commands_.clear();
     textCount_ = 0;
-    spriteVertices_.clear();
-    spriteIndices_.clear();
+    spriteVertexCount_ = spriteIndexCount_ = 0;
     spriteQuads_ = 0;
     records_.clear();
     clipDepth_ = 0;
@@ -212,7 +206,7 @@ DrawCommand& DrawList::Current(DrawCommand::Kind kind, std::uint16_t page) {
         c.blend = blend_;
         c.page = page;
         c.first = kind == DrawCommand::Kind::Text      ? static_cast<std::uint32_t>(textCount_)
-                  : kind == DrawCommand::Kind::Sprites ? static_cast<std::uint32_t>(spriteIndices_.size())
+                  : kind == DrawCommand::Kind::Sprites ? static_cast<std::uint32_t>(spriteIndexCount_)
                                                        : static_cast<std::uint32_t>(indices_.size());
         commands_.push_back(c);
     }
@@ -413,29 +407,54 @@ void DrawList::AddRadial(Vec2 center, float radius, Color inner, Color outer, in
     });
 }
 
-void DrawList::AddSprite(const SpriteImage& img, const Affine2D& m, Color tint) {
-    const Rect& L = img.local;
-    const Rgba8 c = Rgba8::From(tint);
-    const SpriteVertex q[4] = {{m({L.x, L.YMax()}), c, img.uv0},
-                               {m({L.XMax(), L.YMax()}), c, {img.uv1.x, img.uv0.y}},
-                               {m({L.XMax(), L.y}), c, img.uv1},
-                               {m({L.x, L.y}), c, {img.uv0.x, img.uv1.y}}};
-    const BlendMode blend = img.additive ? BlendMode::Additive : blend_;
+void DrawList::GrowSpriteVertexStorage(std::size_t atLeast) {
+    spriteVertices_.resize(std::max(atLeast, spriteVertices_.size() * 2));
+}
+
+std::uint32_t* DrawList::GrowSpriteIndices(std::size_t n) {
+    if (spriteIndexCount_ + n > spriteIndices_.size())
+        spriteIndices_.resize(std::max(spriteIndexCount_ + n, spriteIndices_.size() * 2));
+    std::uint32_t* i = spriteIndices_.data() + spriteIndexCount_;
+    spriteIndexCount_ += n;
+    return i;
+}
+
+void DrawList::DrawStaged(std::uint32_t first, std::uint16_t page, BlendMode blend) {
     if (clipOn_) {
-        ClipSprite(q, blend, img.page);
+        const SpriteVertex q[4] = {spriteVertices_[first], spriteVertices_[first + 1], spriteVertices_[first + 2],
+                                   spriteVertices_[first + 3]};
+        ClipSprite(q, blend, page);
         return;
     }
     const BlendMode base = blend_;
     blend_ = blend;
-    Current(DrawCommand::Kind::Sprites, img.page).count += 6;
+    Current(DrawCommand::Kind::Sprites, page).count += 6;
     blend_ = base;
-    const std::uint32_t b = static_cast<std::uint32_t>(spriteVertices_.size());
-    spriteVertices_.insert(spriteVertices_.end(), q, q + 4);
-    spriteIndices_.insert(spriteIndices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    std::uint32_t* i = GrowSpriteIndices(6);
+    i[0] = first;
+    i[1] = first + 1;
+    i[2] = first + 2;
+    i[3] = first;
+    i[4] = first + 2;
+    i[5] = first + 3;
     ++spriteQuads_;
     if (recording_)
-        for (const SpriteVertex& v : q)
-            Extend(v.pos);
+        for (std::uint32_t k = 0; k < 4; ++k)
+            Extend(spriteVertices_[first + k].pos);
+}
+
+void DrawList::AddSprite(const SpriteImage& img, const Affine2D& m, Color tint) {
+    const BlendMode blend = img.additive ? BlendMode::Additive : blend_;
+    const std::uint32_t first = StageSprite(img, m, tint);
+    if (clipOn_) {
+        // the cut polygon takes new vertices; the uncut corners are not kept
+        const SpriteVertex q[4] = {spriteVertices_[first], spriteVertices_[first + 1], spriteVertices_[first + 2],
+                                   spriteVertices_[first + 3]};
+        spriteVertexCount_ = first;
+        ClipSprite(q, blend, img.page);
+        return;
+    }
+    DrawStaged(first, img.page, blend);
 }
 
 void DrawList::ClipSprite(const SpriteVertex (&quad)[4], BlendMode blend, std::uint16_t page) {
@@ -470,15 +489,19 @@ void DrawList::ClipSprite(const SpriteVertex (&quad)[4], BlendMode blend, std::u
     blend_ = blend;
     DrawCommand& cmd = Current(DrawCommand::Kind::Sprites, page);
     blend_ = base;
-    const std::uint32_t b = static_cast<std::uint32_t>(spriteVertices_.size());
-    for (const SpriteVertex& v : poly) {
-        spriteVertices_.push_back(v);
-        Extend(v.pos);
+    const std::uint32_t b = static_cast<std::uint32_t>(spriteVertexCount_);
+    SpriteVertex* out = GrowSpriteVertices(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        out[k] = poly[k];
+        Extend(poly[k].pos);
     }
-    for (std::size_t i = 1; i + 1 < n; ++i) {
-        spriteIndices_.insert(spriteIndices_.end(), {b, b + std::uint32_t(i), b + std::uint32_t(i + 1)});
-        cmd.count += 3;
+    std::uint32_t* idx = GrowSpriteIndices((n - 2) * 3);
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+        *idx++ = b;
+        *idx++ = b + std::uint32_t(k);
+        *idx++ = b + std::uint32_t(k + 1);
     }
+    cmd.count += std::uint32_t(n - 2) * 3;
     ++spriteQuads_;
 }
 

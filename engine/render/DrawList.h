@@ -39,7 +39,10 @@ struct DrawVertex {
 
 struct Rgba8 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    static Rgba8 From(const Color& c);
+    static Rgba8 From(const Color& c) {
+        auto b = [](float v) { return static_cast<std::uint8_t>((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0f + 0.5f); };
+        return {b(c.r), b(c.g), b(c.b), b(c.a)};
+    }
 };
 
 // Laid out as the backends take it (position, byte colour, texture point), so a frame's sprites go to the
@@ -50,7 +53,15 @@ struct SpriteVertex {
     Vec2 uv;
 };
 
-struct SpriteImage;
+// One baked picture of a shape (see SpriteAtlas).
+struct SpriteImage {
+    Rect local;           // area covered, in the shape's local units (x, y is the lower-left corner; y up)
+    Vec2 uv0{}, uv1{};    // texture points of the local top-left and bottom-right corners
+    std::uint16_t page = 0;
+    bool additive = false; // every part of the shape is additive: the picture adds light
+    int width = 0, height = 0;
+    float pixelsPerUnit = 0; // the scale it was baked at
+};
 
 using FontId = std::uint32_t;
 
@@ -138,13 +149,29 @@ public:
     // A baked sprite placed by `toRender` (its local units to render space), its colours multiplied by
     // `tint`. Additive images, or an additive list blend, draw additively.
     void AddSprite(const SpriteImage& image, const Affine2D& toRender, Color tint);
+    // The same in two steps, so a frame builder can place a sprite while its renderer is at hand and draw it
+    // once the frame is sorted: StageSprite writes the four corners (drawn by nothing yet) and returns the
+    // first; DrawStaged draws them at that point of the frame, cut to the clip like AddSprite.
+    std::uint32_t StageSprite(const SpriteImage& image, const Affine2D& toRender, Color tint) {
+        const Rect& L = image.local;
+        const Rgba8 c = Rgba8::From(tint);
+        const std::uint32_t first = static_cast<std::uint32_t>(spriteVertexCount_);
+        SpriteVertex* q = GrowSpriteVertices(4);
+        q[0] = {toRender({L.x, L.YMax()}), c, image.uv0};
+        q[1] = {toRender({L.XMax(), L.YMax()}), c, {image.uv1.x, image.uv0.y}};
+        q[2] = {toRender({L.XMax(), L.y}), c, image.uv1};
+        q[3] = {toRender({L.x, L.y}), c, {image.uv0.x, image.uv1.y}};
+        return first;
+    }
+    void DrawStaged(std::uint32_t first, std::uint16_t page, BlendMode blend);
 
     const std::vector<DrawVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     const std::vector<DrawCommand>& Commands() const { return commands_; }
     std::span<const TextRun> Texts() const { return {texts_.data(), textCount_}; }
-    const std::vector<SpriteVertex>& SpriteVertices() const { return spriteVertices_; }
-    const std::vector<std::uint32_t>& SpriteIndices() const { return spriteIndices_; }
+    // Indexed: the indices of the sprite commands are in draw order, the vertices need not be.
+    std::span<const SpriteVertex> SpriteVertices() const { return {spriteVertices_.data(), spriteVertexCount_}; }
+    std::span<const std::uint32_t> SpriteIndices() const { return {spriteIndices_.data(), spriteIndexCount_}; }
     std::size_t SpriteCount() const { return spriteQuads_; }
     const std::vector<DrawRecord>& Records() const { return records_; }
     std::size_t TriangleCount() const { return indices_.size() / 3; }
@@ -198,8 +225,19 @@ private:
     std::vector<DrawCommand> commands_;
     std::vector<TextRun> texts_; // the first textCount_ are this frame's; the rest keep their strings' room
     std::size_t textCount_ = 0;
+    // sprite storage keeps its size between frames (the first counts are this frame's), so a quad is written
+    // in place without growing a vector
+    SpriteVertex* GrowSpriteVertices(std::size_t n) {
+        if (spriteVertexCount_ + n > spriteVertices_.size()) GrowSpriteVertexStorage(spriteVertexCount_ + n);
+        SpriteVertex* v = spriteVertices_.data() + spriteVertexCount_;
+        spriteVertexCount_ += n;
+        return v;
+    }
+    void GrowSpriteVertexStorage(std::size_t atLeast);
+    std::uint32_t* GrowSpriteIndices(std::size_t n);
     std::vector<SpriteVertex> spriteVertices_;
     std::vector<std::uint32_t> spriteIndices_;
+    std::size_t spriteVertexCount_ = 0, spriteIndexCount_ = 0;
     std::size_t spriteQuads_ = 0;
     std::vector<DrawRecord> records_;
     std::vector<std::vector<Vec2>> clipStack_; // counter-clockwise in render space; empty: nothing visible

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Sprites.h"
 
 namespace engine {
 
@@ -26,50 +27,54 @@ void RenderSystem::Run(Phase phase, World& world) {
 }
 
 namespace {
+constexpr std::uint32_t kNotStaged = ~std::uint32_t(0);
+
 struct Item {
-    int layer, order;
+    std::uint64_t key; // sorting layer, then sorting order
+    Renderer* r;
     float dist;
     std::uint32_t seq;
-    Renderer* r;
+    StagedSprite staged; // first == kNotStaged: the renderer draws itself
 };
+
+std::uint64_t SortKey(const Renderer& r) {
+    const std::uint64_t l = std::uint32_t(r.sortingLayer) ^ 0x80000000u, o = std::uint32_t(r.sortingOrder) ^ 0x80000000u;
+    return (l << 32) | o;
+}
 
 // Draw order: sorting layer, then sorting order, then (for a camera) further first, then the order found.
 // Thousands of sprites share a few orders, so a stable radix pass over layer and order does most of it.
 void SortItems(std::vector<Item>& items, bool byDistance) {
     thread_local std::vector<Item> scratch;
-    auto key = [](const Item& it) {
-        const std::uint64_t l = std::uint32_t(it.layer) ^ 0x80000000u, o = std::uint32_t(it.order) ^ 0x80000000u;
-        return (l << 32) | o;
-    };
     const std::size_t n = items.size();
     if (n < 2) return;
     scratch.resize(n);
     // only the bytes that differ between items need a pass: usually one or two of the order's
     std::uint64_t any = 0, all = ~std::uint64_t(0);
     for (const Item& it : items) {
-        any |= key(it);
-        all &= key(it);
+        any |= it.key;
+        all &= it.key;
     }
     const std::uint64_t varying = any ^ all;
     for (int shift = 0; shift < 64; shift += 8) {
         if (((varying >> shift) & 0xff) == 0) continue;
         std::array<std::uint32_t, 257> count{};
         for (const Item& it : items)
-            ++count[((key(it) >> shift) & 0xff) + 1];
+            ++count[((it.key >> shift) & 0xff) + 1];
         for (std::size_t d = 0; d < 256; ++d)
             count[d + 1] += count[d];
         for (const Item& it : items)
-            scratch[count[(key(it) >> shift) & 0xff]++] = it;
+            scratch[count[(it.key >> shift) & 0xff]++] = it;
         items.swap(scratch);
     }
     if (!byDistance) return;
     auto further = [](const Item& a, const Item& b) { return a.dist != b.dist ? a.dist > b.dist : a.seq < b.seq; };
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        while (j < n && key(items[j]) == key(items[i]))
-            ++j;
-        if (!std::is_sorted(items.begin() + std::ptrdiff_t(i), items.begin() + std::ptrdiff_t(j), further))
-            std::sort(items.begin() + std::ptrdiff_t(i), items.begin() + std::ptrdiff_t(j), further);
+        bool sorted = true;
+        for (; j < n && items[j].key == items[i].key; ++j)
+            sorted = sorted && !further(items[j], items[j - 1]);
+        if (!sorted) std::sort(items.begin() + std::ptrdiff_t(i), items.begin() + std::ptrdiff_t(j), further);
         i = j;
     }
 }
@@ -88,15 +93,35 @@ void DrawItem(DrawList& list, Renderer& r, RenderContext& ctx) {
     list.SetBlend(BlendMode::Alpha);
     if (record) list.EndRecord();
 }
+
+// A sprite whose quad was placed while gathering: only its indices go in at its turn.
+void DrawStagedItem(DrawList& list, const Renderer& r, const StagedSprite& s) {
+    const bool record = list.Recording();
+    if (record) list.BeginRecord(r.KindLabel(), r.GetActor().Name(), r.sortingOrder, r.color, r.Label());
+    list.DrawStaged(s.first, s.page, s.blend);
+    if (record) list.EndRecord();
+}
+
+struct CameraPass {
+    Camera* cam;
+    Rect renderRect;
+    bool clip;
+    RenderContext ctx;
+    std::vector<Item>* items;
+};
 } // namespace
 
 void RenderSystem::BuildFrame(World& world, DrawList& list) {
     list.Clear();
     thread_local std::vector<Renderer*> renderers;
     thread_local std::vector<Camera*> cameras;
-    thread_local std::vector<Item> items;
+    thread_local std::vector<std::vector<Item>> itemLists;
+    thread_local std::vector<CameraPass> passes;
+    thread_local std::vector<Item> overlays;
     renderers.clear();
     cameras.clear();
+    passes.clear();
+    overlays.clear();
     for (auto collect : detail::RendererCollectors())
         collect(world, renderers);
     world.ForEach<Camera>([&](Camera& c) {
@@ -107,41 +132,66 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
         for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j)
             std::swap(cameras[j], cameras[j - 1]);
     const float screenH = float(Screen::Height());
-
-    for (Camera* cam : cameras) {
+    if (itemLists.size() < cameras.size()) itemLists.resize(cameras.size());
+    for (std::size_t c = 0; c < cameras.size(); ++c) {
+        Camera* cam = cameras[c];
         const Rect px = cam->PixelRect();
         const Rect renderRect{px.x, screenH - px.y - px.h, px.w, px.h};
+        const bool clip = px.w < float(Screen::Width()) - 0.5f || px.h < screenH - 0.5f;
+        itemLists[c].clear();
+        passes.push_back({cam, renderRect, clip, RenderContext(list, cam, renderRect), &itemLists[c]});
+    }
+
+    // One pass over the renderers sorts them into the cameras; a plain sprite also places its quad then,
+    // while its transform is at hand, and only its indices go in once the order is known.
+    const KindId spriteKind = KindOf<SpriteRenderer>();
+    const std::size_t count = renderers.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Renderer* r = renderers[i];
+        const bool sprite = r->Kind() == spriteKind; // final, and neither an overlay nor bound to a camera
+        if (!sprite && r->IsOverlay()) {
+            overlays.push_back({SortKey(*r), r, 0, std::uint32_t(overlays.size()), {kNotStaged}});
+            continue;
+        }
+        const Camera* bound = sprite ? nullptr : r->BoundCamera();
+        const std::uint32_t layerBit = 1u << r->GetActor().Layer();
+        const std::uint64_t key = SortKey(*r);
+        for (CameraPass& p : passes) {
+            if (bound && bound != p.cam) continue;
+            if (!(p.cam->cullingMask & layerBit)) continue;
+            Item& it = p.items->emplace_back();
+            it.key = key;
+            it.r = r;
+            it.seq = std::uint32_t(p.items->size() - 1);
+            if (!sprite || !static_cast<SpriteRenderer*>(r)->Stage(p.ctx, it.staged, it.dist)) {
+                it.staged.first = kNotStaged;
+                it.dist = r->SortDistance(*p.cam);
+            }
+        }
+    }
+
+    for (CameraPass& p : passes) {
+        Camera* cam = p.cam;
         if (cam->clearBackground) {
             const Color bg = cam->useSceneSky ? RenderSettings::Sky() : cam->background;
             list.BeginRecord("camera", cam->GetActor().Name(), -32768, bg);
-            list.AddQuad(renderRect, bg);
+            list.AddQuad(p.renderRect, bg);
             list.EndRecord();
         }
-        items.clear();
-        std::uint32_t seq = 0;
-        for (Renderer* r : renderers) {
-            if (r->IsOverlay()) continue;
-            const Camera* bound = r->BoundCamera();
-            if (bound && bound != cam) continue;
-            if (!(cam->cullingMask & (1u << r->GetActor().Layer()))) continue;
-            items.push_back({r->sortingLayer, r->sortingOrder, r->SortDistance(*cam), seq++, r});
+        SortItems(*p.items, true);
+        if (p.clip) list.PushClip(p.renderRect);
+        for (const Item& it : *p.items) {
+            if (it.staged.first != kNotStaged)
+                DrawStagedItem(list, *it.r, it.staged);
+            else
+                DrawItem(list, *it.r, p.ctx);
         }
-        SortItems(items, true);
-        const bool clip = px.w < float(Screen::Width()) - 0.5f || px.h < screenH - 0.5f;
-        if (clip) list.PushClip(renderRect);
-        RenderContext ctx(list, cam, renderRect);
-        for (const Item& it : items)
-            DrawItem(list, *it.r, ctx);
-        if (clip) list.PopClip();
+        if (p.clip) list.PopClip();
     }
 
-    items.clear();
-    std::uint32_t seq = 0;
-    for (Renderer* r : renderers)
-        if (r->IsOverlay()) items.push_back({r->sortingLayer, r->sortingOrder, 0, seq++, r});
-    SortItems(items, false);
+    SortItems(overlays, false);
     RenderContext overlay(list, nullptr, {0, 0, float(Screen::Width()), screenH});
-    for (const Item& it : items)
+    for (const Item& it : overlays)
         DrawItem(list, *it.r, overlay);
 }
 

@@ -14,37 +14,16 @@ RenderContext::RenderContext(DrawList& l, const Camera* cam, Rect rect)
     ortho_ = cam->orthographic;
     camPos_ = cam->GetTransform().Position();
     camInv_ = cam->GetTransform().Rotation().Inverse();
+    depthAxis_ = cam->GetTransform().Rotation() * Vec3::Forward(); // as Camera::Depth has it
+    camTurned_ = !(camInv_ == Quat::Identity());
     ppu_ = cam->PixelsPerUnit();
     cx_ = rect.x + rect.w / 2;
     cy_ = rect.y + rect.h / 2;
 }
 
-Vec3 RenderContext::Project(Vec3 world) const {
-    if (!camera) return {world.x, world.y, 0};
-    if (!ortho_) return camera->WorldToRender(world);
-    const Vec3 c = camInv_ * (world - camPos_);
-    return {cx_ + c.x * ppu_, cy_ - c.y * ppu_, c.z};
-}
-
 float RenderContext::PixelsPerUnit(float dist) const {
     if (!camera) return 1.0f;
     return ortho_ ? ppu_ : camera->PixelsPerUnit(dist);
-}
-
-bool RenderContext::LocalToRender(const Transform& t, Affine2D& out) const {
-    if (camera && !ortho_) return false;
-    // the local x and y axes as the camera sees them; every sprite asks, so no point is projected
-    const Vec3 p = t.Position(), s = t.LossyScale();
-    const Quat q = camera ? camInv_ * t.Rotation() : t.Rotation();
-    const Vec2 ax{(1 - 2 * (q.y * q.y + q.z * q.z)) * s.x, 2 * (q.x * q.y + q.w * q.z) * s.x};
-    const Vec2 ay{2 * (q.x * q.y - q.w * q.z) * s.y, (1 - 2 * (q.x * q.x + q.z * q.z)) * s.y};
-    if (!camera) {
-        out = {ax.x, ay.x, ax.y, ay.y, p.x, p.y};
-        return true;
-    }
-    const Vec3 o = Project(p);
-    out = {ax.x * ppu_, ay.x * ppu_, -ax.y * ppu_, -ay.y * ppu_, o.x, o.y};
-    return true;
 }
 
 void Renderer::SetColor(std::string_view property, Color c) {

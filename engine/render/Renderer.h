@@ -28,13 +28,49 @@ struct RenderContext {
     // The map from a transform's local x-y plane to render space, when the camera makes it affine
     // (orthographic); false for perspective cameras.
     bool LocalToRender(const Transform& t, Affine2D& out) const;
+    // The same, also giving the transform's world position.
+    bool LocalToRender(const Transform& t, Affine2D& out, Vec3& position) const;
+    // The camera's Depth of a world point, from its pose taken once for the frame.
+    float Depth(Vec3 world) const { return Dot(depthAxis_, world - camPos_); }
 
 private:
     bool ortho_ = true;
+    bool camTurned_ = false; // an unturned camera needs no rotation per point (the result is the same)
     Vec3 camPos_{};
     Quat camInv_{};
+    Vec3 depthAxis_{0, 0, 1};
     float ppu_ = 1, cx_ = 0, cy_ = 0;
 };
+
+// Inline: every sprite of a frame comes through these.
+inline Vec3 RenderContext::Project(Vec3 world) const {
+    if (!camera) return {world.x, world.y, 0};
+    if (!ortho_) return camera->WorldToRender(world);
+    const Vec3 c = camTurned_ ? camInv_ * (world - camPos_) : world - camPos_;
+    return {cx_ + c.x * ppu_, cy_ - c.y * ppu_, c.z};
+}
+
+inline bool RenderContext::LocalToRender(const Transform& t, Affine2D& out) const {
+    Vec3 p;
+    return LocalToRender(t, out, p);
+}
+
+inline bool RenderContext::LocalToRender(const Transform& t, Affine2D& out, Vec3& position) const {
+    if (camera && !ortho_) return false;
+    // the local x and y axes as the camera sees them; every sprite asks, so no point is projected
+    const Vec3 p = t.Position(), s = t.LossyScale();
+    position = p;
+    const Quat q = camera && camTurned_ ? camInv_ * t.Rotation() : t.Rotation();
+    const Vec2 ax{(1 - 2 * (q.y * q.y + q.z * q.z)) * s.x, 2 * (q.x * q.y + q.w * q.z) * s.x};
+    const Vec2 ay{2 * (q.x * q.y - q.w * q.z) * s.y, (1 - 2 * (q.x * q.x + q.z * q.z)) * s.y};
+    if (!camera) {
+        out = {ax.x, ay.x, ax.y, ay.y, p.x, p.y};
+        return true;
+    }
+    const Vec3 o = Project(p);
+    out = {ax.x * ppu_, ay.x * ppu_, -ax.y * ppu_, -ay.y * ppu_, o.x, o.y};
+    return true;
+}
 
 class Renderer : public Component {
 public:

@@ -67,11 +67,6 @@ void RasterTriangle(const DrawVertex& v0, const DrawVertex& v1, const DrawVertex
 
 } // namespace
 
-SpriteAtlas& SpriteAtlas::Shared() {
-    static SpriteAtlas atlas;
-    return atlas;
-}
-
 int SpriteAtlas::ScaleStep(float pixelsPerUnit) {
     if (!(pixelsPerUnit > 1e-4f)) return -1024;
     return static_cast<int>(std::lround(std::log2(pixelsPerUnit) * 4.0f));

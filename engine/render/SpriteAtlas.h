@@ -12,16 +12,6 @@
 
 namespace engine {
 
-// One baked picture of a shape.
-struct SpriteImage {
-    Rect local;           // area covered, in the shape's local units (x, y is the lower-left corner; y up)
-    Vec2 uv0{}, uv1{};    // texture points of the local top-left and bottom-right corners
-    std::uint16_t page = 0;
-    bool additive = false; // every part of the shape is additive: the picture adds light
-    int width = 0, height = 0;
-    float pixelsPerUnit = 0; // the scale it was baked at
-};
-
 class SpriteAtlas {
 public:
     static constexpr int kPageSize = 1024;
@@ -29,7 +19,10 @@ public:
     static constexpr int kMaxImage = 256; // larger pictures are not baked; draw the shape itself
 
     // The atlas every renderer shares (main thread only).
-    static SpriteAtlas& Shared();
+    static SpriteAtlas& Shared() {
+        static SpriteAtlas atlas;
+        return atlas;
+    }
 
     // The picture of `shape` for drawing at `pixelsPerUnit`, baked at the nearest scale step on first use.
     // nullptr when it would be too large or the pages are full; the caller then tessellates.

@@ -19,7 +19,15 @@ const SpriteImage* SpriteCache::Get(const ShapeRef& shape, float ppu) {
     lo_ = SpriteAtlas::StepScale(step) * std::exp2(-0.125f);
     hi_ = SpriteAtlas::StepScale(step) * std::exp2(0.125f);
     if (SpriteAtlas::ScaleStep(lo_) != step || SpriteAtlas::ScaleStep(hi_) == step) lo_ = hi_ = ppu;
+    lo2_ = lo_ * lo_;
+    hi2_ = hi_ * hi_;
     return image_;
+}
+
+const SpriteImage* SpriteCache::GetBySquare(const ShapeRef& shape, float ppu2) {
+    if (shape.get() == shape_ && ppu2 >= lo2_ && ppu2 < hi2_ && generation_ == SpriteAtlas::Shared().Generation())
+        return image_;
+    return Get(shape, std::sqrt(ppu2));
 }
 } // namespace detail
 
@@ -71,6 +79,20 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
         return;
     }
     ctx.list.AddSprite(*img, m, Tint(*this));
+}
+
+bool SpriteRenderer::Stage(RenderContext& ctx, StagedSprite& out, float& distance) {
+    if (!shape || NeedsShape(*this) || !ctx.camera) return false;
+    Affine2D m;
+    Vec3 p;
+    if (!ctx.LocalToRender(GetTransform(), m, p)) return false;
+    const SpriteImage* img = cache_.GetBySquare(shape, std::fabs(m.a * m.d - m.b * m.c));
+    if (!img) return false;
+    out.first = ctx.list.StageSprite(*img, m, Tint(*this));
+    out.page = img->page;
+    out.blend = img->additive ? BlendMode::Additive : blend;
+    distance = ctx.Depth(p);
+    return true;
 }
 
 void SpriteBatch::Draw(RenderContext& ctx) {

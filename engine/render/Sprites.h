@@ -17,14 +17,25 @@ namespace detail {
 class SpriteCache {
 public:
     const SpriteImage* Get(const ShapeRef& shape, float pixelsPerUnit);
+    // The same from the square of the scale (an affine map's determinant), with no root taken while the
+    // scale stays within the cached step.
+    const SpriteImage* GetBySquare(const ShapeRef& shape, float pixelsPerUnitSquared);
 
 private:
     const Shape* shape_ = nullptr;
     const SpriteImage* image_ = nullptr;
     std::uint64_t generation_ = 0;
     float lo_ = 0, hi_ = -1; // the scales that round to the cached step
+    float lo2_ = 0, hi2_ = -1; // and their squares
 };
 } // namespace detail
+
+// A sprite placed in a draw list ahead of its turn (DrawList::StageSprite).
+struct StagedSprite {
+    std::uint32_t first = 0;
+    std::uint16_t page = 0;
+    BlendMode blend = BlendMode::Alpha;
+};
 
 // One actor, one quad: bullets, pickups, sparks.
 class SpriteRenderer final : public RendererKind<SpriteRenderer> {
@@ -34,6 +45,9 @@ public:
     // A sprite of the library by name; a missing one logs and leaves the current sprite.
     bool SetSprite(std::string_view name);
     void Draw(RenderContext& ctx) override;
+    // What Draw adds, staged in `ctx.list` while the frame is gathered, with the sprite's camera distance.
+    // False when this frame it draws itself (no picture, a flash or material swap, a perspective camera).
+    bool Stage(RenderContext& ctx, StagedSprite& out, float& distance);
     const char* KindLabel() const override { return "sprite"; }
     std::string Label() const override { return shape ? shape->Name() : std::string(); }
 

@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Drawables.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Sprites.h"
@@ -162,6 +165,59 @@ TEST_F(SpriteFrame, ManyShotsAreQuadsInOneBatchWhereTheirShapesWouldBe) {
     EXPECT_NEAR(rec->bounds.Center().x, 540, 0.5f);
     EXPECT_GT(rec->bounds.w, 38.4f);
     EXPECT_LT(rec->bounds.w, 38.4f * 1.4f);
+}
+
+// Sprites place their corners while the frame is gathered, so their vertices are in the order found; what is
+// drawn follows the sorted indices, with the other renderers between them.
+TEST_F(SpriteFrame, SpritesDrawInSortedOrderAroundOtherRenderers) {
+    SpriteRenderer* front = Shot({-5, 20, 0});
+    front->sortingOrder = 3;
+    Actor* rock = world.CreateActor("Rock");
+    rock->GetTransform().SetPosition({0, 20, 0});
+    auto* shape = rock->AddComponent<ShapeRenderer>();
+    shape->shape = orb;
+    shape->sortingOrder = 2;
+    SpriteRenderer* back = Shot({5, 20, 0});
+    back->sortingOrder = 1;
+    DrawList list;
+    RenderSystem::BuildFrame(world, list);
+
+    std::vector<std::string> drawn;
+    for (const DrawRecord& r : list.Records()) {
+        const float x = r.bounds.Center().x;
+        drawn.push_back(r.kind + (x < 500 ? " left" : x > 580 ? " right" : " middle"));
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"camera middle", "sprite right", "shape middle", "sprite left"}));
+    // clear, back sprite, shape, front sprite: the shape between them splits the sprite batch
+    ASSERT_EQ(list.Commands().size(), 4u);
+    const auto& v = list.SpriteVertices();
+    const auto& idx = list.SpriteIndices();
+    auto quadX = [&](const DrawCommand& c) { return (v[idx[c.first]].pos.x + v[idx[c.first + 2]].pos.x) / 2; };
+    EXPECT_EQ(list.Commands()[1].kind, DrawCommand::Kind::Sprites);
+    EXPECT_EQ(list.Commands()[2].kind, DrawCommand::Kind::Triangles);
+    EXPECT_EQ(list.Commands()[3].kind, DrawCommand::Kind::Sprites);
+    EXPECT_NEAR(quadX(list.Commands()[1]), 540 + 5 * 38.4f, 0.01f);
+    EXPECT_NEAR(quadX(list.Commands()[3]), 540 - 5 * 38.4f, 0.01f);
+}
+
+TEST_F(SpriteFrame, SpritesOfACameraThatCoversPartOfTheScreenAreCutToIt) {
+    world.FindFirst<Camera>()->SetViewport({0, 0, 0.5f, 1}); // the left half, 540 pixels wide
+    Shot({270 / 38.4f, 20, 0});                              // centred on the viewport's right edge
+    Shot({-2, 20, 0});                                       // wholly inside
+    DrawList list;
+    RenderSystem::BuildFrame(world, list);
+    ASSERT_EQ(list.SpriteCount(), 2u);
+    const auto& v = list.SpriteVertices();
+    float maxX = 0;
+    std::size_t drawnIndices = 0;
+    for (const DrawCommand& c : list.Commands()) {
+        if (c.kind != DrawCommand::Kind::Sprites) continue;
+        for (std::uint32_t k = c.first; k < c.first + c.count; ++k)
+            maxX = std::max(maxX, v[list.SpriteIndices()[k]].pos.x);
+        drawnIndices += c.count;
+    }
+    EXPECT_NEAR(maxX, 540, 0.01f) << "the cut quad ends at the viewport's edge";
+    EXPECT_EQ(drawnIndices, 12u);
 }
 
 TEST_F(SpriteFrame, FlashMaterialAndAdditiveBlendAreKept) {
