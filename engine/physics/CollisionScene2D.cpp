@@ -28,7 +28,9 @@ inline std::uint32_t HashKey(std::uint64_t k, std::uint32_t mask) {
 CollisionScene2D::CollisionScene2D(GridSpec spec) {
     SetGrid(spec);
     slots_.assign(1024, kEmpty);
-    found_.reserve(1024); // more pairs than this in one cell is rare; it then grows once and keeps it
+    // more than this in one cell is rare; they then grow once and keep it
+    found_.reserve(1024);
+    runItems_.reserve(1024);
 }
 
 void CollisionScene2D::SetGrid(GridSpec spec) {
@@ -149,7 +151,6 @@ bool CollisionScene2D::FitsCells(const Aabb2& b, std::int32_t& x0, std::int32_t&
 void CollisionScene2D::Rebuild() {
     const std::size_t cells = static_cast<std::size_t>(nx_) * ny_;
     std::fill(cellStart_.begin(), cellStart_.end(), 0u);
-    std::size_t layerStart[33] = {};
     std::size_t total = 0;
     loose_.clear();
     for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
@@ -169,7 +170,6 @@ void CollisionScene2D::Rebuild() {
             }
             continue;
         }
-        ++layerStart[p.layer + 1];
         for (int y = p.y0; y <= p.y1; ++y)
             for (int x = p.x0; x <= p.x1; ++x)
                 ++cellStart_[static_cast<std::size_t>(y) * nx_ + x + 1];
@@ -177,19 +177,12 @@ void CollisionScene2D::Rebuild() {
     }
     for (std::size_t c = 0; c < cells; ++c)
         cellStart_[c + 1] += cellStart_[c];
-    // the shapes in cells by layer (in id order within one), so each cell lists its items in runs of one layer
-    for (int l = 0; l < 32; ++l)
-        layerStart[l + 1] += layerStart[l];
-    byLayer_.resize(layerStart[32]);
-    for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
-        const Proxy& p = proxies_[id];
-        if (p.alive && p.x1 >= p.x0) byLayer_[layerStart[p.layer]++] = id;
-    }
     items_.resize(total);
     itemBits_.resize(total);
     cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (const ProxyId id : byLayer_) {
+    for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
         const Proxy& p = proxies_[id];
+        if (!p.alive) continue;
         const Item it{p.box, id, p.group};
         const std::uint32_t bit = LayerBit(p.layer);
         for (int y = p.y0; y <= p.y1; ++y) {
@@ -295,14 +288,15 @@ void CollisionScene2D::CellPairs(int cx, int cy) {
     const std::size_t c = static_cast<std::size_t>(cy) * nx_ + cx;
     const std::uint32_t s = cellStart_[c], e = cellStart_[c + 1];
     if (e - s < 2) return;
-    // the cell's runs of one layer; only runs whose layers meet are paired, so a crowd of shapes that meet
+    // layers present here, and whether any of them meets one of them: a cell crowded with shapes that meet
     // nothing here costs one pass
-    std::uint32_t runs[33];
-    int n = 0;
+    std::uint32_t present = 0;
     for (std::uint32_t i = s; i < e; ++i)
-        if (i == s || itemBits_[i] != itemBits_[i - 1]) runs[n++] = i;
-    runs[n] = e;
-    found_.clear();
+        present |= itemBits_[i];
+    std::uint32_t meeting = 0;
+    for (std::uint32_t bits = present; bits; bits &= bits - 1)
+        if (matrix_.Row(std::countr_zero(bits)) & present) meeting |= bits & -bits;
+    if (!meeting) return;
     auto test = [&](const Item& A, const Item& B) {
         if ((A.group != 0 && A.group == B.group) || !A.box.Overlaps(B.box)) return;
         // A pair shared by several cells is handled in the cell holding its overlap's low corner.
@@ -312,19 +306,48 @@ void CollisionScene2D::CellPairs(int cx, int cy) {
         if (!Overlaps(proxies_[lo].shape, proxies_[hi].shape)) return;
         found_.push_back((std::uint64_t(lo) << 32) | hi);
     };
-    for (int ra = 0; ra < n; ++ra) {
-        const std::uint32_t mask = matrix_.Row(std::countr_zero(itemBits_[runs[ra]]));
-        for (int rb = ra; rb < n; ++rb) {
-            if (!(mask & itemBits_[runs[rb]])) continue;
-            for (std::uint32_t i = runs[ra]; i < runs[ra + 1]; ++i)
-                for (std::uint32_t j = ra == rb ? i + 1 : runs[rb]; j < runs[rb + 1]; ++j)
-                    test(items_[i], items_[j]);
-        }
+    if (std::has_single_bit(present)) {
+        // one layer meeting itself: every pair, in the cell's own (id) order
+        for (std::uint32_t i = s; i + 1 < e; ++i)
+            for (std::uint32_t j = i + 1; j < e; ++j)
+                test(items_[i], items_[j]);
+        for (const std::uint64_t f : found_)
+            EmitPair(static_cast<ProxyId>(f >> 32), static_cast<ProxyId>(f));
+        found_.clear();
+        return;
     }
-    // in the order of shape ids, as if the cell were one list
+    // several layers: the items of meeting layers in runs of one layer, each run against the runs its layer
+    // meets, so a crowd of one layer next to one shape of another costs the crowd's size, not its square
+    runItems_.clear();
+    for (std::uint32_t i = s; i < e; ++i)
+        if (itemBits_[i] & meeting)
+            runItems_.push_back((std::uint64_t(std::countr_zero(itemBits_[i])) << 32) | i);
+    std::sort(runItems_.begin(), runItems_.end());
+    const std::size_t m = runItems_.size();
+    for (std::size_t ra = 0; ra < m;) {
+        const std::uint32_t layerA = static_cast<std::uint32_t>(runItems_[ra] >> 32);
+        std::size_t raEnd = ra + 1;
+        while (raEnd < m && (runItems_[raEnd] >> 32) == layerA) ++raEnd;
+        const std::uint32_t mask = matrix_.Row(static_cast<int>(layerA));
+        for (std::size_t rb = ra; rb < m;) {
+            const std::uint32_t layerB = static_cast<std::uint32_t>(runItems_[rb] >> 32);
+            std::size_t rbEnd = rb + 1;
+            while (rbEnd < m && (runItems_[rbEnd] >> 32) == layerB) ++rbEnd;
+            if (mask & LayerBit(static_cast<int>(layerB))) {
+                for (std::size_t i = ra; i < raEnd; ++i)
+                    for (std::size_t j = layerA == layerB ? i + 1 : rb; j < rbEnd; ++j)
+                        test(items_[static_cast<std::uint32_t>(runItems_[i])],
+                             items_[static_cast<std::uint32_t>(runItems_[j])]);
+            }
+            rb = rbEnd;
+        }
+        ra = raEnd;
+    }
+    // in the order of shape ids, as one list of the cell gives them
     if (found_.size() > 1) std::sort(found_.begin(), found_.end());
     for (const std::uint64_t f : found_)
         EmitPair(static_cast<ProxyId>(f >> 32), static_cast<ProxyId>(f));
+    found_.clear();
 }
 
 const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {

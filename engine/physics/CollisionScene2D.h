@@ -164,8 +164,8 @@ private:
     std::vector<std::uint32_t> cellFill_;
     std::vector<Item> items_;
     std::vector<std::uint32_t> itemBits_; // layer bit of each item, apart so that mask tests stay in cache
-    std::vector<ProxyId> byLayer_;        // shapes in cells, grouped by layer, for the rebuild's fill
     std::vector<std::uint64_t> found_;    // one cell's pairs before they are emitted
+    std::vector<std::uint64_t> runItems_; // one cell's items of meeting layers, by layer
     std::vector<ProxyId> loose_;          // sorted by the left edge of their bounds at each rebuild
     std::vector<ProxyId> looseNear_;      // the loose ones reaching into the area, and those wholly outside
     std::vector<ProxyId> looseFar_;
