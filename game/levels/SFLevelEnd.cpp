@@ -307,7 +307,8 @@ void SFLevel::DoubleCreditsAdCallback() {
     if (ui::Image* bar = DoubleProfitCounter.Get()) bar->SetFillAmount(1);
     hasWatchedAd = true;
     canShowDoubleProfit = false;
-    const std::int32_t credits = SFPlayer::creditsGained;
+    // the payout again, not the count now: coins the magnet still pulls in behind the payout screen were not paid
+    const std::int32_t credits = _creditsPaid;
     PayCredits(credits);
     if (ui::Text* t = creditsText.Get()) t->SetText(std::to_string(math::SaturatingAdd(credits, credits)));
     if (ui::Button* close = closeDoubleProfitsCanvasBtn.Get()) {

@@ -85,7 +85,8 @@ azure = [
     ])),
     dict(id=2, note="The first rocks: an asteroid field drifts through between formations, so the ship learns to "
                     "weave while it shoots.", waves=first(A1, [
-        W(sided("sweep", D, row(6, 34, -9, 9), side="right", speed=0.55, step=0.28, exit=ED)),
+        W(sided("sweep", D, row(6, 34, -9, 9), side="right", speed=0.55, step=0.28, exit=ED),
+          sided("v", D, vee(5, 32, 3.2, 2.0), speed=0.6, step=0.2, offset=3.0, exit=ED)),
         W(rocks(8, 1.1, 7), dive(S, row(2, 36, -5, 5), speed=0.45, step=0.4, exit=ES)),
         W(wall(D, row(8, 32, -9.5, 9.5), speed=0.55, exit=ED), pu=(1, 2)),
         W(sided("v", S, vee(3, 34, 4.0, 2.5), speed=0.5, step=0.2, exit=ES),
@@ -214,7 +215,8 @@ crimson = [
         W(dive(Wd, [[0, 38, 0]], speed=0.35, exit=PATROL),
           sided("swoop", mk(D, 2), row(4, 32, -7, 7), speed=0.6, step=0.25, offset=1.5, exit=ED)),
         W(rocks(14, 0.7, 9), dive(mk(R, 2), row(2, 38, -6, 6), speed=0.45, step=0.4, exit=ED)),
-        W(sided("v", mk(S, 2), vee(5, 34, 3.6, 2.2), speed=0.55, step=0.12, exit=ES)),
+        W(sided("v", mk(S, 2), vee(5, 34, 3.6, 2.2), speed=0.55, step=0.12, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU)),
         W(dive(G, row(2, 40, -6, 6), speed=0.35, step=0.5, exit=ES),
           dive(Wd, [[0, 34, 0]], speed=0.35, offset=1.0, exit=PATROL), pu=(1, 2)),
         W(wall([mk(D, 2), D], row(9, 36, -9.5, 9.5), speed=0.6, exit=ED), pu=(1, 2)),
@@ -239,6 +241,7 @@ crimson = [
                      "with pincers of skimmers to either side.", waves=first(A2, [
         W(dive(H, row(2, 38, -5, 5), speed=0.35, step=0.6, exit=ES)),
         W(sided("pincer", mk(S, 2), row(4, 34, -8, 8), speed=0.55, step=0.3, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=3.0, exit=THRU),
           dive(H, [[0, 40, 0]], speed=0.35, offset=1.0, exit=EU)),
         W(sided("spiral", mk(D, 2), row(6, 34, -8, 8), speed=0.85, step=0.3, exit=ED), pu=(1, 2)),
         W(dive(Wd, row(2, 36, -6, 6), speed=0.35, step=0.5, exit=PATROL),
@@ -254,7 +257,8 @@ crimson = [
     ])),
     dict(id=13, note="Zigzags: skimmer streams weave down across the field, so their fire comes from everywhere; "
                      "the wardens behind them patrol.", waves=first(A2, [
-        W(sided("zigzag", mk(S, 2), row(5, 36, -8, 8), side="left", speed=0.7, step=0.35, exit=ES)),
+        W(sided("zigzag", mk(S, 2), row(5, 36, -8, 8), side="left", speed=0.7, step=0.35, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU)),
         W(sided("zigzag", mk(D, 2), row(6, 34, -8, 8), side="right", speed=0.75, step=0.3, exit=ED),
           dive(Wd, [[0, 40, 0]], speed=0.35, offset=1.5, exit=PATROL)),
         W(sided("pincer", mk(R, 2), row(4, 30, -8, 8), speed=0.5, step=0.3, exit=ED),
@@ -289,7 +293,8 @@ crimson = [
     dict(id=15, note="Crossfire: pairs of gunships hold the corners while pincers and zigzags cross between them; "
                      "the first level where three shooters fire at once.", waves=first(A2, [
         W(dive(mk(G, 2), row(2, 40, -7, 7), speed=0.35, step=0.4, exit=PATROL)),
-        W(sided("pincer", mk(S, 2), row(6, 32, -9, 9), speed=0.55, step=0.25, exit=ES), pu=(1, 2)),
+        W(sided("pincer", mk(S, 2), row(6, 32, -9, 9), speed=0.55, step=0.25, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU), pu=(1, 2)),
         W(sided("zigzag", mk(D, 2), row(6, 34, -8, 8), speed=0.75, step=0.25, exit=ED),
           dive(T, [[0, 40, 0]], speed=0.4, offset=1.0, exit=PATROL)),
         W(rocks(18, 0.55, 10), dive(H, row(2, 38, -6, 6), speed=0.35, step=0.5, exit=ES)),
@@ -320,20 +325,22 @@ crimson = [
     ])),
     dict(id=17, note="The hauler convoy: haulers cross in a slow V while skimmer escorts loop around them; rocks "
                      "come from both the field and the haulers.", waves=first(A2, [
-        W(sided("v", mk(H, 2), vee(3, 36, 4.5, 2.5), speed=0.4, step=0.3, exit=ES)),
+        W(sided("v", mk(H, 2), vee(3, 36, 4.5, 2.5), speed=0.4, step=0.3, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.5, exit=THRU)),
         W(sided("loop", mk(S, 2), row(6, 34, -8, 8), speed=0.6, step=0.25, exit=ES),
           dive(mk(H, 2), [[0, 42, 0]], speed=0.35, offset=1.5, exit=PATROL), pu=(1, 2)),
         W(rocks(20, 0.5, 11), sided("pincer", mk(R, 2), row(4, 30, -8, 8), speed=0.5, step=0.3, exit=ED)),
         W(dive(mk(Wd, 2), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           sided("spiral", mk(D, 2), row(6, 32, -8, 8), speed=0.9, step=0.2, offset=1.0, exit=ED)),
-        W(sided("v", [mk(H, 2), mk(S, 2)], vee(5, 36, 3.8, 2.2), speed=0.45, step=0.2, exit=ES), pu=(1, 2)),
+        W(sided("v", [mk(H, 2), mk(S, 2)], vee(5, 36, 3.8, 2.2), speed=0.45, step=0.2, exit=ES),
+          sided("pincer", mk(R, 2), row(4, 30, -8, 8), speed=0.5, step=0.3, offset=2.0, exit=THRU), pu=(1, 2)),
         W(wall(T, row(2, 38, -5, 5), speed=0.4, exit=PATROL),
           sided("zigzag", mk(D, 2), row(6, 32, -8, 8), speed=0.75, step=0.25, offset=1.0, exit=ED)),
         W(dive(mk(G, 2), row(2, 40, -6, 6), speed=0.35, step=0.5, exit=ES),
           sided("swoop", mk(S, 2), row(4, 32, -7, 7), speed=0.55, step=0.3, offset=1.0, exit=ES)),
         W(sided("pincer", mk(H, 3), row(2, 36, -6, 6), speed=0.45, step=0.3, exit=PATROL),
           sided("loop", mk(D, 2), row(6, 32, -8, 8), speed=0.65, step=0.2, offset=1.5, exit=ED), pu=(1, 2)),
-        W(wall([mk(S, 2), mk(D, 2), mk(R, 2)], grid(5, 2, 34), speed=0.55, exit=ED), pu=(1, 2)),
+        W(wall([mk(S, 2), mk(D, 2), mk(R, 2)], grid(5, 2, 34), speed=0.55, exit=THRU), pu=(1, 2)),
     ])),
     dict(id=18, note="Fortress: turrets and wardens build a line across the top that must be broken while divers "
                      "swoop through the gaps.", waves=first(A2, [
@@ -343,7 +350,7 @@ crimson = [
           sided("pincer", mk(S, 2), row(4, 30, -8, 8), speed=0.55, step=0.3, offset=1.0, exit=ES)),
         W(rocks(20, 0.5, 11), sided("spiral", mk(R, 2), row(4, 32, -7, 7), speed=0.85, step=0.3, exit=ED)),
         W(wall([mk(T, 2), mk(G, 2)], row(4, 38, -8, 8), speed=0.4, step=0.12, exit=PATROL), pu=(1, 2)),
-        W(sided("zigzag", [mk(S, 2), mk(D, 2)], row(8, 34, -9, 9), speed=0.75, step=0.2, exit=ES)),
+        W(sided("zigzag", [mk(S, 2), mk(D, 2)], row(8, 34, -9, 9), speed=0.75, step=0.2, exit=THRU)),
         W(dive(mk(Wd, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.1, offset=1.0, exit=ED)),
         W(sided("loop", mk(S, 2), row(6, 34, -8, 8), speed=0.6, step=0.25, exit=ES),
@@ -357,7 +364,8 @@ crimson = [
         W(sided("spiral", [mk(D, 2), mk(S, 2)], row(8, 34, -9, 9), speed=0.9, step=0.2, exit=ED)),
         W(wall([mk(T, 2), mk(Wd, 3)], row(4, 38, -8, 8), speed=0.4, step=0.12, exit=PATROL), pu=(1, 2)),
         W(sided("zigzag", mk(S, 2), row(6, 34, -8, 8), speed=0.75, step=0.25, exit=ES),
-          dive(mk(H, 2), row(2, 40, -6, 6), speed=0.35, step=0.5, offset=1.0, exit=ES)),
+          dive(mk(H, 2), row(2, 40, -6, 6), speed=0.35, step=0.5, offset=1.0, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=3.0, exit=THRU)),
         W(rocks(22, 0.45, 12), sided("pincer", mk(R, 3), row(4, 30, -8, 8), speed=0.5, step=0.3, exit=ED)),
         W(dive(mk(G, 3), [[0, 38, 0]], speed=0.35, exit=PATROL),
           sided("swoop", mk(D, 2), row(6, 32, -8, 8), speed=0.65, step=0.2, offset=1.0, exit=ED), pu=(1, 2)),
@@ -376,7 +384,7 @@ crimson_boss = [
          "rakes; a spiral and a warden pair warm up.", waves=boss(A2, [
              W(sided("spiral", mk(D, 2), row(6, 34, -8, 8), speed=0.85, step=0.3, exit=ED), pu=(1, 2)),
              W(dive(Wd, row(2, 36, -5, 5), speed=0.35, step=0.5, exit=PATROL), pu=(1, 2)),
-         ], "BossHarrier", "CRIMSON HARRIER", hp=1.4)),
+         ], "BossHarrier", "CRIMSON HARRIER", hp=1.4, attacks=2.6)),
     dict(boss=True, id=3, name="HIVE MATRIARCH", note="Phased boss: the full hive, pods, mandibles and a core with "
          "a spinning spiral gun.", waves=boss(A2, [
              W(sided("zigzag", mk(S, 2), row(6, 34, -8, 8), speed=0.75, step=0.25, exit=ES), pu=(1, 2)),
@@ -481,11 +489,11 @@ ember = [
     dict(id=25, note="Dive-through: divers and rams arrive, pause and dive straight through the ship's row and "
                      "out, so the field below fills too.", waves=first(A3, [
         W(sided("v", mk(D, 2), vee(7, 34, 2.8, 2.0), speed=0.6, step=0.1, exit=THRU)),
-        W(dive(mk(M, 2), row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL),
-          sided("sweep", mk(R, 2), row(5, 32, -8, 8), side="left", speed=0.6, step=0.3, offset=1.0, exit=THRU),
+        W(dive(mk(M, 2), [[0, 40, 0]], speed=0.35, exit=PATROL),
+          sided("sweep", mk(D, 2), row(5, 32, -8, 8), side="left", speed=0.6, step=0.3, offset=1.0, exit=THRU),
           pu=(1, 2)),
         W(sided("flank", mk(S, 2), row(6, 34, -8, 8), speed=0.55, step=0.25, exit=ES)),
-        W(rocks(26, 0.38, 13), wall(mk(D, 3), row(7, 36, -9, 9), speed=0.6, exit=THRU)),
+        W(rocks(26, 0.38, 13), wall(mk(D, 2), row(7, 36, -9, 9), speed=0.6, exit=THRU)),
         W(wall([mk(T, 2), mk(M, 2), mk(T, 2)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
         W(sided("spiral", mk(D, 2), row(8, 34, -9, 9), speed=0.9, step=0.2, exit=THRU)),
         W(dive(mk(G, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL),
@@ -529,7 +537,7 @@ ember = [
         W(dive(mk(G, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           dive(mk(Wd, 3), [[0, 42, 0]], speed=0.35, offset=1.0, exit=ORBIT)),
         W(sided("spiral", mk(D, 3), row(8, 34, -9, 9), speed=0.9, step=0.2, exit=ED)),
-        W(wall([mk(M, 3), mk(T, 3), mk(M, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
+        W(wall([mk(M, 2), mk(T, 3), mk(M, 2)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
         W(sided("sweep", mk(R, 3), diag(6, 9, 40, -9, 30), side="right", speed=0.6, step=0.3, exit=ED),
           sided("zigzag", mk(S, 3), row(4, 32, -7, 7), speed=0.8, step=0.3, offset=1.0, exit=ES)),
         W(sided("flank", [mk(D, 3), mk(S, 3)], row(8, 34, -9, 9), speed=0.6, step=0.2, exit=ED)),
@@ -541,7 +549,7 @@ ember = [
                      "flank dive.", waves=first(A3, [
         W(wall([mk(T, 3), mk(Wd, 3), mk(T, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
         W(sided("flank", mk(D, 3), row(8, 34, -9, 9), speed=0.65, step=0.2, exit=ED), pu=(1, 2)),
-        W(dive(mk(M, 3), row(3, 40, -7, 7), speed=0.35, step=0.4, exit=PATROL),
+        W(dive(mk(M, 3), row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           sided("swoop", mk(S, 3), row(4, 32, -7, 7), speed=0.6, step=0.3, offset=1.0, exit=ES)),
         W(rocks(30, 0.34, 14), sided("pincer", mk(R, 3), row(4, 30, -8, 8), speed=0.5, step=0.3, exit=ED)),
         W(wall([mk(G, 3), mk(H, 3), mk(G, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
@@ -550,7 +558,7 @@ ember = [
           sided("flank", mk(R, 3), row(4, 30, -7, 7), speed=0.55, step=0.3, offset=1.0, exit=ED)),
         W(sided("zigzag", mk(S, 3), row(6, 34, -8, 8), speed=0.8, step=0.25, exit=ES),
           dive(mk(M, 2), [[0, 42, 0]], speed=0.35, offset=1.0, exit=PATROL), pu=(1, 2)),
-        W(wall([mk(T, 3), mk(M, 3), mk(T, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
+        W(wall([mk(T, 3), mk(M, 2), mk(T, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
         W(sided("loop", mk(D, 3), row(8, 34, -9, 9), speed=0.7, step=0.2, exit=ED),
           dive(mk(H, 3), row(2, 40, -6, 6), speed=0.35, step=0.5, offset=1.0, exit=ES)),
         W(rocks(30, 0.34, 15), rocks(2, kind="Bonus Field"), pu=(1, 2)),
@@ -569,8 +577,8 @@ ember = [
         W(sided("swoop", [mk(S, 3), mk(D, 3)], row(8, 34, -9, 9), speed=0.65, step=0.2, exit=ES)),
         W(dive(mk(G, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           dive(mk(H, 3), [[0, 42, 0]], speed=0.35, offset=1.0, exit=PATROL)),
-        W(sided("pincer", mk(R, 3), row(6, 30, -9, 9), speed=0.5, step=0.25, exit=THRU), pu=(1, 2)),
-        W(wall([mk(M, 3), mk(T, 3), mk(M, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL),
+        W(sided("pincer", mk(R, 3), row(4, 30, -8, 8), speed=0.5, step=0.3, exit=THRU), pu=(1, 2)),
+        W(wall([mk(M, 2), mk(T, 3), mk(M, 2)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL),
           sided("flank", mk(D, 3), row(6, 32, -8, 8), speed=0.65, step=0.2, offset=1.5, exit=ED)),
         W(sided("sweep", mk(S, 3), diag(8, -9, 30, 9, 40), side="left", speed=0.7, step=0.2, exit=ES)),
         W(dive(mk(Wd, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=ORBIT),
@@ -594,6 +602,20 @@ def leave_aside(entries):
 
 
 ember = leave_aside(ember)
+
+
+def dive_through(entries):
+    """Divers that would wait in their slot and then leave downwards dive through the ship's row soon after they
+    arrive instead: the area's divers do not give the ship time to line up under a gap."""
+    for e in entries:
+        for w in e["waves"]:
+            for g in w["enemyGroups"]:
+                if g.get("SecondIntro") == ED and all(n.startswith(D) for n in g["EnemiesToSpawn"]):
+                    g["SecondIntro"] = THRU
+    return entries
+
+
+crimson = dive_through(crimson)
 
 ember_boss = [
     dict(boss=True, id=4, name="EMBER BASTION", note="Classic boss: a fortress with heavy guns and a beam; mortar "
@@ -623,7 +645,8 @@ AREAS = [
               "pattern (level 4). Everything flies through and leaves: no enemy waits to be killed."),
     dict(title="Area 2: Crimson", background="Crimson", entries=interleave(crimson, crimson_boss),
          note="Shield wardens are the area's new enemy (level 11), haulers and turrets follow; the spiral is its "
-              "new pattern (level 12). Heavy enemies now hold their slot and patrol two rounds before they leave."),
+              "new pattern (level 12). Heavy enemies now hold their slot and patrol two rounds before they leave; "
+              "divers no longer wait in their slot but dive straight through the ship's row."),
     dict(title="Area 3: Ember", background="Ember", entries=interleave(ember, ember_boss),
          note="Mortar carriers are the area's new enemy (level 21); the flank dive from behind the ship is its new "
               "pattern (level 22). Mk3 trims throughout, which leave by the side; wardens and mortars orbit their slots."),
