@@ -135,6 +135,7 @@ art::PlanetLook PlanetOf(const Reader& r, const json& o, art::PlanetLook k) {
     k.ringTilt = r.Number(o, "ringTilt", k.ringTilt);
     k.bands = r.Int(o, "bands", k.bands);
     k.craters = r.Int(o, "craters", k.craters);
+    k.clouds = r.Int(o, "clouds", k.clouds);
     k.cracks = r.Int(o, "cracks", k.cracks);
     k.glowColor = r.ColorOf(o, "crackColor", k.glowColor);
     k.cities = r.Int(o, "cities", k.cities);

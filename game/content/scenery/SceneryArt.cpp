@@ -165,8 +165,8 @@ ShapeRef Planet(const PlanetLook& k) {
     for (int i = 0; i < k.bands; ++i) {
         const float y = 0.82f - 1.64f * (float(i) + 0.5f) / float(k.bands) + h.Range(-0.04f, 0.04f);
         const float hw = std::sqrt(std::max(0.0f, 1 - y * y)) * 0.96f;
-        const Color c = i % 2 ? Mix(k.body, Color::Black(), 0.35f) : Mix(k.body, k.light, 0.4f);
-        sh.Add(Soft(Offset(Shape::Ellipse(hw, 0.05f + 0.05f * h.Next(), 40), {0, y}), c.WithAlpha(0.4f)));
+        const Color c = i % 2 ? Mix(k.body, Color::Black(), 0.45f) : Mix(k.body, k.light, 0.5f);
+        sh.Add(Soft(Offset(Shape::Ellipse(hw, 0.05f + 0.05f * h.Next(), 40), {0, y}), c.WithAlpha(0.55f)));
     }
     if (k.bands > 0 && k.seed % 2) {
         const Vec2 at{h.Range(-0.4f, 0.3f), h.Range(-0.45f, -0.1f)};
@@ -179,6 +179,13 @@ ShapeRef Planet(const PlanetLook& k) {
         sh.Add(Soft(Offset(Shape::Ellipse(r, r * 0.85f, 16), at), Mix(k.body, Color::Black(), 0.55f).WithAlpha(0.75f)));
         sh.Add(Soft(Offset(Shape::Ellipse(r * 0.6f, r * 0.35f, 12), at + lightDir * (r * 0.55f)),
                     Mix(k.body, k.light, 0.6f).WithAlpha(0.45f)));
+    }
+    // weather: soft white swirls, stretched along the rotation
+    for (int i = 0; i < k.clouds; ++i) {
+        const float a = h.Range(0, 2 * kPi), d = std::sqrt(h.Next()) * 0.8f;
+        const Vec2 at{std::cos(a) * d, std::sin(a) * d};
+        const float r = h.Range(0.08f, 0.22f) * (1 - d * 0.5f);
+        sh.Add(Soft(Offset(Blob(h, {r * 2.2f, r * 0.6f}, 16, 0.5f), at), Color(1, 1, 1, h.Range(0.3f, 0.55f))));
     }
     // glowing cracks: short random walks across the surface
     for (int i = 0; i < k.cracks; ++i) {
@@ -208,10 +215,10 @@ ShapeRef Planet(const PlanetLook& k) {
             if (c.x * lightDir.x + c.y * lightDir.y < -0.15f) break;
         }
         const float s = k.citySize;
-        sh.Add(Soft(Offset(Shape::Ellipse(0.07f * s, 0.05f * s, 14), c), k.cityColor.WithAlpha(0.22f))).Additive();
-        const int dots = 4 + int(h.Next() * 7);
+        sh.Add(Soft(Offset(Shape::Ellipse(0.045f * s, 0.032f * s, 14), c), k.cityColor.WithAlpha(0.2f))).Additive();
+        const int dots = 3 + int(h.Next() * 5);
         for (int j = 0; j < dots; ++j) {
-            const Vec2 at = c + Vec2{h.Range(-0.06f, 0.06f), h.Range(-0.045f, 0.045f)} * s;
+            const Vec2 at = c + Vec2{h.Range(-0.04f, 0.04f), h.Range(-0.03f, 0.03f)} * s;
             if (at.x * at.x + at.y * at.y > 0.94f) continue;
             sh.Add(Shape::Part(Offset(Shape::Circle(h.Range(0.004f, 0.009f) * s, 6), at),
                                k.cityColor.WithAlpha(h.Range(0.5f, 0.9f))))

@@ -32,6 +32,7 @@ struct PlanetLook {
     float ringTilt = -0.32f;               // radians
     int bands = 0;                         // cloud bands of a gas giant
     int craters = 0;
+    int clouds = 0; // white weather swirls of a living world
     int cracks = 0; // glowing fissures of a molten world
     engine::Color glowColor{1, 0.5f, 0.15f, 1};
     int cities = 0; // clusters of lights on the night side
