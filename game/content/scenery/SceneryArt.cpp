@@ -289,10 +289,10 @@ ShapeRef NebulaBand(std::uint32_t seed, Color a, Color b, float length, float wi
     for (int i = 0; i < n; ++i) {
         const float x = -length / 2 + length * (float(i) + h.Next()) / float(n);
         const float y = std::sin(x * 1.3f + float(seed)) * width * 0.4f;
-        const Color c = (i % 2 ? a : b).WithAlpha(h.Range(0.14f, 0.26f));
+        const Color c = (i % 2 ? a : b).WithAlpha(h.Range(0.22f, 0.36f));
         sh.Add(Soft(Offset(Blob(h, {length / 6, width * h.Range(0.6f, 1.0f)}, 24, 0.5f), {x, y}), c)).Additive();
     }
-    sh.Add(Soft(Shape::Ellipse(length * 0.42f, width * 0.16f, 40), Mix(a, Color::White(), 0.5f).WithAlpha(0.22f)))
+    sh.Add(Soft(Shape::Ellipse(length * 0.42f, width * 0.16f, 40), Mix(a, Color::White(), 0.5f).WithAlpha(0.32f)))
         .Additive();
     // dark lanes of dust across the glow
     for (int i = 0; i < 3; ++i) {
