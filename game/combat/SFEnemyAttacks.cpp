@@ -104,8 +104,11 @@ void SFEnemy2::LateUpdate() {
         if (h2) h2->SetLocalPosition(_half2Rest + Vec3(open, 0, 0));
         if (LineRenderer* line = ShieldLine.Get()) {
             if (line->PositionCount() < 2) line->SetPositionCount(2);
-            line->SetPosition(0, h1->Position() + Vec3(-0.5f, 0, 0));
-            line->SetPosition(1, (h2 ? h2->Position() : h1->Position()) + Vec3(0.5f, 0, 0));
+            // the beam reaches past each emitter along the carrier's own axis, so it stays whole when the
+            // carrier turns along its path
+            const Vec3 reach = GetTransform().TransformDirection(Vec3(0.5f, 0, 0));
+            line->SetPosition(0, h1->Position() - reach);
+            line->SetPosition(1, (h2 ? h2->Position() : h1->Position()) + reach);
         }
         if (BoxCollider2D* c = ShieldCollider.Get()) c->SetSize({ShieldWidth * WidthSlider + 2, 1});
     }

@@ -270,6 +270,15 @@ TEST_F(AttackTest, ShieldEmittersOpenWithTheSlider) {
     EXPECT_FLOAT_EQ(h2->GetTransform().LocalPosition().x, 1);
     EXPECT_FLOAT_EQ(e->ShieldCollider->Size().x, 4);
     EXPECT_FLOAT_EQ(e->ShieldLine->GetPosition(1).x, 1.5f);
+
+    // turned along its path, the beam still runs through both emitters and half a unit past each
+    a->GetTransform().SetPosition({2, 10, 0});
+    a->GetTransform().SetLocalEulerAngles({0, 0, 90});
+    Step();
+    const Vec3 l = h1->GetTransform().Position(), r = h2->GetTransform().Position();
+    const Vec3 along = (r - l).Normalized();
+    EXPECT_NEAR(Distance(e->ShieldLine->GetPosition(0), l - along * 0.5f), 0, 1e-4);
+    EXPECT_NEAR(Distance(e->ShieldLine->GetPosition(1), r + along * 0.5f), 0, 1e-4);
 }
 
 TEST_F(PlayTest, VariationsAreCountedFromOne) {
