@@ -260,7 +260,8 @@ ShapeRef Field(const FieldLook& k) {
         const float spread = (h.Next() + h.Next() - 1) * k.width;
         const Vec2 at{x, along(x) + spread};
         // mostly small, a few big ones up front
-        const float r = 0.025f + 0.16f * h.Next() * h.Next() * h.Next();
+        // far away: small enough never to pass for a rock in play
+        const float r = 0.02f + 0.11f * h.Next() * h.Next() * h.Next();
         if (k.wreckage) {
             std::vector<Vec2> pts;
             const int n = 4 + int(h.Next() * 3);
