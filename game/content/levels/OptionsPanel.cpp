@@ -53,8 +53,9 @@ Slider* VolumeSlider(ui::Builder& b, const char* name, float y, Actor* window) {
 // A switch: a bevelled box lit while on, its label beside it; the whole row is the touch target.
 Toggle* Switch(ui::Builder& b, const char* name, const char* key, float y, Actor* window) {
     Actor* row = b.El(name, {kWindow.x / 2, y}, {kWindow.x - 80, 120}, window);
-    auto* hit = row->AddComponent<Image>();
-    hit->color = C(0x000000, 0); // catches the row's taps
+    auto* strip = row->AddComponent<Image>(); // a faint strip that also catches the row's taps
+    strip->color = C(0x1A2A5A, 0.35f);
+    strip->bevel = 18;
     auto* tg = row->AddComponent<Toggle>();
     Actor* box = b.El("Box", {70, 60}, {100, 100}, row);
     auto* boxImg = box->AddComponent<Image>();
