@@ -49,8 +49,10 @@ void SFEnemyHP::Start() {
 void SFEnemyHP::Damage(float value) {
     if (HP <= 0 || invincible) return;
     HP -= DamageMultiplier * value;
-    // a hit during a running flash does not restart it
-    if (_hitGlow <= 0) _hitGlow = 1;
+    // a hit during a running flash does not restart it; with flashes reduced every hit keeps a dim glow lit
+    // instead, so steady fire holds it steady rather than blinking it
+    const bool calm = AccessOptions::FlashScale() < 1;
+    if (_hitGlow <= 0 || calm) _hitGlow = 1;
     if (HP <= 0) {
         if (!GetActor().HasComponent<SFAsteroid>() && EnemyKilled) EnemyKilled();
         if (ExplodeOnDeath) Explode();
@@ -69,8 +71,9 @@ void SFEnemyHP::Update() {
         const Color base = i < _col.size() ? _col[i] : Color::Clear();
         r->SetColor("_Emission", base + (kHitColor + base * -1) * g);
     }
-    // the flash fades on the physics step, not the frame time
-    _hitGlow -= 16 * static_cast<float>(GetWorld().Time().FixedDeltaTime);
+    // the flash fades on the physics step, not the frame time; a reduced one fades slower, held by each hit
+    const float fade = AccessOptions::FlashScale() < 1 ? 4.0f : 16.0f;
+    _hitGlow -= fade * static_cast<float>(GetWorld().Time().FixedDeltaTime);
     if (_hitGlow <= 0) RestoreColors();
 }
 

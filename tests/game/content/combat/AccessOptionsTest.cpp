@@ -2,7 +2,9 @@
 // look of the enemy shots, and a change applies to what is already on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/platform/Preferences.h"
@@ -153,9 +155,33 @@ TEST_F(ContentAccessTest, HitAndBlastFlashesAreDimmedWhenReduced) {
         world.Destroy(b);
         return i;
     };
+    // steady fire: a hit every tenth of a second for a second; the darkest and brightest frame after the first
+    auto underFire = [&] {
+        Actor* e = world.CreateActor("Enemy");
+        auto* body = e->AddComponent<ShapeRenderer>();
+        auto* hp = e->AddComponent<SFEnemyHP>();
+        hp->HP = 1000;
+        hp->Ren.push_back(body);
+        world.Step(1.0 / 60);
+        float lo = 1e9f, hi = 0;
+        for (int f = 0; f < 60; ++f) {
+            if (f % 6 == 0) hp->Damage(1);
+            world.Step(1.0 / 60);
+            const float r = body->GetColor("_Emission").r;
+            lo = std::min(lo, r);
+            hi = std::max(hi, r);
+        }
+        world.Destroy(e);
+        return std::pair{lo, hi};
+    };
+    const auto blinking = underFire();
+    EXPECT_EQ(blinking.first, 0.0f); // the full flash goes dark between hits
     const float hit = flashOf(), light = blastLight();
     Store(Option::ReduceFlash, true);
     EXPECT_NEAR(flashOf(), hit * AccessOptions::REDUCED_FLASH_SCALE, 1e-4f);
+    const auto calm = underFire(); // a dim glow held by the hits, not a strobe
+    EXPECT_GT(calm.first, 0.25f * calm.second);
+    EXPECT_LE(calm.second, blinking.second * AccessOptions::REDUCED_FLASH_SCALE + 1e-4f);
     // pooled blasts start again from the template, so the dimming does not pile up
     EXPECT_NEAR(blastLight(), light * AccessOptions::REDUCED_FLASH_SCALE, 1e-4f);
     EXPECT_NEAR(blastLight(), light * AccessOptions::REDUCED_FLASH_SCALE, 1e-4f);
