@@ -575,33 +575,7 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
         }
     });
     auto* track = b.El("VolumeSlider", kVolumeSlider, kVolumeSize);
-    auto* trackImg = track->AddComponent<Image>();
-    trackImg->color = C(0x0A1430);
-    trackImg->bevel = 10;
-    trackImg->outlineWidth = 3;
-    trackImg->outlineColor = C(0x4A6BB0);
-    auto* slider = track->AddComponent<Slider>();
-    slider->targetGraphic = trackImg;
-    slider->colors = ui_style::FocusColors();
-    Actor* fill = CreateElement(w, "Fill", track);
-    auto* fillImg = fill->AddComponent<Image>();
-    fillImg->color = kCyan;
-    fillImg->gradient = true;
-    fillImg->color2 = C(0x1268D0);
-    fillImg->bevel = 8;
-    fillImg->raycastTarget = false;
-    auto* fillRt = fill->GetComponent<RectTransform>();
-    fillRt->sizeDelta = {-8, -8};
-    slider->fillRect = fillRt;
-    Actor* handle = CreateElement(w, "Handle", track);
-    handle->GetComponent<RectTransform>()->sizeDelta = {52, 92};
-    auto* handleImg = handle->AddComponent<Image>();
-    handleImg->color = C(0xE8FBFF);
-    handleImg->bevel = 14;
-    handleImg->outlineWidth = 4;
-    handleImg->outlineColor = C(0x1268D0);
-    handleImg->raycastTarget = false;
-    slider->handleRect = handle->GetComponent<RectTransform>();
+    auto* slider = ui_style::DressSlider(w, track, 92);
     slider->SetValue(0.7f, false);
     auto* vol = b.Localised("VolumeValue", "gallery_volume", {760, 794}, {520, 44}, 30, Color::White(),
                             HAlign::Right, kBody, nullptr, {"70"});

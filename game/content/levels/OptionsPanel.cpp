@@ -3,6 +3,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/content/levels/LevelArt.h"
 #include "game/content/style/ShapeKit.h"
+#include "game/content/style/UiKit.h"
 #include "game/content/style/UiStyle.h"
 #include "game/shell/SettingsManager.h"
 
@@ -19,33 +20,7 @@ constexpr float kLabelX = 60, kControlX = 590;
 
 Slider* VolumeSlider(ui::Builder& b, const char* name, float y, Actor* window) {
     Actor* track = b.El(name, {kControlX, y}, {440, 64}, window);
-    auto* trackImg = track->AddComponent<Image>();
-    trackImg->color = C(0x0A1430);
-    trackImg->bevel = 10;
-    trackImg->outlineWidth = 3;
-    trackImg->outlineColor = C(0x4A6BB0);
-    auto* slider = track->AddComponent<Slider>();
-    slider->targetGraphic = trackImg;
-    slider->colors = ui_style::FocusColors();
-    Actor* fill = CreateElement(b.w, "Fill", track);
-    auto* fillImg = fill->AddComponent<Image>();
-    fillImg->color = C(0x35E0FF);
-    fillImg->gradient = true;
-    fillImg->color2 = C(0x1268D0);
-    fillImg->bevel = 8;
-    fillImg->raycastTarget = false;
-    auto* fillRt = fill->GetComponent<RectTransform>();
-    fillRt->sizeDelta = {-8, -8};
-    slider->fillRect = fillRt;
-    Actor* handle = CreateElement(b.w, "Handle", track);
-    handle->GetComponent<RectTransform>()->sizeDelta = {52, 96};
-    auto* handleImg = handle->AddComponent<Image>();
-    handleImg->color = C(0xE8FBFF);
-    handleImg->bevel = 14;
-    handleImg->outlineWidth = 4;
-    handleImg->outlineColor = C(0x1268D0);
-    handleImg->raycastTarget = false;
-    slider->handleRect = handle->GetComponent<RectTransform>();
+    Slider* slider = ui_style::DressSlider(b.w, track, 96);
     slider->SetValue(1, false);
     return slider;
 }

@@ -7,6 +7,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/Selectable.h"
+#include "game/content/style/UiStyle.h"
 
 namespace ui_style {
 
@@ -84,6 +86,39 @@ struct Kit {
         return f;
     }
 };
+
+// Dresses `track` as the interface's slider: a dark bevelled track, a cyan fill and a light handle.
+inline engine::ui::Slider* DressSlider(engine::World& w, engine::Actor* track, float handleHeight) {
+    using engine::Color;
+    auto* trackImg = track->AddComponent<engine::ui::Image>();
+    trackImg->color = Color::Rgb(0x0A1430);
+    trackImg->bevel = 10;
+    trackImg->outlineWidth = 3;
+    trackImg->outlineColor = Color::Rgb(0x4A6BB0);
+    auto* slider = track->AddComponent<engine::ui::Slider>();
+    slider->targetGraphic = trackImg;
+    slider->colors = FocusColors();
+    engine::Actor* fill = engine::ui::CreateElement(w, "Fill", track);
+    auto* fillImg = fill->AddComponent<engine::ui::Image>();
+    fillImg->color = kCyan;
+    fillImg->gradient = true;
+    fillImg->color2 = Color::Rgb(0x1268D0);
+    fillImg->bevel = 8;
+    fillImg->raycastTarget = false;
+    auto* fillRt = fill->GetComponent<engine::ui::RectTransform>();
+    fillRt->sizeDelta = {-8, -8};
+    slider->fillRect = fillRt;
+    engine::Actor* handle = engine::ui::CreateElement(w, "Handle", track);
+    handle->GetComponent<engine::ui::RectTransform>()->sizeDelta = {52, handleHeight};
+    auto* handleImg = handle->AddComponent<engine::ui::Image>();
+    handleImg->color = Color::Rgb(0xE8FBFF);
+    handleImg->bevel = 14;
+    handleImg->outlineWidth = 4;
+    handleImg->outlineColor = Color::Rgb(0x1268D0);
+    handleImg->raycastTarget = false;
+    slider->handleRect = handle->GetComponent<engine::ui::RectTransform>();
+    return slider;
+}
 
 // A page of its own: the main camera, a canvas over it and a deep-space backdrop; returns the canvas.
 inline engine::Actor* PageCanvas(engine::World& w) {

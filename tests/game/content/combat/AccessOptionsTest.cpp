@@ -135,13 +135,20 @@ struct ContentAccessTest : AccessTest {
 };
 
 TEST_F(ContentAccessTest, HitAndBlastFlashesAreDimmedWhenReduced) {
-    auto flashOf = [&] {
+    // an enemy whose body flashes; started
+    auto enemy = [&](ShapeRenderer*& body) {
         Actor* e = world.CreateActor("Enemy");
-        auto* body = e->AddComponent<ShapeRenderer>();
+        body = e->AddComponent<ShapeRenderer>();
         auto* hp = e->AddComponent<SFEnemyHP>();
-        hp->HP = 100;
+        hp->HP = 1000;
         hp->Ren.push_back(body);
         world.Step(1.0 / 60);
+        return hp;
+    };
+    auto flashOf = [&] {
+        ShapeRenderer* body = nullptr;
+        SFEnemyHP* hp = enemy(body);
+        Actor* e = &hp->GetActor();
         hp->Damage(1);
         world.Step(1.0 / 60);
         const float r = body->GetColor("_Emission").r;
@@ -157,12 +164,9 @@ TEST_F(ContentAccessTest, HitAndBlastFlashesAreDimmedWhenReduced) {
     };
     // steady fire: a hit every tenth of a second for a second; the darkest and brightest frame after the first
     auto underFire = [&] {
-        Actor* e = world.CreateActor("Enemy");
-        auto* body = e->AddComponent<ShapeRenderer>();
-        auto* hp = e->AddComponent<SFEnemyHP>();
-        hp->HP = 1000;
-        hp->Ren.push_back(body);
-        world.Step(1.0 / 60);
+        ShapeRenderer* body = nullptr;
+        SFEnemyHP* hp = enemy(body);
+        Actor* e = &hp->GetActor();
         float lo = 1e9f, hi = 0;
         for (int f = 0; f < 60; ++f) {
             if (f % 6 == 0) hp->Damage(1);
