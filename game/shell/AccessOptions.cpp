@@ -72,14 +72,14 @@ void AccessOptions::Set(Option o, bool on) {
 
 void FlashDimmer::Start() {
     Apply();
-    _subscription = AccessOptions::Changed().Add([self = engine::Ref<FlashDimmer>(this)] {
+    _subscription.id = AccessOptions::Changed().Add([self = engine::Ref<FlashDimmer>(this)] {
         if (FlashDimmer* d = self.Get()) d->Apply();
     });
 }
 
 void FlashDimmer::Destroyed() {
-    if (_subscription) AccessOptions::Changed().Remove(_subscription);
-    _subscription = 0;
+    if (_subscription.id) AccessOptions::Changed().Remove(_subscription.id);
+    _subscription.id = 0;
 }
 
 void FlashDimmer::Apply() {

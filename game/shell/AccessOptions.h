@@ -36,6 +36,15 @@ public:
     static engine::Event<>& Changed();
 };
 
+// A listener of AccessOptions::Changed held by a component; a copy of the component starts without it, so
+// only the component that listened stops listening.
+struct AccessListener {
+    engine::Event<>::Id id = 0;
+    AccessListener() = default;
+    AccessListener(const AccessListener&) {}
+    AccessListener& operator=(const AccessListener&) { return *this; }
+};
+
 // Keeps the canvas group on its actor at the flash scale: put on full-screen flashes and warning pulses whose
 // own alpha an animation drives.
 class FlashDimmer final : public engine::Component {
@@ -45,5 +54,5 @@ protected:
 
 private:
     void Apply();
-    engine::Event<>::Id _subscription = 0;
+    AccessListener _subscription;
 };

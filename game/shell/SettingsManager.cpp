@@ -79,8 +79,6 @@ void SettingsManager::Start() {
 }
 
 void SettingsManager::Wire() {
-    if (_wired) return;
-    _wired = true;
     const Ref<SettingsManager> self(this);
     if (ui::Slider* s = musicSlider.Get())
         s->onValueChanged.Add([self](float v) {
@@ -101,12 +99,12 @@ void SettingsManager::Wire() {
     wire(reduceShakeToggle, O::ReduceShake);
     wire(reduceFlashToggle, O::ReduceFlash);
     // a level start that reads other values keeps the panel truthful
-    _optionsSubscription = AccessOptions::Changed().Add([self] {
+    _optionsSubscription.id = AccessOptions::Changed().Add([self] {
         if (SettingsManager* m = self.Get()) m->LoadToggles();
     });
 }
 
 void SettingsManager::Destroyed() {
-    if (_optionsSubscription) AccessOptions::Changed().Remove(_optionsSubscription);
-    _optionsSubscription = 0;
+    if (_optionsSubscription.id) AccessOptions::Changed().Remove(_optionsSubscription.id);
+    _optionsSubscription.id = 0;
 }

@@ -39,6 +39,5 @@ protected:
 
 private:
     void Wire();
-    engine::Event<>::Id _optionsSubscription = 0;
-    bool _wired = false;
+    AccessListener _optionsSubscription;
 };
