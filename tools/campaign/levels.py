@@ -9,7 +9,7 @@ pattern is the flank dive from behind the player, and everything comes in the st
 from formations import diag, dive, grid, group, rocks, row, sided, vee, wall
 
 ED, ES, EL, EU = "Path/Exit Down", "Path/Exit Side", "Path/Exit Left", "Path/Exit Up"
-# Enemies that hold their slot patrol or circle for two rounds, then leave: on the hardest difficulty (24 times
+# Enemies that hold their slot patrol or circle for a round, then leave: on the hardest difficulty (24 times
 # the hit points) a wave of heavies would otherwise stay open until the player breaks every one.
 THRU, PATROL, ORBIT = "Path/Dive Through", "Path/Patrol Leave", "Path/Orbit Leave"
 
@@ -216,9 +216,11 @@ crimson = [
         W(dive(Wd, row(2, 36, -5, 5), speed=0.35, step=0.6, exit=PATROL)),
         W(sided("loop", mk(D, 2), row(6, 34, -8, 8), speed=0.65, step=0.2, exit=ED),
           dive(S, row(2, 40, -4, 4), speed=0.5, step=0.3, offset=1.0, exit=ES)),
-        W(sided("pincer", [S, mk(S, 2)], row(4, 32, -8, 8), speed=0.55, step=0.3, exit=ES), pu=(1, 2)),
+        W(sided("pincer", [S, mk(S, 2)], row(4, 32, -8, 8), speed=0.55, step=0.3, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU), pu=(1, 2)),
         W(dive(Wd, [[0, 38, 0]], speed=0.35, exit=PATROL),
-          sided("swoop", mk(D, 2), row(4, 32, -7, 7), speed=0.6, step=0.25, offset=1.5, exit=ED)),
+          sided("swoop", mk(D, 2), row(4, 32, -7, 7), speed=0.6, step=0.25, offset=1.5, exit=ED),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU)),
         W(rocks(14, 0.7, 9), dive(mk(R, 2), row(2, 38, -6, 6), speed=0.45, step=0.4, exit=ED),
           sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU)),
         W(sided("v", mk(S, 2), vee(5, 34, 3.6, 2.2), speed=0.55, step=0.12, exit=ES),
@@ -246,13 +248,16 @@ crimson = [
     ])),
     dict(id=12, note="Haulers carry rocks and throw them at the ship; shoot the rock or the hauler. They come "
                      "with pincers of skimmers to either side.", waves=first(A2, [
-        W(dive(H, row(2, 38, -5, 5), speed=0.35, step=0.6, exit=ES)),
+        W(dive(H, row(2, 38, -5, 5), speed=0.35, step=0.6, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU)),
         W(sided("pincer", mk(S, 2), row(4, 34, -8, 8), speed=0.55, step=0.3, exit=ES),
           sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=3.0, exit=THRU),
           dive(H, [[0, 40, 0]], speed=0.35, offset=1.0, exit=EU)),
-        W(sided("spiral", mk(D, 2), row(6, 34, -8, 8), speed=0.85, step=0.3, exit=ED), pu=(1, 2)),
+        W(sided("spiral", mk(D, 2), row(6, 34, -8, 8), speed=0.85, step=0.3, exit=ED),
+          sided("pincer", mk(R, 2), row(4, 30, -8, 8), speed=0.5, step=0.3, offset=2.0, exit=THRU), pu=(1, 2)),
         W(dive(Wd, row(2, 36, -6, 6), speed=0.35, step=0.5, exit=PATROL),
-          dive(H, [[0, 42, 0]], speed=0.35, offset=2.0, exit=ES)),
+          dive(H, [[0, 42, 0]], speed=0.35, offset=2.0, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU)),
         W(rocks(16, 0.6, 10), sided("sweep", mk(D, 2), row(5, 34, -8, 8), side="right", speed=0.65, step=0.2,
                                     exit=ED)),
         W(sided("v", [mk(S, 2), mk(R, 2)], vee(5, 32, 3.6, 2.2), speed=0.5, step=0.15, exit=THRU), pu=(1, 2)),
@@ -285,12 +290,14 @@ crimson = [
                      "wall and stay; everything else flies around them.", waves=first(A2, [
         W(wall(T, row(3, 38, -6, 6), speed=0.4, step=0.15, exit=PATROL)),
         W(sided("loop", mk(D, 2), row(6, 32, -8, 8), speed=0.65, step=0.2, exit=ED),
-          dive(S, row(2, 40, -4, 4), speed=0.5, step=0.3, offset=1.0, exit=ES), pu=(1, 2)),
+          dive(S, row(2, 40, -4, 4), speed=0.5, step=0.3, offset=1.0, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU), pu=(1, 2)),
         W(sided("spiral", mk(S, 2), row(4, 34, -7, 7), speed=0.8, step=0.3, exit=ES),
           dive(Wd, [[0, 40, 0]], speed=0.35, offset=1.0, exit=PATROL)),
         W(rocks(16, 0.6, 10), dive(H, row(2, 38, -5, 5), speed=0.35, step=0.5, exit=ES)),
         W(wall(T, row(2, 36, -4, 4), speed=0.4, step=0.15, exit=PATROL),
-          sided("pincer", mk(R, 2), row(4, 30, -8, 8), speed=0.5, step=0.3, offset=1.0, exit=ED), pu=(1, 2)),
+          sided("pincer", mk(R, 2), row(4, 30, -8, 8), speed=0.5, step=0.3, offset=1.0, exit=ED),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU), pu=(1, 2)),
         W(sided("zigzag", mk(D, 2), row(8, 34, -9, 9), speed=0.75, step=0.2, exit=ED),
           sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU)),
         W(dive(mk(G, 2), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=ES),
@@ -323,14 +330,17 @@ crimson = [
         W(sided("spiral", mk(D, 2), row(6, 34, -8, 8), side="left", speed=0.9, step=0.25, exit=ED),
           sided("spiral", mk(D, 2), row(6, 38, -8, 8), side="right", speed=0.9, step=0.25, offset=0.8, exit=ED)),
         W(dive(mk(Wd, 3), [[0, 38, 0]], speed=0.35, exit=PATROL),
-          sided("pincer", mk(S, 2), row(4, 32, -8, 8), speed=0.55, step=0.3, offset=1.0, exit=ES), pu=(1, 2)),
+          sided("pincer", mk(S, 2), row(4, 32, -8, 8), speed=0.55, step=0.3, offset=1.0, exit=ES),
+          sided("pincer", mk(R, 2), row(4, 30, -8, 8), speed=0.5, step=0.3, offset=2.0, exit=THRU),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU), pu=(1, 2)),
         W(rocks(18, 0.55, 11), sided("swoop", mk(R, 2), row(4, 32, -7, 7), speed=0.55, step=0.3, exit=ED)),
         W(wall(T, row(3, 38, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
         W(sided("zigzag", [mk(S, 2), mk(D, 2)], row(8, 34, -9, 9), speed=0.75, step=0.2, exit=ES), pu=(1, 2)),
         W(dive(mk(H, 2), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.1, offset=1.5, exit=ED)),
         W(dive(mk(G, 2), row(2, 40, -6, 6), speed=0.35, step=0.5, exit=ES),
-          sided("loop", mk(S, 2), row(4, 32, -7, 7), speed=0.6, step=0.25, offset=1.0, exit=ES)),
+          sided("loop", mk(S, 2), row(4, 32, -7, 7), speed=0.6, step=0.25, offset=1.0, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU)),
         W(rocks(20, 0.5, 11), rocks(2, kind="Bonus Field"), pu=(1, 2)),
         W(sided("spiral", mk(R, 2), row(6, 34, -8, 8), speed=0.85, step=0.25, exit=ED),
           dive(mk(T, 3), [[0, 42, 0]], speed=0.4, offset=1.0, exit=PATROL), pu=(1, 2)),
@@ -359,9 +369,11 @@ crimson = [
         W(wall([T, mk(Wd, 2), T], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
         W(sided("swoop", mk(D, 2), row(6, 34, -8, 8), speed=0.65, step=0.2, exit=ED), pu=(1, 2)),
         W(dive(mk(H, 2), row(2, 36, -5, 5), speed=0.35, step=0.5, exit=PATROL),
-          sided("pincer", mk(S, 2), row(4, 30, -8, 8), speed=0.55, step=0.3, offset=1.0, exit=ES)),
+          sided("pincer", mk(S, 2), row(4, 30, -8, 8), speed=0.55, step=0.3, offset=1.0, exit=ES),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU)),
         W(rocks(20, 0.5, 11), sided("spiral", mk(R, 2), row(4, 32, -7, 7), speed=0.85, step=0.3, exit=ED)),
-        W(wall([mk(T, 2), mk(G, 2)], row(4, 38, -8, 8), speed=0.4, step=0.12, exit=PATROL), pu=(1, 2)),
+        W(wall([mk(T, 2), mk(G, 2)], row(4, 38, -8, 8), speed=0.4, step=0.12, exit=PATROL),
+          sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.15, offset=2.0, exit=THRU), pu=(1, 2)),
         W(sided("zigzag", [mk(S, 2), mk(D, 2)], row(8, 34, -9, 9), speed=0.75, step=0.2, exit=THRU)),
         W(dive(mk(Wd, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           sided("v", mk(D, 2), vee(7, 30, 2.8, 2.0), speed=0.6, step=0.1, offset=1.0, exit=ED)),
@@ -658,7 +670,7 @@ AREAS = [
               "pattern (level 4). Everything flies through and leaves: no enemy waits to be killed."),
     dict(title="Area 2: Crimson", background="Crimson", entries=interleave(crimson, crimson_boss),
          note="Shield wardens are the area's new enemy (level 11), haulers and turrets follow; the spiral is its "
-              "new pattern (level 12). Heavy enemies now hold their slot and patrol two rounds before they leave; "
+              "new pattern (level 12). Heavy enemies now hold their slot and patrol a round before they leave; "
               "divers no longer wait in their slot but dive straight through the ship's row."),
     dict(title="Area 3: Ember", background="Ember", entries=interleave(ember, ember_boss),
          note="Mortar carriers are the area's new enemy (level 21); the flank dive from behind the ship is its new "

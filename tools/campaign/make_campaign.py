@@ -78,6 +78,10 @@ def level_credits(waves):
     return total
 
 
+# credit factor of level id i: CREDIT_FACTOR[0] x (i + 3)^CREDIT_FACTOR[1], fitted to the target below
+CREDIT_FACTOR = (43.4, 0.358)
+
+
 def dump(path, data):
     text = json.dumps(data, indent=1)
     # keep vectors on one line: the files stay readable
@@ -135,7 +139,13 @@ def main():
     # what a first clear should pay (BALANCING.md): 70 x (level + 3)^2.1 with the starter's 1.1 credit
     # multiplier, of which the automatic player picks up about 90 %
     target = [70 * (i + 3) ** 2.1 for i in range(n)]
-    factor = smooth_fit([t / (c * 1.1 * 0.9) for t, c in zip(target, credits)])
+    fitted = smooth_fit([t / (c * 1.1 * 0.9) for t, c in zip(target, credits)])
+    # the factors are that fit, frozen: retuning one level's enemies must not shift every level's coins (the
+    # automatic player's paths follow the coins). Refit when the campaign's enemies change as a whole.
+    factor = [CREDIT_FACTOR[0] * (i + 3) ** CREDIT_FACTOR[1] for i in range(n)]
+    drift = max(abs(f / g - 1) for f, g in zip(factor, fitted))
+    if drift > 0.1:
+        print(f"credit factors are {100 * drift:.0f} % off the fit to the levels' enemies: refit CREDIT_FACTOR")
     lists = {
         "CreditMultiplierList": {"Numbers": [round(f, 1) for f in factor]},
         "HPMultiplierList": {"Numbers": [round(1.0 * 1.032 ** i, 2) for i in range(n)]},

@@ -98,17 +98,12 @@ std::vector<PathSpec> Presets() {
     // a slow circle below the slot until destroyed (below: slots high on the field stay in reach)
     out.push_back({"Path/Orbit", {{0, 0, 0}, {2.5f, -2.5f, 0}, {0, -5, 0}, {-2.5f, -2.5f, 0}, {0, 0, 0}},
                    {{1.4f, 0, 0}, {0, -1.4f, 0}, {-1.4f, 0, 0}, {0, 1.4f, 0}, {1.4f, 0, 0}}, true, 0.6f, 0, 0});
-    // two rounds of either, then up and off the field: heavies that a player cannot break in time (hit points
+    // one round of either, then up and off the field: heavies that a player cannot break in time (hit points
     // grow 24-fold on the hardest difficulty) leave instead of holding their wave open for minutes
     const std::size_t loops = out.size() - 2;
     for (std::size_t i = loops; i < loops + 2; ++i) {
         const PathSpec loop = out[i];
-        PathSpec leave{loop.name + " Leave", {}, {}, true, loop.speed};
-        for (int round = 0; round < 2; ++round)
-            for (std::size_t k = round ? 1 : 0; k < loop.points.size(); ++k) {
-                leave.points.push_back(loop.points[k]);
-                leave.handles.push_back(loop.handles[k]);
-            }
+        PathSpec leave{loop.name + " Leave", loop.points, loop.handles, true, loop.speed};
         leave.handles.back() = {0, 3, 0};
         leave.points.push_back({0, 12, 0});
         leave.handles.push_back({0, 8, 0});
