@@ -218,6 +218,20 @@ std::uint32_t DrawList::AddVertex(Vec2 p, Color c) {
     return static_cast<std::uint32_t>(vertices_.size() - 1);
 }
 
+std::uint32_t* DrawList::AppendIndices(std::size_t count) {
+    if (openTri_ == kNone) OpenTriangles();
+    commands_[openTri_].count += static_cast<std::uint32_t>(count);
+    const std::size_t at = indices_.size();
+    indices_.resize(at + count);
+    return indices_.data() + at;
+}
+
+void DrawList::ExtendOverIndices(std::size_t from) {
+    if (!recording_) return;
+    for (std::size_t k = from; k < indices_.size(); ++k)
+        Extend(vertices_[indices_[k]].pos);
+}
+
 void DrawList::OpenTriangles() {
     Current(DrawCommand::Kind::Triangles);
     openTri_ = commands_.size() - 1;
@@ -308,6 +322,24 @@ void DrawList::AddFill(const Vec2* pts, const Color* colors, std::size_t n, cons
         }
     }
     ShapeTriangles(base, [&] {
+        if (!clipOn_) {
+            // nothing to cut: every triangle goes in at once
+            const std::size_t inside = indexCount / 3 * 3, edge = fringe ? n * 6 : 0;
+            const std::size_t at = indices_.size();
+            std::uint32_t* w = AppendIndices(inside + edge);
+            for (std::size_t i = 0; i < inside; ++i)
+                *w++ = base + indices[i];
+            const std::uint32_t outer = base + static_cast<std::uint32_t>(inner);
+            for (std::size_t i = 0; i < edge / 6; ++i) {
+                const std::uint32_t j = static_cast<std::uint32_t>((i + 1) % n);
+                const std::uint32_t c0 = base + std::uint32_t(i), c1 = base + j;
+                const std::uint32_t o0 = outer + std::uint32_t(i), o1 = outer + j;
+                *w++ = c0, *w++ = c1, *w++ = o1;
+                *w++ = c0, *w++ = o1, *w++ = o0;
+            }
+            ExtendOverIndices(at);
+            return;
+        }
         for (std::size_t i = 0; i + 2 < indexCount; i += 3)
             AddTriangle(base + indices[i], base + indices[i + 1], base + indices[i + 2]);
         if (!fringe) return;
@@ -402,6 +434,14 @@ void DrawList::AddRadial(Vec2 center, float radius, Color inner, Color outer, in
         AddVertex(center + Vec2{std::cos(a), std::sin(a)} * radius, outer);
     }
     ShapeTriangles(c, [&] {
+        if (!clipOn_) {
+            const std::size_t at = indices_.size();
+            std::uint32_t* w = AppendIndices(std::size_t(segments) * 3);
+            for (int i = 0; i < segments; ++i)
+                *w++ = c, *w++ = first + std::uint32_t(i), *w++ = first + std::uint32_t((i + 1) % segments);
+            ExtendOverIndices(at);
+            return;
+        }
         for (int i = 0; i < segments; ++i)
             AddTriangle(c, first + std::uint32_t(i), first + std::uint32_t((i + 1) % segments));
     });
@@ -411,18 +451,14 @@ void DrawList::GrowSpriteVertexStorage(std::size_t atLeast) {
     spriteVertices_.resize(std::max(atLeast, spriteVertices_.size() * 2));
 }
 
-std::uint32_t* DrawList::GrowSpriteIndices(std::size_t n) {
-    if (spriteIndexCount_ + n > spriteIndices_.size())
-        spriteIndices_.resize(std::max(spriteIndexCount_ + n, spriteIndices_.size() * 2));
-    std::uint32_t* i = spriteIndices_.data() + spriteIndexCount_;
-    spriteIndexCount_ += n;
-    return i;
+void DrawList::GrowSpriteIndexStorage(std::size_t atLeast) {
+    spriteIndices_.resize(std::max(atLeast, spriteIndices_.size() * 2));
 }
 
-void DrawList::DrawStaged(std::uint32_t first, std::uint16_t page, BlendMode blend) {
+void DrawList::DrawStagedSlow(std::uint32_t first, std::uint16_t page, BlendMode blend) {
     if (clipOn_) {
-        const SpriteVertex q[4] = {spriteVertices_[first], spriteVertices_[first + 1], spriteVertices_[first + 2],
-                                   spriteVertices_[first + 3]};
+        const SpriteVertex q[4] = {spriteVertices_[first], spriteVertices_[first + 1],
+                                   spriteVertices_[first + 2], spriteVertices_[first + 3]};
         ClipSprite(q, blend, page);
         return;
     }
@@ -448,8 +484,8 @@ void DrawList::AddSprite(const SpriteImage& img, const Affine2D& m, Color tint) 
     const std::uint32_t first = StageSprite(img, m, tint);
     if (clipOn_) {
         // the cut polygon takes new vertices; the uncut corners are not kept
-        const SpriteVertex q[4] = {spriteVertices_[first], spriteVertices_[first + 1], spriteVertices_[first + 2],
-                                   spriteVertices_[first + 3]};
+        const SpriteVertex q[4] = {spriteVertices_[first], spriteVertices_[first + 1],
+                                   spriteVertices_[first + 2], spriteVertices_[first + 3]};
         spriteVertexCount_ = first;
         ClipSprite(q, blend, img.page);
         return;

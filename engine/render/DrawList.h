@@ -40,7 +40,9 @@ struct DrawVertex {
 struct Rgba8 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     static Rgba8 From(const Color& c) {
-        auto b = [](float v) { return static_cast<std::uint8_t>((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0f + 0.5f); };
+        auto b = [](float v) {
+            return static_cast<std::uint8_t>((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0f + 0.5f);
+        };
         return {b(c.r), b(c.g), b(c.b), b(c.a)};
     }
 };
@@ -55,8 +57,8 @@ struct SpriteVertex {
 
 // One baked picture of a shape (see SpriteAtlas).
 struct SpriteImage {
-    Rect local;           // area covered, in the shape's local units (x, y is the lower-left corner; y up)
-    Vec2 uv0{}, uv1{};    // texture points of the local top-left and bottom-right corners
+    Rect local;        // area covered, in the shape's local units (x, y is the lower-left corner; y up)
+    Vec2 uv0{}, uv1{}; // texture points of the local top-left and bottom-right corners
     std::uint16_t page = 0;
     bool additive = false; // every part of the shape is additive: the picture adds light
     int width = 0, height = 0;
@@ -157,21 +159,47 @@ public:
         const Rgba8 c = Rgba8::From(tint);
         const std::uint32_t first = static_cast<std::uint32_t>(spriteVertexCount_);
         SpriteVertex* q = GrowSpriteVertices(4);
-        q[0] = {toRender({L.x, L.YMax()}), c, image.uv0};
-        q[1] = {toRender({L.XMax(), L.YMax()}), c, {image.uv1.x, image.uv0.y}};
-        q[2] = {toRender({L.XMax(), L.y}), c, image.uv1};
-        q[3] = {toRender({L.x, L.y}), c, {image.uv0.x, image.uv1.y}};
+        // the corners share their products: toRender(x, y) = (a*x + b*y + tx, c*x + d*y + ty)
+        const Affine2D& m = toRender;
+        const float x0 = L.x, x1 = L.XMax(), y0 = L.y, y1 = L.YMax();
+        const float ax0 = m.a * x0, ax1 = m.a * x1, cx0 = m.c * x0, cx1 = m.c * x1;
+        const float by0 = m.b * y0, by1 = m.b * y1, dy0 = m.d * y0, dy1 = m.d * y1;
+        q[0] = {{ax0 + by1 + m.tx, cx0 + dy1 + m.ty}, c, image.uv0};
+        q[1] = {{ax1 + by1 + m.tx, cx1 + dy1 + m.ty}, c, {image.uv1.x, image.uv0.y}};
+        q[2] = {{ax1 + by0 + m.tx, cx1 + dy0 + m.ty}, c, image.uv1};
+        q[3] = {{ax0 + by0 + m.tx, cx0 + dy0 + m.ty}, c, {image.uv0.x, image.uv1.y}};
         return first;
     }
-    void DrawStaged(std::uint32_t first, std::uint16_t page, BlendMode blend);
+    void DrawStaged(std::uint32_t first, std::uint16_t page, BlendMode blend) {
+        // most follow a sprite of the same batch: six indices and a count
+        if (clipOn_ || recording_ || commands_.empty() ||
+            commands_.back().kind != DrawCommand::Kind::Sprites || commands_.back().blend != blend ||
+            commands_.back().page != page) {
+            DrawStagedSlow(first, page, blend);
+            return;
+        }
+        commands_.back().count += 6;
+        std::uint32_t* i = GrowSpriteIndices(6);
+        i[0] = first;
+        i[1] = first + 1;
+        i[2] = first + 2;
+        i[3] = first;
+        i[4] = first + 2;
+        i[5] = first + 3;
+        ++spriteQuads_;
+    }
 
     const std::vector<DrawVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     const std::vector<DrawCommand>& Commands() const { return commands_; }
     std::span<const TextRun> Texts() const { return {texts_.data(), textCount_}; }
     // Indexed: the indices of the sprite commands are in draw order, the vertices need not be.
-    std::span<const SpriteVertex> SpriteVertices() const { return {spriteVertices_.data(), spriteVertexCount_}; }
-    std::span<const std::uint32_t> SpriteIndices() const { return {spriteIndices_.data(), spriteIndexCount_}; }
+    std::span<const SpriteVertex> SpriteVertices() const {
+        return {spriteVertices_.data(), spriteVertexCount_};
+    }
+    std::span<const std::uint32_t> SpriteIndices() const {
+        return {spriteIndices_.data(), spriteIndexCount_};
+    }
     std::size_t SpriteCount() const { return spriteQuads_; }
     const std::vector<DrawRecord>& Records() const { return records_; }
     std::size_t TriangleCount() const { return indices_.size() / 3; }
@@ -193,6 +221,10 @@ private:
     DrawCommand& Current(DrawCommand::Kind kind, std::uint16_t page = 0);
     void ClipSprite(const SpriteVertex (&quad)[4], BlendMode blend, std::uint16_t page);
     void OpenTriangles();
+    // Room for `count` indices of uncut triangles, already counted in the open triangle command.
+    std::uint32_t* AppendIndices(std::size_t count);
+    // Record bounds over the vertices of the indices from `from` on.
+    void ExtendOverIndices(std::size_t from);
     static constexpr std::size_t kNone = ~std::size_t(0);
     std::size_t openTri_ = kNone; // the command triangles are appended to
     bool clipOn_ = false;
@@ -234,7 +266,15 @@ private:
         return v;
     }
     void GrowSpriteVertexStorage(std::size_t atLeast);
-    std::uint32_t* GrowSpriteIndices(std::size_t n);
+    std::uint32_t* GrowSpriteIndices(std::size_t n) {
+        if (spriteIndexCount_ + n > spriteIndices_.size()) GrowSpriteIndexStorage(spriteIndexCount_ + n);
+        std::uint32_t* i = spriteIndices_.data() + spriteIndexCount_;
+        spriteIndexCount_ += n;
+        return i;
+    }
+    void GrowSpriteIndexStorage(std::size_t atLeast);
+    void DrawStagedSlow(std::uint32_t first, std::uint16_t page,
+                        BlendMode blend); // a new batch, a clip or a record
     std::vector<SpriteVertex> spriteVertices_;
     std::vector<std::uint32_t> spriteIndices_;
     std::size_t spriteVertexCount_ = 0, spriteIndexCount_ = 0;

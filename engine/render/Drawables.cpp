@@ -142,8 +142,14 @@ void TrailRenderer::Draw(RenderContext& ctx) {
 }
 
 namespace {
-// The two discs of a glow at strength 2, white: lights are tinted and faded copies of its picture.
-constexpr float kGlowBaked = 2;
+// The two discs of a glow at the strength where their centres add up to full light, white: lights are tinted
+// and faded copies of its picture, a stronger one two copies (a stronger picture would clip at its centre
+// where the discs drawn directly do not).
+constexpr float kGlowBaked = 1 / (0.35f + 0.5f);
+constexpr float kGlowStrongest = 2; // in two copies
+// pixels per unit of the largest glow picture: its 2-unit disc and edge room stay within
+// SpriteAtlas::kMaxImage
+constexpr float kGlowLargestBake = 110;
 const ShapeRef& GlowDiscs() {
     static const ShapeRef discs = [] {
         auto s = std::make_shared<Shape>("Glow");
@@ -169,12 +175,18 @@ void Glow::Draw(RenderContext& ctx) {
     const float k = std::min(intensity, 4.0f);
     const BlendMode base = ctx.list.Blend();
     ctx.list.SetBlend(blend);
-    // up to the baked strength a light is one quad; stronger ones clip at white as the discs do
+    // up to the baked strength a light is one quad, up to twice that two; stronger ones clip at white as the
+    // discs do
     const float strength = k * col.a;
-    if (strength <= kGlowBaked && blend == BlendMode::Additive) {
+    // a blast's light takes the largest picture that fits the atlas, drawn up to twice as large: soft discs
+    // show no stretch at that; lights over whole scenes stay discs, where a picture's steps would show
+    if (strength <= kGlowStrongest && blend == BlendMode::Additive && r <= 2 * kGlowLargestBake) {
         static thread_local detail::SpriteCache cache;
-        if (const SpriteImage* img = cache.Get(GlowDiscs(), r)) {
-            ctx.list.AddSprite(*img, {r, 0, 0, -r, c.x, c.y}, col.WithAlpha(strength / kGlowBaked));
+        if (const SpriteImage* img = cache.Get(GlowDiscs(), std::min(r, kGlowLargestBake))) {
+            const int copies = strength <= kGlowBaked ? 1 : 2;
+            const Color tint = col.WithAlpha(strength / (kGlowBaked * float(copies)));
+            for (int i = 0; i < copies; ++i)
+                ctx.list.AddSprite(*img, {r, 0, 0, -r, c.x, c.y}, tint);
             ctx.list.SetBlend(base);
             return;
         }

@@ -38,7 +38,8 @@ struct Item {
 };
 
 std::uint64_t SortKey(const Renderer& r) {
-    const std::uint64_t l = std::uint32_t(r.sortingLayer) ^ 0x80000000u, o = std::uint32_t(r.sortingOrder) ^ 0x80000000u;
+    const std::uint64_t l = std::uint32_t(r.sortingLayer) ^ 0x80000000u,
+                        o = std::uint32_t(r.sortingOrder) ^ 0x80000000u;
     return (l << 32) | o;
 }
 
@@ -48,14 +49,20 @@ void SortItems(std::vector<Item>& items, bool byDistance) {
     thread_local std::vector<Item> scratch;
     const std::size_t n = items.size();
     if (n < 2) return;
-    scratch.resize(n);
-    // only the bytes that differ between items need a pass: usually one or two of the order's
+    // only the bytes that differ between items need a pass: usually one or two of the order's; and when every
+    // distance is the same (a flat field under an orthographic camera) the stable passes already finish it
     std::uint64_t any = 0, all = ~std::uint64_t(0);
-    for (const Item& it : items) {
-        any |= it.key;
-        all &= it.key;
+    bool keysSorted = true, oneDistance = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        any |= items[i].key;
+        all &= items[i].key;
+        if (i > 0) {
+            keysSorted = keysSorted && items[i - 1].key <= items[i].key;
+            oneDistance = oneDistance && items[i].dist == items[0].dist;
+        }
     }
-    const std::uint64_t varying = any ^ all;
+    const std::uint64_t varying = keysSorted ? 0 : any ^ all;
+    if (varying) scratch.resize(n);
     for (int shift = 0; shift < 64; shift += 8) {
         if (((varying >> shift) & 0xff) == 0) continue;
         std::array<std::uint32_t, 257> count{};
@@ -67,7 +74,7 @@ void SortItems(std::vector<Item>& items, bool byDistance) {
             scratch[count[(it.key >> shift) & 0xff]++] = it;
         items.swap(scratch);
     }
-    if (!byDistance) return;
+    if (!byDistance || oneDistance) return;
     auto further = [](const Item& a, const Item& b) { return a.dist != b.dist ? a.dist > b.dist : a.seq < b.seq; };
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;

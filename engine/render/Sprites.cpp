@@ -25,7 +25,8 @@ const SpriteImage* SpriteCache::Get(const ShapeRef& shape, float ppu) {
 }
 
 const SpriteImage* SpriteCache::GetBySquare(const ShapeRef& shape, float ppu2) {
-    if (shape.get() == shape_ && ppu2 >= lo2_ && ppu2 < hi2_ && generation_ == SpriteAtlas::Shared().Generation())
+    if (shape.get() == shape_ && ppu2 >= lo2_ && ppu2 < hi2_ &&
+        generation_ == SpriteAtlas::Shared().Generation())
         return image_;
     return Get(shape, std::sqrt(ppu2));
 }
@@ -85,7 +86,7 @@ bool SpriteRenderer::Stage(RenderContext& ctx, StagedSprite& out, float& distanc
     if (!shape || NeedsShape(*this) || !ctx.camera) return false;
     Affine2D m;
     Vec3 p;
-    if (!ctx.LocalToRender(GetTransform(), m, p)) return false;
+    if (!ctx.LocalToRender(GetActor().GetTransform(), m, p)) return false;
     const SpriteImage* img = cache_.GetBySquare(shape, std::fabs(m.a * m.d - m.b * m.c));
     if (!img) return false;
     out.first = ctx.list.StageSprite(*img, m, Tint(*this));

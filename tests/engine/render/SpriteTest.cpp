@@ -187,12 +187,15 @@ TEST_F(SpriteFrame, SpritesDrawInSortedOrderAroundOtherRenderers) {
         const float x = r.bounds.Center().x;
         drawn.push_back(r.kind + (x < 500 ? " left" : x > 580 ? " right" : " middle"));
     }
-    EXPECT_EQ(drawn, (std::vector<std::string>{"camera middle", "sprite right", "shape middle", "sprite left"}));
+    EXPECT_EQ(drawn,
+              (std::vector<std::string>{"camera middle", "sprite right", "shape middle", "sprite left"}));
     // clear, back sprite, shape, front sprite: the shape between them splits the sprite batch
     ASSERT_EQ(list.Commands().size(), 4u);
     const auto& v = list.SpriteVertices();
     const auto& idx = list.SpriteIndices();
-    auto quadX = [&](const DrawCommand& c) { return (v[idx[c.first]].pos.x + v[idx[c.first + 2]].pos.x) / 2; };
+    auto quadX = [&](const DrawCommand& c) {
+        return (v[idx[c.first]].pos.x + v[idx[c.first + 2]].pos.x) / 2;
+    };
     EXPECT_EQ(list.Commands()[1].kind, DrawCommand::Kind::Sprites);
     EXPECT_EQ(list.Commands()[2].kind, DrawCommand::Kind::Triangles);
     EXPECT_EQ(list.Commands()[3].kind, DrawCommand::Kind::Sprites);
@@ -218,6 +221,22 @@ TEST_F(SpriteFrame, SpritesOfACameraThatCoversPartOfTheScreenAreCutToIt) {
     }
     EXPECT_NEAR(maxX, 540, 0.01f) << "the cut quad ends at the viewport's edge";
     EXPECT_EQ(drawnIndices, 12u);
+}
+
+TEST_F(SpriteFrame, ALightLargerThanTheBiggestPictureIsStillOneQuad) {
+    Actor* a = world.CreateActor("Blast light");
+    a->GetTransform().SetPosition({0, 20, 0});
+    auto* glow = a->AddComponent<Glow>();
+    glow->range = 5; // 192 pixels: a 384-pixel disc, more than the atlas bakes
+    glow->color = Color(1, 0.5f, 0.2f, 0.5f);
+    DrawList list;
+    RenderSystem::BuildFrame(world, list);
+    EXPECT_EQ(list.SpriteCount(), 1u);
+    EXPECT_EQ(list.TriangleCount(), 2u) << "only the camera's clear is tessellated";
+    const DrawRecord& rec = list.Records().back();
+    EXPECT_GT(rec.bounds.w, 384);
+    EXPECT_LT(rec.bounds.w, 400) << "the disc and a few pixels of edge room";
+    EXPECT_EQ(list.Commands().back().blend, BlendMode::Additive);
 }
 
 TEST_F(SpriteFrame, FlashMaterialAndAdditiveBlendAreKept) {

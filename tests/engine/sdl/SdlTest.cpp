@@ -525,7 +525,7 @@ TEST_F(OffscreenFixture, ALightFromItsPictureMatchesItsDiscs) {
     glow->intensity = 1.5f;
     DrawList list;
     RenderSystem::BuildFrame(world, list);
-    ASSERT_EQ(list.SpriteCount(), 1u);
+    ASSERT_EQ(list.SpriteCount(), 2u) << "two copies of the picture: one would clip at the centre";
     off.Backend()->Render(list);
     std::vector<std::uint8_t> sprite;
     ASSERT_TRUE(off.Renderer()->ReadPixels(sprite));
@@ -546,6 +546,9 @@ TEST_F(OffscreenFixture, ALightFromItsPictureMatchesItsDiscs) {
                 diff += std::abs(int(At(x, y)[k]) - int(sprite[(std::size_t(y) * 1080 + x) * 4 + k]));
     EXPECT_LT(diff / (n * 3), 2.0);
     EXPECT_GT(At(540, 960)[0], 200) << "the centre is bright";
+    for (int k = 0; k < 3; ++k) // where the discs add up past full light in one picture it would clip
+        EXPECT_NEAR(int(sprite[(std::size_t(960) * 1080 + 540) * 4 + k]), int(At(540, 960)[k]), 10)
+            << "channel " << k;
 }
 
 } // namespace
