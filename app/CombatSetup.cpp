@@ -1,8 +1,10 @@
 // Play content: the catalogue's ships and weapons get their models, and the level data can name the enemies,
-// pickups, effects and the player.
+// pickups, effects and the player. The keyboard and pad reader lives for the whole run, so keys steer,
+// fire and pause in every level.
 #include "app/Setup.h"
 #include "engine/core/Log.h"
 #include "game/combat/SFItemLibrary.h"
+#include "game/combat/input/InputCtrl.h"
 #include "game/content/combat/CombatContent.h"
 
 namespace {
@@ -12,6 +14,9 @@ void Setup(engine::World& world, const app::RunOptions&) {
     else engine::log::Warn("combat: no catalogue to dress; ships and weapons will have no models");
     combat::content::RegisterTemplates();
     combat::content::RegisterRangeScene(world);
+    engine::Actor* input = world.CreateActor("InputCtrl");
+    world.MakePersistent(input);
+    input->AddComponent<InputCtrl>();
 }
 
 // after the catalogue is loaded (-500)

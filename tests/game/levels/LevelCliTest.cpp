@@ -112,6 +112,35 @@ TEST_F(LevelCli, HeadlessLevelReportsWavesSevenSecondsInAndOnePointFiveApart) {
     EXPECT_NEAR(r["elapsed"].get<double>(), t.back()["cleared"].get<double>() - t[0]["next"].get<double>(), 2 * frame);
 }
 
+TEST_F(LevelCli, KeysFireAndPauseInACampaignLevel) {
+    // the fire key alone, held from the start: the ship shoots in place and the first wave goes down
+    struct Case {
+        const char* name;
+        const char* script;
+        bool paused;
+    } cases[] = {
+        {"fire", "0 press <Keyboard>/space\n", false},
+        {"pause", "0 press <Keyboard>/space\n600 press <Keyboard>/escape\n", true},
+    };
+    for (const Case& c : cases) {
+        const fs::path input = dir / (std::string(c.name) + ".txt");
+        const fs::path report = dir / (std::string(c.name) + ".json");
+        std::ofstream(input) << c.script;
+        std::string out;
+        ASSERT_EQ(Run(Game("--level 1 --seed 3 --frames 1500 --input " + input.string() + " --report " + report.string()), &out), 0)
+            << out;
+        const nlohmann::json r = Report(report);
+        const auto& t = r["waveTimes"];
+        ASSERT_FALSE(t.empty()) << c.name << ": " << r.dump();
+        if (c.paused) {
+            EXPECT_TRUE(t[0]["cleared"].is_null()) << "escape 10 s in stops the game: " << r.dump();
+        } else {
+            EXPECT_GT(r["enemiesDestroyed"].get<int>(), 0) << r.dump();
+            EXPECT_FALSE(t[0]["cleared"].is_null()) << r.dump();
+        }
+    }
+}
+
 TEST_F(LevelCli, ReportOfARunWhoseFramesRunOutSaysRunning) {
     const fs::path report = dir / "report.json";
     ASSERT_EQ(Run(Game("--endless --frames 300 --report " + report.string())), 0);
