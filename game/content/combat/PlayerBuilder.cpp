@@ -120,7 +120,8 @@ void BuildHud(World& w, Actor* player, SFPlayer& p) {
     group->controlChildHeight = true;
     group->expandChildren = true;
     p.PowerUpLimitParent = row;
-    Actor* prefab = w.CreateTemplate("PowerUpLine", false);
+    // as lasting as the player's template, which is built once and used again by every later level
+    Actor* prefab = w.CreateTemplate("PowerUpLine");
     prefab->AddComponent<ui::RectTransform>()->sizeDelta = {20, 14};
     prefab->AddComponent<ui::LayoutElement>()->flexibleWidth = 1;
     auto* lineImg = prefab->AddComponent<ui::Image>();

@@ -109,4 +109,17 @@ TEST_F(ContentTest, ThePlayerFliesTheActiveShipAndWeapon) {
     EXPECT_FALSE(p->PowerUpLineImgs.empty());
 }
 
+TEST_F(ContentTest, ThePlayerOfTheNextSceneStillHasItsPowerUpLines) {
+    // a restart or the next level builds the player from the same template, which outlives the scene
+    world.MakePersistent(&lib->GetActor());
+    world.RegisterScene("Play", [](World& w) { combat::content::SpawnPlayer(w, {0, 2, 0}); });
+    for (int scene = 1; scene <= 2; ++scene) {
+        ASSERT_TRUE(world.LoadSceneNow("Play"));
+        world.Step(1.0 / 60);
+        SFPlayer* p = world.FindFirst<SFPlayer>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(p->PowerUpLineImgs.empty()) << "scene " << scene;
+    }
+}
+
 } // namespace
