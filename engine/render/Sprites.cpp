@@ -24,12 +24,6 @@ const SpriteImage* SpriteCache::Get(const ShapeRef& shape, float ppu) {
     return image_;
 }
 
-const SpriteImage* SpriteCache::GetBySquare(const ShapeRef& shape, float ppu2) {
-    if (shape.get() == shape_ && ppu2 >= lo2_ && ppu2 < hi2_ &&
-        generation_ == SpriteAtlas::Shared().Generation())
-        return image_;
-    return Get(shape, std::sqrt(ppu2));
-}
 } // namespace detail
 
 namespace {

@@ -2,6 +2,7 @@
 // Renderers for what is drawn by the thousand: a shape shown as its baked atlas picture (one textured quad),
 // alone or as a batch of instances. They look like the ShapeRenderer of the same shape; a hit flash
 // (emission), a material swap or a perspective camera draws the shape itself for as long as it lasts.
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,12 @@ public:
     const SpriteImage* Get(const ShapeRef& shape, float pixelsPerUnit);
     // The same from the square of the scale (an affine map's determinant), with no root taken while the
     // scale stays within the cached step.
-    const SpriteImage* GetBySquare(const ShapeRef& shape, float pixelsPerUnitSquared);
+    const SpriteImage* GetBySquare(const ShapeRef& shape, float pixelsPerUnitSquared) {
+        if (shape.get() == shape_ && pixelsPerUnitSquared >= lo2_ && pixelsPerUnitSquared < hi2_ &&
+            generation_ == SpriteAtlas::Shared().Generation())
+            return image_;
+        return Get(shape, std::sqrt(pixelsPerUnitSquared));
+    }
 
 private:
     const Shape* shape_ = nullptr;
