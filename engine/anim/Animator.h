@@ -23,6 +23,7 @@ public:
     Animator() = default;
     // A copy shares the controller and settings and starts fresh from the entry states.
     Animator(const Animator& o);
+    Animator& operator=(const Animator&) = delete; // a copy binds its controller afresh
 
     void SetController(std::shared_ptr<const AnimatorController> controller);
     const std::shared_ptr<const AnimatorController>& Controller() const { return controller_; }

@@ -25,6 +25,20 @@ AudioSource::AudioSource(const AudioSource& o)
     , group_(o.group_)
     , startSeconds_(o.startSeconds_) {}
 
+AudioSource& AudioSource::operator=(const AudioSource& o) {
+    StopEverything(); // normally silent already: a pooled copy was turned off
+    Component::operator=(o);
+    playOnEnable = o.playOnEnable;
+    clip_ = o.clip_;
+    volume_ = o.volume_;
+    pitch_ = o.pitch_;
+    loop_ = o.loop_;
+    group_ = o.group_;
+    startSeconds_ = o.startSeconds_;
+    warnedInactive_ = false;
+    return *this;
+}
+
 void AudioSource::SetClip(AudioClip* clip) {
     if (clip == clip_.Get()) return;
     Voices().Stop(voice_);
@@ -37,16 +51,14 @@ void AudioSource::SetVolume(float volume) {
     volume_ = std::isnan(volume) ? volume_ : std::clamp(volume, 0.0f, 1.0f);
     Voices().SetGain(voice_, volume_);
     Prune();
-    for (const auto& s : oneShots_)
-        Voices().SetGain(s.id, volume_ * s.scale);
+    oneShots_.ForEach([&](const OneShot& s) { Voices().SetGain(s.id, volume_ * s.scale); });
 }
 
 void AudioSource::SetPitch(float pitch) {
     pitch_ = std::isnan(pitch) ? pitch_ : std::clamp(pitch, 0.0f, VoiceMixer::kMaxPitch);
     Voices().SetPitch(voice_, pitch_);
     Prune();
-    for (const auto& s : oneShots_)
-        Voices().SetPitch(s.id, pitch_);
+    oneShots_.ForEach([&](const OneShot& s) { Voices().SetPitch(s.id, pitch_); });
 }
 
 void AudioSource::SetLoop(bool loop) {
@@ -110,7 +122,7 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale) {
     s.group = group_;
     s.gain = volume_ * scale;
     s.pitch = pitch_;
-    if (VoiceId id = Voices().Play(std::move(s))) oneShots_.push_back({id, scale});
+    if (VoiceId id = Voices().Play(std::move(s))) oneShots_.Add({id, scale});
     Note(*clip, volume_ * scale, false, true);
 }
 
@@ -137,19 +149,18 @@ void AudioSource::SetTime(float seconds) {
 
 int AudioSource::OneShotsPlaying() const {
     Prune();
-    return static_cast<int>(oneShots_.size());
+    return static_cast<int>(oneShots_.Size());
 }
 
 void AudioSource::Prune() const {
-    std::erase_if(oneShots_, [](const OneShot& s) { return !Voices().IsPlaying(s.id); });
+    oneShots_.RemoveIf([](const OneShot& s) { return !Voices().IsPlaying(s.id); });
 }
 
 void AudioSource::StopEverything() {
     Voices().Stop(voice_);
     voice_ = 0;
-    for (const auto& s : oneShots_)
-        Voices().Stop(s.id);
-    oneShots_.clear();
+    oneShots_.ForEach([](const OneShot& s) { Voices().Stop(s.id); });
+    oneShots_.Clear();
 }
 
 void AudioSource::Created() {

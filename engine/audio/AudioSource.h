@@ -16,6 +16,7 @@ public:
     AudioSource() = default;
     // Copies carry the settings, not what is playing.
     AudioSource(const AudioSource& o);
+    AudioSource& operator=(const AudioSource& o);
 
     AudioClip* Clip() const { return clip_.Get(); }
     // Changing the clip stops the main voice, as a new clip starts from its beginning.
@@ -56,6 +57,36 @@ private:
         VoiceId id;
         float scale;
     };
+    // The first few sit inline: a pooled shot that plays its sound once never touches the heap.
+    class OneShotList {
+    public:
+        template <class F> void ForEach(F&& f) const {
+            for (std::size_t i = 0; i < count_; ++i) f(inline_[i]);
+            for (const OneShot& s : more_) f(s);
+        }
+        void Add(const OneShot& s) {
+            if (count_ < kInline) inline_[count_++] = s;
+            else more_.push_back(s);
+        }
+        template <class P> void RemoveIf(P&& gone) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < count_; ++i)
+                if (!gone(inline_[i])) inline_[kept++] = inline_[i];
+            count_ = kept;
+            std::erase_if(more_, gone);
+        }
+        void Clear() {
+            count_ = 0;
+            more_.clear();
+        }
+        std::size_t Size() const { return count_ + more_.size(); }
+
+    private:
+        static constexpr std::size_t kInline = 4;
+        OneShot inline_[kInline]{};
+        std::size_t count_ = 0;
+        std::vector<OneShot> more_;
+    };
     void StopEverything();
     void Prune() const;
     void Note(const AudioClip& clip, float volume, bool loop, bool oneShot) const;
@@ -68,7 +99,7 @@ private:
 
     VoiceId voice_ = 0;
     double startSeconds_ = 0;
-    mutable std::vector<OneShot> oneShots_;
+    mutable OneShotList oneShots_;
     mutable bool warnedInactive_ = false;
 };
 

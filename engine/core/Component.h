@@ -1,6 +1,8 @@
 #pragma once
 // Base of every behaviour attached to an actor. Components are copyable: copying a template copy-constructs
-// each component (fields and all), and the base copy resets identity and state.
+// each component (fields and all), and the base copy resets identity and state. A pooled copy that is spawned
+// again is assigned from the template instead, so its buffers keep their capacity; a kind whose copy
+// constructor does more than copy fields gives itself the matching assignment, or deletes it to be rebuilt.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,7 +33,6 @@ class Component : public Object {
 public:
     Component() = default;
     Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
-    Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
     Actor& GetActor() const { return *actor_; }
@@ -63,6 +64,12 @@ public:
     void StopAllRoutines();
 
 protected:
+    // Identity and life state stay; a pooled copy reset with ResetLife takes the template's fields this way.
+    Component& operator=(const Component& o) {
+        enabled_ = o.enabled_;
+        return *this;
+    }
+
     // Hooks. Created runs once, when the actor is first active in hierarchy (inside the copy or scene build);
     // Start runs before the first Update, never inside the copy call.
     virtual void Created() {}
@@ -86,6 +93,11 @@ private:
     friend class ComponentStore;
     void RefreshLive();
     void UpdateRunnable() { runnable_ = live_ && started_ && !destroying_; }
+    // Back to the state of a fresh copy, keeping the actor, kind and place in the store.
+    void ResetLife() {
+        routineCount_ = 0;
+        created_ = live_ = started_ = startQueued_ = runnable_ = destroying_ = false;
+    }
 
     Actor* actor_ = nullptr;
     KindId kind_ = 0;

@@ -49,8 +49,8 @@ class StoreBase {
 public:
     virtual ~StoreBase() = default;
     virtual Component* Clone(const Component& src) = 0;
-    // Makes `dst` (of this kind) a fresh copy of `src` in place, keeping its place in the store; false when the
-    // kind cannot be copied.
+    // Makes `dst` (of this kind) a fresh copy of `src` in place, keeping its place in the store: by assignment
+    // where the kind has one (buffers keep their capacity), else rebuilt; false when the kind cannot be copied.
     virtual bool Recopy(Component* dst, const Component& src) = 0;
     virtual void Free(Component* c) = 0;
     virtual void RunUpdate() = 0;
@@ -129,7 +129,12 @@ public:
         }
     }
     bool Recopy(Component* dst, const Component& src) override {
-        if constexpr (std::is_copy_constructible_v<T>) {
+        if constexpr (std::is_copy_assignable_v<T>) {
+            T* d = static_cast<T*>(dst);
+            d->ResetLife();
+            *d = static_cast<const T&>(src);
+            return true;
+        } else if constexpr (std::is_copy_constructible_v<T>) {
             T* d = static_cast<T*>(dst);
             Actor* actor = d->actor_;
             const KindId k = d->kind_;

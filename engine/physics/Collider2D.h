@@ -16,6 +16,7 @@ class Collider2D : public Component {
 public:
     Collider2D() = default;
     Collider2D(const Collider2D& o);
+    Collider2D& operator=(const Collider2D& o);
     ~Collider2D() override;
 
     Vec2 Offset() const { return offset_; }
@@ -85,6 +86,7 @@ class Rigidbody2D final : public Component {
 public:
     Rigidbody2D() = default;
     Rigidbody2D(const Rigidbody2D& o);
+    Rigidbody2D& operator=(const Rigidbody2D& o);
     ~Rigidbody2D() override;
 
     Vec2 velocity{};

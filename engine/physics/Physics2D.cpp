@@ -35,6 +35,20 @@ Collider2D::Collider2D(const Collider2D& o)
     , offset_(o.offset_)
     , trigger_(o.trigger_) {}
 
+Collider2D& Collider2D::operator=(const Collider2D& o) {
+    // the settings; registration starts over as in a new copy
+    if (physics_) physics_->Unregister(*this);
+    Component::operator=(o);
+    offset_ = o.offset_;
+    trigger_ = o.trigger_;
+    proxy_ = kNoProxy;
+    index_ = 0;
+    seenVersion_ = seenHierarchy_ = seenGroup_ = 0;
+    seenLayer_ = -1;
+    shapeDirty_ = true;
+    return *this;
+}
+
 Collider2D::~Collider2D() {
     if (physics_) physics_->Unregister(*this);
 }
@@ -87,6 +101,16 @@ Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
     , velocity(o.velocity)
     , angularVelocity(o.angularVelocity)
     , simulated(o.simulated) {}
+
+Rigidbody2D& Rigidbody2D::operator=(const Rigidbody2D& o) {
+    if (physics_) physics_->Unregister(*this);
+    Component::operator=(o);
+    velocity = o.velocity;
+    angularVelocity = o.angularVelocity;
+    simulated = o.simulated;
+    index_ = 0;
+    return *this;
+}
 
 Rigidbody2D::~Rigidbody2D() {
     if (physics_) physics_->Unregister(*this);

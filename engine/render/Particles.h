@@ -52,6 +52,7 @@ public:
 
     ParticleSystem();
     ParticleSystem(const ParticleSystem& o);
+    ParticleSystem& operator=(const ParticleSystem&) = delete; // a copy draws a new seed and takes a spare buffer
     ~ParticleSystem() override;
 
     // main

@@ -140,6 +140,7 @@ public:
         : Renderer(o) {
         Register();
     }
+    RendererKind& operator=(const RendererKind&) = default; // registered already
 
 private:
     static void Register() {

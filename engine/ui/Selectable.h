@@ -84,6 +84,7 @@ public:
         : Selectable(o) {
         Register();
     }
+    SelectableKind& operator=(const SelectableKind&) = default; // registered already
 
 private:
     static void Register() {

@@ -18,6 +18,7 @@ public:
         : isBestFit(bestFit) {}
     // A copy subscribes on its own when created.
     TranslationFontHandler(const TranslationFontHandler& o);
+    TranslationFontHandler& operator=(const TranslationFontHandler&) = delete;
 
     std::string lastLang;
     engine::Ref<engine::ui::Text> txt;

@@ -22,6 +22,7 @@ public:
     InputCtrl() = default;
     // Copies share no actions; a copy makes its own when it is created.
     InputCtrl(const InputCtrl& o);
+    InputCtrl& operator=(const InputCtrl&) = delete;
 
     std::unique_ptr<PlayerInput> playerInput;
     engine::Vec2 moveVec{};

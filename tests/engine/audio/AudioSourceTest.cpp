@@ -102,6 +102,26 @@ TEST_F(AudioSourceTest, OneShotsOverlapAndOutliveStop) {
     EXPECT_EQ(s->OneShotsPlaying(), 1);
 }
 
+TEST_F(AudioSourceTest, ABurstOfOneShotsIsTrackedWholeAndSilencedWhole) {
+    // more one-shots than are kept inline, short and long interleaved, so ending ones leave gaps on both sides
+    auto shortShot = Tone("Tick", 0.1);
+    auto longShot = Tone("Boom", 2.0);
+    AudioSource* s = Source("Battery");
+    for (int i = 0; i < 9; ++i)
+        s->PlayOneShot(i % 2 ? shortShot.get() : longShot.get());
+    EXPECT_EQ(s->OneShotsPlaying(), 9);
+    for (int i = 0; i < 5; ++i)
+        world.Step(0.05);
+    EXPECT_EQ(s->OneShotsPlaying(), 5) << "the four short ones have ended";
+    s->SetVolume(0.5f); // reaches every voice still playing
+    for (int i = 0; i < 3; ++i)
+        s->PlayOneShot(shortShot.get());
+    EXPECT_EQ(s->OneShotsPlaying(), 8);
+    s->GetActor().SetActive(false);
+    EXPECT_EQ(s->OneShotsPlaying(), 0);
+    EXPECT_EQ(Audio::Get().Voices().PlayingCount(), 0);
+}
+
 TEST_F(AudioSourceTest, SwitchingOffOrDestroyingSilencesEverything) {
     auto clip = Tone("Hum", 5.0);
     AudioSource* a = Source("A");

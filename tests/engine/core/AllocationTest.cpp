@@ -1,6 +1,7 @@
 // Steady-state frames must not touch the heap: thousands of bullets would otherwise churn the allocator.
 #include <gtest/gtest.h>
 
+#include <vector>
 
 #include "engine/core/World.h"
 
@@ -78,6 +79,38 @@ TEST(Allocation, SteadySpawningDoesNotAllocate) {
     for (int f = 60; f < 180; ++f) frame(f);
     EXPECT_EQ(counter.Stop(), 0);
     EXPECT_GT(world.IdleCopies(*tpl), 0u);
+}
+
+// Keeps a short trail, refilled in every life: a respawned copy must start with the template's (empty) trail.
+struct Trail : Component {
+    std::vector<Vec3> points;
+    int frames = 3;
+    static inline int staleStarts = 0;
+    void Start() override {
+        if (!points.empty() || frames != 3) ++staleStarts;
+        for (int i = 0; i < 16; ++i) points.push_back(GetTransform().Position());
+    }
+    void Update() override {
+        if (--frames == 0) GetWorld().Destroy(&GetActor());
+    }
+};
+
+TEST(Allocation, RespawnedCopiesKeepTheirComponentsBuffers) {
+    if (!testsupport::kCountsAllocations) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
+    World world;
+    Actor* tpl = world.CreateTemplate("Spark");
+    tpl->AddComponent<Trail>();
+    Trail::staleStarts = 0;
+    auto frame = [&] {
+        for (int i = 0; i < 20; ++i) world.Spawn(*tpl, Vec3{float(i), 0, 0});
+        world.Step(1.0 / 60);
+    };
+    for (int f = 0; f < 30; ++f) frame();
+    testsupport::AllocationCounter counter;
+    for (int f = 0; f < 60; ++f) frame();
+    EXPECT_EQ(counter.Stop(), 0);
+    EXPECT_EQ(Trail::staleStarts, 0) << "a reused copy starts as the template is";
+    EXPECT_TRUE(tpl->GetComponent<Trail>()->points.empty());
 }
 
 } // namespace
