@@ -5,7 +5,12 @@
 namespace engine {
 
 std::vector<std::uint32_t>& ObjectTable::FreeList() {
-    static std::vector<std::uint32_t> f;
+    // room up front: the list grows with the most objects ever freed at once, which steady play keeps reaching
+    static std::vector<std::uint32_t> f = [] {
+        std::vector<std::uint32_t> v;
+        v.reserve(4096);
+        return v;
+    }();
     return f;
 }
 

@@ -26,6 +26,8 @@ World::World() {
     g_current = this;
     routines_.reserve(64);
     delayed_.reserve(64);
+    spareComponentLists_.reserve(256);
+    spareChildLists_.reserve(256);
 }
 
 World::~World() {
@@ -185,6 +187,23 @@ void World::FinalizeActorTree(Actor& a) {
 namespace {
 constexpr std::size_t kSpareLists = 4096;
 constexpr std::size_t kMaxIdleCopies = 8192;
+// New lists start this large, so that spare lists fit most actors whatever they held before.
+constexpr std::size_t kMinListCapacity = 4;
+
+// Gives `into` (empty) room for `n` from the spare lists: one of the last few that holds `n` without growing.
+template <class T>
+void TakeSpareList(std::vector<std::vector<T>>& spare, std::vector<T>& into, std::size_t n) {
+    if (n == 0) return;
+    for (std::size_t k = 0; k < 8 && k < spare.size(); ++k) {
+        std::vector<T>& s = spare[spare.size() - 1 - k];
+        if (s.capacity() < n) continue;
+        into.swap(s);
+        if (k > 0) s = std::move(spare.back());
+        spare.pop_back();
+        return;
+    }
+    into.reserve(std::max(n, kMinListCapacity));
+}
 } // namespace
 
 void World::FreeActorTree(Actor& a) {
@@ -319,14 +338,8 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
         for (auto& n : cloneNodes_) {
             const Actor& s = *n.src;
             Actor* a = actorPool_.Create(*this, s.name_, space);
-            if (!s.components_.empty() && !spareComponentLists_.empty()) {
-                a->components_.swap(spareComponentLists_.back());
-                spareComponentLists_.pop_back();
-            }
-            if (!s.transform_.children_.empty() && !spareChildLists_.empty()) {
-                a->transform_.children_.swap(spareChildLists_.back());
-                spareChildLists_.pop_back();
-            }
+            TakeSpareList(spareComponentLists_, a->components_, s.components_.size());
+            TakeSpareList(spareChildLists_, a->transform_.children_, s.transform_.children_.size());
             if (parked) {
                 a->parked_ = true;
                 ++parkedCount_;
@@ -346,7 +359,6 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
                 pt.children_.push_back(&a->transform_);
             }
             n.copy = a;
-            a->components_.reserve(s.components_.size());
             for (Component* sc : s.components_) {
                 const ObjectId newId = cloneIds_[next++];
                 StoreBase* store = StoreOf(sc->kind_);
