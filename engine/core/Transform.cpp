@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Actor.h"
 
@@ -17,6 +18,10 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
+bool Transform::SameBits(const Quat& a, const Quat& b) {
+    return std::memcmp(&a, &b, sizeof(Quat)) == 0;
+}
+
 void Transform::MarkReparented() {
     ++hierarchy_;
     for (Transform* c : children_) c->MarkReparented();
@@ -26,12 +31,19 @@ void Transform::Refresh() const {
     if (!dirty_) return;
     if (parent_) {
         parent_->Refresh();
-        worldRot_ = (parent_->worldRot_ * localRot_).Normalized();
+        // children of things that only move keep their rotation: skip the product and its square root
+        if (!rotMade_ || !SameBits(rotFromParent_, parent_->worldRot_) || !SameBits(rotFromLocal_, localRot_)) {
+            rotMade_ = true;
+            rotFromParent_ = parent_->worldRot_;
+            rotFromLocal_ = localRot_;
+            worldRot_ = (parent_->worldRot_ * localRot_).Normalized();
+        }
         worldScale_ = Scale(parent_->worldScale_, localScale_);
         worldPos_ = parent_->worldPos_ + parent_->worldRot_ * Scale(parent_->worldScale_, localPos_);
     } else {
         worldPos_ = localPos_;
         worldRot_ = localRot_;
+        rotMade_ = false;
         worldScale_ = localScale_;
     }
     dirty_ = false;

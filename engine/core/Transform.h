@@ -92,6 +92,7 @@ private:
     void MarkDirty();
     void MarkReparented();
     void Refresh() const;
+    static bool SameBits(const Quat& a, const Quat& b);
     void DetachFromParent();
 
     Actor* actor_;
@@ -103,6 +104,10 @@ private:
     mutable Vec3 worldPos_{};
     mutable Quat worldRot_{};
     mutable Vec3 worldScale_{1, 1, 1};
+    // what the world rotation of a child was last made from
+    mutable Quat rotFromParent_{};
+    mutable Quat rotFromLocal_{};
+    mutable bool rotMade_ = false;
     mutable bool dirty_ = true;
     std::uint32_t version_ = 0;
     std::uint32_t hierarchy_ = 0;
