@@ -33,6 +33,13 @@ std::vector<std::unique_ptr<AnimPropertyEntry>>& Entries() {
         builtIns = true;
         AddTransformVector("localPosition", &Transform::LocalPosition, &Transform::SetLocalPosition);
         AddTransformVector("localEulerAngles", &Transform::LocalEulerAngles, &Transform::SetLocalEulerAngles);
+        entries.back()->state = [](const Object& o, float* v) {
+            const Quat q = static_cast<const Actor&>(o).GetTransform().LocalRotation();
+            v[0] = q.x;
+            v[1] = q.y;
+            v[2] = q.z;
+            v[3] = q.w;
+        };
         AddTransformVector("localScale", &Transform::LocalScale, &Transform::SetLocalScale);
         AnimPropertyEntry active;
         active.kind = "Actor";

@@ -6,6 +6,8 @@
 //       [](const CanvasGroup& g, float* v) { v[0] = g.alpha; }, [](CanvasGroup& g, const float* v) { g.alpha
 //       = v[0]; });
 //   AnimProperties::Field<SFCutscene>("SFCutscene", "AnimHorizontal", &SFCutscene::AnimHorizontal);
+// Setters must not mind being skipped: an animator leaves a property alone while it would write it the value
+// it already wrote and nothing else changed it since.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -25,6 +27,9 @@ struct AnimPropertyEntry {
     std::function<Object*(Actor&)> find;
     std::function<void(const Object&, float*)> get;
     std::function<void(Object&, const float*)> set;
+    // Optional: up to 4 numbers that are the same exactly when get would read the same, for properties whose
+    // get converts (Euler angles from a rotation); without it get itself tells.
+    std::function<void(const Object&, float*)> state;
 };
 
 class AnimProperties {

@@ -1,7 +1,9 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Log.h"
 
@@ -12,6 +14,16 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys, Interp interp)
     , interp_(interp) {
     std::stable_sort(keys_.begin(), keys_.end(),
                      [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    // Only where every evaluation returns the key's exact bits: eased runs between equal keys round, -0 comes
+    // back as +0 from a blend, and NaN or infinity turn into NaN.
+    if (!keys_.empty()) {
+        const float v = keys_.front().value;
+        const bool same = std::all_of(keys_.begin(), keys_.end(), [v](const Keyframe& k) {
+            return std::bit_cast<std::uint32_t>(k.value) == std::bit_cast<std::uint32_t>(v);
+        });
+        constant_ = same && (keys_.size() == 1 ||
+                             (interp_ != Interp::Auto && std::isfinite(v) && !(v == 0 && std::signbit(v))));
+    }
 }
 
 float AnimationCurve::Evaluate(float t) const {
@@ -20,7 +32,28 @@ float AnimationCurve::Evaluate(float t) const {
     if (t >= keys_.back().time) return keys_.back().value;
     const auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
                                      [](float v, const Keyframe& k) { return v < k.time; });
-    const std::size_t i = static_cast<std::size_t>(it - keys_.begin()) - 1;
+    return Between(static_cast<std::size_t>(it - keys_.begin()) - 1, t);
+}
+
+float AnimationCurve::Evaluate(float t, std::uint32_t& hint) const {
+    if (constant_) return keys_.front().value;
+    if (keys_.empty()) return 0;
+    if (!(t > keys_.front().time)) return keys_.front().value;
+    if (t >= keys_.back().time) return keys_.back().value;
+    // the segment the search would find: the last key at or before t, the next one after it
+    const std::size_t n = keys_.size();
+    std::size_t i = hint;
+    auto holds = [&](std::size_t k) { return k + 1 < n && keys_[k].time <= t && t < keys_[k + 1].time; };
+    if (!holds(i) && !holds(++i)) {
+        const auto it = std::upper_bound(keys_.begin(), keys_.end(), t,
+                                         [](float v, const Keyframe& k) { return v < k.time; });
+        i = static_cast<std::size_t>(it - keys_.begin()) - 1;
+    }
+    hint = static_cast<std::uint32_t>(i);
+    return Between(i, t);
+}
+
+float AnimationCurve::Between(std::size_t i, float t) const {
     const Keyframe& a = keys_[i];
     const Keyframe& b = keys_[i + 1];
     const float span = b.time - a.time;

@@ -29,12 +29,20 @@ public:
     AnimationCurve() = default;
     AnimationCurve(std::vector<Keyframe> keys, Interp interp = Interp::Linear);
     float Evaluate(float t) const;
+    // The same value, starting the key search at `hint` (the key segment of the last call, updated): time
+    // mostly moves forward a little, so the search is rarely needed.
+    float Evaluate(float t, std::uint32_t& hint) const;
+    // Every time gives the same value (one key, or equal keys that interpolate exactly to themselves).
+    bool IsConstant() const { return constant_; }
     const std::vector<Keyframe>& Keys() const { return keys_; }
     Interp Interpolation() const { return interp_; }
 
 private:
+    float Between(std::size_t i, float t) const; // keys i and i + 1 around t
+
     std::vector<Keyframe> keys_; // sorted by time
     Interp interp_ = Interp::Linear;
+    bool constant_ = false;
 };
 
 // What a curve drives: `path` from the animator's actor ("" itself, "Body/Wing" a descendant by names), the

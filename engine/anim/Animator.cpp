@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -82,6 +83,7 @@ void Animator::Reset() {
     needsReset_ = false;
     bound_ = false; // children may have come or gone while it was off
     params_.clear();
+    ++paramsVersion_;
     layers_.clear();
     if (!controller_) return;
     for (const AnimParam& p : controller_->parameters)
@@ -119,21 +121,20 @@ int Animator::ParamSlot(std::string_view name) const {
 }
 
 void Animator::SetTrigger(std::string_view name) {
-    if (const int id = ParamSlot(name); id >= 0) params_[static_cast<std::size_t>(id)] = 1;
+    if (const int id = ParamSlot(name); id >= 0) Put(static_cast<std::size_t>(id), 1);
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (const int id = ParamSlot(name); id >= 0) params_[static_cast<std::size_t>(id)] = 0;
+    if (const int id = ParamSlot(name); id >= 0) Put(static_cast<std::size_t>(id), 0);
 }
 void Animator::SetBool(std::string_view name, bool value) {
-    if (const int id = ParamSlot(name); id >= 0) params_[static_cast<std::size_t>(id)] = value ? 1.0f : 0.0f;
+    if (const int id = ParamSlot(name); id >= 0) Put(static_cast<std::size_t>(id), value ? 1.0f : 0.0f);
 }
 bool Animator::GetBool(std::string_view name) const {
     const int id = ParamSlot(name);
     return id >= 0 && params_[static_cast<std::size_t>(id)] != 0;
 }
 void Animator::SetInteger(std::string_view name, int value) {
-    if (const int id = ParamSlot(name); id >= 0)
-        params_[static_cast<std::size_t>(id)] = static_cast<float>(value);
+    if (const int id = ParamSlot(name); id >= 0) Put(static_cast<std::size_t>(id), static_cast<float>(value));
 }
 int Animator::GetInteger(std::string_view name) const {
     const int id = ParamSlot(name);
@@ -144,7 +145,13 @@ void Animator::SetFloat(std::string_view name, float value) {
 }
 void Animator::SetFloat(int id, float value) {
     if (id < 0 || static_cast<std::size_t>(id) >= params_.size()) return;
-    params_[static_cast<std::size_t>(id)] = std::isfinite(value) ? value : 0.0f;
+    Put(static_cast<std::size_t>(id), std::isfinite(value) ? value : 0.0f);
+}
+
+void Animator::Put(std::size_t param, float value) {
+    if (std::bit_cast<std::uint32_t>(params_[param]) == std::bit_cast<std::uint32_t>(value)) return;
+    params_[param] = value;
+    ++paramsVersion_;
 }
 float Animator::GetFloat(std::string_view name) const {
     const int id = ParamSlot(name);
@@ -266,8 +273,12 @@ bool Animator::TryTransitions(int layer) {
     const AnimLayer& def = controller_->layers[static_cast<std::size_t>(layer)];
     const AnimState* cur = StateOf(layer, L.cur.state);
     if (!cur) return false;
+    // conditions alone give the same answer as last time: only exit times can have come due
+    const bool onlyExits = L.failedState == L.cur.state && L.failedParams == paramsVersion_;
+    if (onlyExits && !ExitTimesLeave(layer, L)) return false;
     const bool loops = StateLoops(*cur);
     for (const AnimTransition& t : def.transitions) {
+        if (onlyExits && !t.hasExitTime) continue;
         if (t.from >= 0 && t.from != L.cur.state) continue;
         if (t.from < 0 && t.to == L.cur.state && !t.canTransitionToSelf) continue;
         if (t.hasExitTime) {
@@ -279,13 +290,25 @@ bool Animator::TryTransitions(int layer) {
         StartTransition(layer, t);
         return true;
     }
+    L.failedState = L.cur.state;
+    L.failedParams = paramsVersion_;
     return false;
+}
+
+bool Animator::ExitTimesLeave(int layer, LayerRun& L) const {
+    if (L.exitState != L.cur.state) {
+        L.exitState = L.cur.state;
+        L.exitAny = false;
+        for (const AnimTransition& t : controller_->layers[static_cast<std::size_t>(layer)].transitions)
+            if (t.hasExitTime && (t.from < 0 || t.from == L.cur.state)) L.exitAny = true;
+    }
+    return L.exitAny;
 }
 
 void Animator::StartTransition(int layer, const AnimTransition& t) {
     for (const AnimCondition& c : t.conditions)
         if (controller_->parameters[static_cast<std::size_t>(c.param)].type == ParamType::Trigger)
-            params_[static_cast<std::size_t>(c.param)] = 0; // the transition that uses a trigger consumes it
+            Put(static_cast<std::size_t>(c.param), 0); // the transition that uses a trigger consumes it
     LayerRun& L = layers_[static_cast<std::size_t>(layer)];
     if (t.duration > 0) {
         L.prev = L.cur;
@@ -350,7 +373,7 @@ void Animator::AdvanceLayer(int layer, float dt) {
         const float rate = StateRate(s);
         // the next exit time this state reaches, so that events and the switch happen in their order
         float next = INFINITY;
-        if (rate > 0) {
+        if (rate > 0 && ExitTimesLeave(layer, L)) {
             const bool loops = StateLoops(s);
             for (const AnimTransition& t : def.transitions) {
                 if (!t.hasExitTime || (t.from >= 0 && t.from != L.cur.state)) continue;
@@ -402,6 +425,8 @@ void Animator::Bind() {
     layerWeight_.assign(n, 0);
     final_.assign(n, 0);
     driven_.assign(n, 0);
+    keyHints_.assign(n, 0);
+    poseValid_ = false;
     if (!same) drivenBefore_.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const CurveTarget& t = controller_->targets[i];
@@ -451,7 +476,7 @@ void Animator::Sample(int layer, const StateRun& run, float weight) {
             const auto ti = static_cast<std::size_t>(targets[i]);
             if (!bindings_[ti].entry) continue;
             if (layerWeight_[ti] == 0) touched_.push_back(targets[i]);
-            layerValue_[ti] += clip->curves[i].curve.Evaluate(t) * w;
+            layerValue_[ti] += clip->curves[i].curve.Evaluate(t, keyHints_[ti]) * w;
             layerWeight_[ti] += w;
         }
     };
@@ -464,10 +489,20 @@ void Animator::Sample(int layer, const StateRun& run, float weight) {
         sampleClip(s->children[c].clip.get(), s->curveTargets[c], weight * blendScratch_[c]);
 }
 
+namespace {
+// Bit for bit: a write is skipped only when it would store exactly what is there.
+bool SameBits(const float* a, const float* b, int n) {
+    for (int i = 0; i < n; ++i)
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+    return true;
+}
+} // namespace
+
 void Animator::Apply() {
     for (Group& g : groups_) {
+        const int channels = g.entry->channels;
         bool any = false;
-        for (int c = 0; c < g.entry->channels; ++c) {
+        for (int c = 0; c < channels; ++c) {
             const int ti = g.slots[c];
             if (ti >= 0 &&
                 (driven_[static_cast<std::size_t>(ti)] || drivenBefore_[static_cast<std::size_t>(ti)]))
@@ -477,10 +512,21 @@ void Animator::Apply() {
         Object* o = ObjectTable::Lookup(g.object);
         if (!o) continue;
         float values[4] = {0, 0, 0, 0};
-        g.entry->get(*o, values);
-        if (g.hasWritten && std::equal(values, values + g.entry->channels, g.readBack))
+        // nothing changed the object since the last write: what it reads back would be readBack again
+        bool untouched = false;
+        if (g.hasWritten && g.comparable) {
+            float now[4] = {0, 0, 0, 0};
+            (g.entry->state ? g.entry->state : g.entry->get)(*o, now);
+            untouched = SameBits(now, g.seen, g.entry->state ? 4 : channels);
+        }
+        if (untouched) {
             std::copy(g.written, g.written + 4, values);
-        for (int c = 0; c < g.entry->channels; ++c) {
+        } else {
+            g.entry->get(*o, values);
+            if (g.hasWritten && std::equal(values, values + channels, g.readBack))
+                std::copy(g.written, g.written + 4, values);
+        }
+        for (int c = 0; c < channels; ++c) {
             const int ti = g.slots[c];
             if (ti < 0) continue;
             const auto i = static_cast<std::size_t>(ti);
@@ -490,9 +536,14 @@ void Animator::Apply() {
             else if (drivenBefore_[i])
                 values[c] = bindings_[i].defaultValue;
         }
+        // held keys, finished clips and constant curves write the same values frame after frame
+        if (untouched && SameBits(values, g.written, channels)) continue;
         g.entry->set(*o, values);
         std::copy(values, values + 4, g.written);
         g.entry->get(*o, g.readBack);
+        g.comparable = std::equal(g.readBack, g.readBack + channels, g.readBack);
+        std::copy(g.readBack, g.readBack + 4, g.seen);
+        if (g.entry->state) g.entry->state(*o, g.seen);
         g.hasWritten = true;
     }
     drivenBefore_ = driven_;
@@ -529,6 +580,38 @@ void Animator::Advance(float dt) {
     for (std::size_t li = 0; li < layers_.size(); ++li)
         AdvanceLayer(static_cast<int>(li), scaled);
 
+    if (!PoseUnchanged()) Pose();
+    Apply();
+    FireEvents();
+}
+
+bool Animator::PoseUnchanged() {
+    bool same = poseValid_, keyed = true;
+    for (std::size_t li = 0; li < layers_.size(); ++li) {
+        LayerRun& L = layers_[li];
+        if (li > 0 && controller_->layers[li].weight <= 0) continue; // never sampled
+        const AnimState* s = StateOf(static_cast<int>(li), L.cur.state);
+        if (L.fading || (s && !s->children.empty())) {
+            keyed = same = false; // cross-fades and blends follow their weights
+            continue;
+        }
+        const AnimationClip* clip = s ? s->clip.get() : nullptr;
+        if (L.poseState != L.cur.state) {
+            same = false;
+            L.poseState = L.cur.state;
+            L.poseConstant = !clip || std::all_of(clip->curves.begin(), clip->curves.end(),
+                                                  [](const ClipCurve& c) { return c.curve.IsConstant(); });
+        }
+        if (L.poseConstant) continue;
+        const float t = ClipTime(*clip, L.cur.norm);
+        if (std::bit_cast<std::uint32_t>(t) != std::bit_cast<std::uint32_t>(L.poseTime)) same = false;
+        L.poseTime = t;
+    }
+    poseValid_ = keyed;
+    return same;
+}
+
+void Animator::Pose() {
     std::fill(driven_.begin(), driven_.end(), std::uint8_t{0});
     for (std::size_t li = 0; li < layers_.size(); ++li) {
         const LayerRun& L = layers_[li];
@@ -549,8 +632,6 @@ void Animator::Advance(float dt) {
             layerWeight_[i] = 0;
         }
     }
-    Apply();
-    FireEvents();
 }
 
 } // namespace engine

@@ -71,6 +71,17 @@ private:
         StateRun cur, prev;
         float fade = 0, fadeDuration = 0;
         bool fading = false;
+        // The last transition check that found nothing: with the same state and parameters only exit times
+        // can have come due since.
+        int failedState = -1;
+        std::uint64_t failedParams = 0;
+        // Whether any transition leaves `exitState` at an exit time.
+        int exitState = -1;
+        bool exitAny = false;
+        // What the last pose sampled: a state (and its clip time unless every curve is constant).
+        int poseState = -1;
+        float poseTime = 0;
+        bool poseConstant = false;
     };
     struct Binding {
         ObjectId object;
@@ -86,13 +97,20 @@ private:
         // rotation, so while the object still reads back the same, the written values are the truth.
         float written[4] = {0, 0, 0, 0};
         float readBack[4] = {0, 0, 0, 0};
+        float seen[4] = {0, 0, 0, 0}; // the entry's state (or readBack) right after the write
         bool hasWritten = false;
+        bool comparable = false; // readBack holds no NaN, so an untouched object matches it
     };
     struct PendingEvent {
         const AnimationEvent* event;
     };
 
     void Reset();
+    void Put(std::size_t param, float value);
+    bool ExitTimesLeave(int layer, LayerRun& L) const;
+    // Whether the pose comes out as last frame's: every layer holds one plain state at the same clip time.
+    bool PoseUnchanged();
+    void Pose();
     // The slot of a named parameter, or -1 (reported once) when the controller lacks it.
     int ParamSlot(std::string_view name) const;
     void Bind();
@@ -114,16 +132,19 @@ private:
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<float> params_;
+    std::uint64_t paramsVersion_ = 1; // moves whenever a parameter changes
     std::vector<LayerRun> layers_;
     bool started_ = false;
     bool needsReset_ = true;
     bool bound_ = false;
+    bool poseValid_ = false; // final_ and driven_ hold the pose of the layers' pose keys
 
     std::vector<Binding> bindings_; // by target index
     std::vector<Group> groups_;
     std::vector<float> layerValue_, layerWeight_, final_;
     std::vector<std::uint8_t> driven_, drivenBefore_;
     std::vector<int> touched_;
+    std::vector<std::uint32_t> keyHints_; // by target index: the key segment last sampled
     std::vector<float> blendScratch_;
     mutable std::vector<float> lengthScratch_;
     std::vector<PendingEvent> events_, firing_;

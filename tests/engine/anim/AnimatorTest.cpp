@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,55 @@ TEST(AnimationCurve, InterpolationTable) {
     EXPECT_EQ(AnimationCurve({{2, 7}}).Evaluate(0), 7);
 }
 
+TEST(AnimationCurve, KeySearchFromTheLastSegmentGivesTheSameBits) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // duplicate key times, a jump back, a jump far ahead, the ends and NaN
+    const std::vector<float> times = {-1,   0, 0.1f, 0.5f, 1,     1,   1.2f, 0.3f,
+                                      2.9f, 3, 2,    5,    0.99f, nan, 1.5f, 2.5f};
+    const std::vector<Keyframe> keys = {{0, 0}, {1, 10}, {1, 4}, {2, 4}, {2.5f, -3}, {3, 1}};
+    for (Interp interp : {Interp::Linear, Interp::Step, Interp::Smooth, Interp::Auto}) {
+        AnimationCurve c(keys, interp);
+        std::uint32_t hint = 0;
+        for (float t : times) {
+            const float plain = c.Evaluate(t), hinted = c.Evaluate(t, hint);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(plain), std::bit_cast<std::uint32_t>(hinted))
+                << static_cast<int>(interp) << " at " << t;
+        }
+    }
+    std::uint32_t wild = 1u << 30; // a hint from another curve
+    EXPECT_EQ(AnimationCurve(keys).Evaluate(1.5f, wild), 4);
+}
+
+TEST(AnimationCurve, ConstantOnlyWhereEveryTimeGivesTheKeyExactly) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Row {
+        std::vector<Keyframe> keys;
+        Interp interp;
+        bool constant;
+    };
+    const Row rows[] = {
+        {{{0, 2}, {1, 2}, {3, 2}}, Interp::Linear, true},
+        {{{0, 2}, {1, 2}}, Interp::Smooth, true},
+        {{{0, 2}, {1, 2}}, Interp::Step, true},
+        {{{0.5f, -7}}, Interp::Auto, true},
+        {{{0, 2}, {1, 2}}, Interp::Auto, false}, // the cubic rounds between equal keys
+        {{{0, 2}, {1, 2.5f}}, Interp::Linear, false},
+        {{{0, -0.0f}, {1, -0.0f}}, Interp::Linear, false}, // comes back as +0 between the keys
+        {{{0, inf}, {1, inf}}, Interp::Linear, false},
+        {{}, Interp::Linear, false},
+    };
+    for (const Row& r : rows) {
+        AnimationCurve c(r.keys, r.interp);
+        EXPECT_EQ(c.IsConstant(), r.constant)
+            << r.keys.size() << " keys, interp " << static_cast<int>(r.interp);
+        if (!c.IsConstant()) continue;
+        std::uint32_t hint = 0;
+        for (float t : {-1.0f, 0.25f, 0.5f, 2.0f, 9.0f})
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(c.Evaluate(t, hint)),
+                      std::bit_cast<std::uint32_t>(c.Evaluate(t)));
+    }
+}
+
 TEST(AnimationClip, PropertyNames) {
     struct Row {
         const char* text;
@@ -78,6 +130,7 @@ TEST(AnimationClip, PropertyNames) {
 namespace {
 
 std::vector<std::string> g_calls;
+int g_levelWrites = 0;
 
 // Receives animation events and carries animated fields.
 class Dummy final : public Component {
@@ -86,6 +139,7 @@ public:
     bool canShoot = true;
     int frame = 0;
     float tint[4] = {1, 1, 1, 1};
+    float level = 0; // its setter counts the writes
     void Bang(int n) { g_calls.push_back("Bang " + std::to_string(n)); }
     void A() { g_calls.push_back("A"); }
     void B() { g_calls.push_back("B"); }
@@ -110,6 +164,12 @@ struct Registrations {
         AnimProperties::Register<Dummy>(
             "Dummy", "tint", 4, [](const Dummy& d, float* v) { std::copy(d.tint, d.tint + 4, v); },
             [](Dummy& d, const float* v) { std::copy(v, v + 4, d.tint); });
+        AnimProperties::Register<Dummy>(
+            "Dummy", "level", 1, [](const Dummy& d, float* v) { v[0] = d.level; },
+            [](Dummy& d, const float* v) {
+                d.level = v[0];
+                ++g_levelWrites;
+            });
     }
 } g_registrations;
 
@@ -447,4 +507,81 @@ TEST_F(AnimatorTest, ChildrenAddedWhileSwitchedOffAreFoundWhenSwitchedOnAgain) {
     anim.GetActor().SetActive(true);
     Frames(1);
     EXPECT_EQ(model->GetTransform().LocalPosition().y, 3);
+}
+
+TEST_F(AnimatorTest, HeldValuesAreWrittenOnChangeAndStillWinOverOtherWriters) {
+    ControllerBuilder b("Gauge");
+    b.Trigger("Spin");
+    b.State("Rise",
+            ClipBuilder("rise", 0.5f)
+                .Curve("", "Dummy.level", {{0, 0}, {0.5f, 1}})
+                .Curve("", "Transform.localEulerAngles", {{0, Vec3{0, 0, 10}}, {0.5f, Vec3{0, 0, 40}}})
+                .Build());
+    b.State("Steady", ClipBuilder("steady", 1).Loop().Curve("", "Dummy.level", {{0, 3}, {1, 3}}).Build());
+    b.AnyTransition("Steady").When("Spin");
+    Animator& anim = Make(b.Build());
+    auto* d = anim.GetActor().GetComponent<Dummy>();
+    Transform& t = anim.GetTransform();
+    g_levelWrites = 0;
+    Frames(5); // rises over the whole clip
+    EXPECT_EQ(d->level, 1);
+    const int rising = g_levelWrites;
+    EXPECT_GE(rising, 5);
+    Frames(10);
+    EXPECT_EQ(g_levelWrites, rising) << "a finished clip holding its last key writes nothing more";
+    EXPECT_NEAR(t.LocalEulerAngles().z, 40, 1e-3f);
+
+    // someone else moves a held property: the animator puts it back the next frame, as it always did
+    d->level = 7;
+    t.SetLocalEulerAngles({0, 0, 90});
+    Frames(1);
+    EXPECT_EQ(d->level, 1);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 40, 1e-3f);
+    EXPECT_EQ(g_levelWrites, rising + 1);
+
+    anim.SetTrigger("Spin"); // a looping clip of equal keys: one write, then nothing
+    Frames(6);
+    EXPECT_EQ(d->level, 3);
+    EXPECT_EQ(g_levelWrites, rising + 2);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 0, 1e-3f) << "the angle no state drives goes back";
+}
+
+TEST_F(AnimatorTest, TransitionsNoticeAParameterChangeAfterLongWaits) {
+    // Every condition kind, and an exit time long passed whose condition comes true late.
+    auto clip = [](const char* n) { return ClipBuilder(n, 0.5f).Build(); };
+    ControllerBuilder b("Waiter");
+    b.Trigger("Fire").Bool("Hold").Float("Speed").Int("Count").Bool("Late");
+    b.State("Idle", clip("idle"));
+    for (const char* s : {"Fired", "Held", "Fast", "Third", "Later"})
+        b.State(s, clip(s));
+    b.Transition("Idle", "Fired").When("Fire");
+    b.Transition("Idle", "Held").When("Hold");
+    b.Transition("Idle", "Fast").When("Speed > 0.5");
+    b.Transition("Idle", "Third").When("Count == 3");
+    b.Transition("Idle", "Later").ExitTime(0.5f).When("Late");
+    auto controller = b.Build();
+    struct Row {
+        const char* expect;
+        void (*poke)(Animator&);
+    };
+    const Row rows[] = {
+        {"Fired", [](Animator& a) { a.SetTrigger("Fire"); }},
+        {"Held", [](Animator& a) { a.SetBool("Hold", true); }},
+        {"Fast", [](Animator& a) { a.SetFloat("Speed", 0.75f); }},
+        {"Third", [](Animator& a) { a.SetInteger("Count", 3); }},
+        {"Later", [](Animator& a) { a.SetBool("Late", true); }},
+    };
+    for (const Row& r : rows) {
+        Animator& anim = Make(controller);
+        Frames(12);
+        anim.SetFloat("Speed", 0.25f); // changes that still fail the conditions
+        anim.SetInteger("Count", 2);
+        Frames(3);
+        ASSERT_TRUE(anim.IsInState("Idle")) << r.expect;
+        r.poke(anim);
+        Frames(1);
+        EXPECT_TRUE(anim.IsInState(r.expect)) << r.expect << ", in " << anim.CurrentStateName();
+        world.Destroy(&anim.GetActor());
+        Frames(1);
+    }
 }
