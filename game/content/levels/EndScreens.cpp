@@ -273,6 +273,8 @@ void BuildResults(Builder& b, Camera* cam, SFLevel& level, LevelHud& hud, bool e
     // sparks over the objectives, drawn above the interface
     if (cam) {
         Actor* pa = b.w.CreateActor("EndParticles", &cam->GetTransform());
+        // asleep while it is set up: an awake system plays on the spot, and these sparks wait for the win
+        pa->SetActive(false);
         const float unit = 2 * scenery::rig::kViewHalfHeight / 1920.0f;
         pa->GetTransform().SetLocalPosition({0, (1300 - 960) * unit, 4});
         auto* ps = pa->AddComponent<ParticleSystem>();
@@ -295,6 +297,7 @@ void BuildResults(Builder& b, Camera* cam, SFLevel& level, LevelHud& hud, bool e
         ps->simulationSpace = ParticleSystem::Space::Local;
         ps->sortingOrder = 150;
         level.Parts = ps;
+        pa->SetActive(true);
     }
 }
 
