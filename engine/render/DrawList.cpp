@@ -466,14 +466,7 @@ void DrawList::DrawStagedSlow(std::uint32_t first, std::uint16_t page, BlendMode
     blend_ = blend;
     Current(DrawCommand::Kind::Sprites, page).count += 6;
     blend_ = base;
-    std::uint32_t* i = GrowSpriteIndices(6);
-    i[0] = first;
-    i[1] = first + 1;
-    i[2] = first + 2;
-    i[3] = first;
-    i[4] = first + 2;
-    i[5] = first + 3;
-    ++spriteQuads_;
+    AppendQuad(first);
     if (recording_)
         for (std::uint32_t k = 0; k < 4; ++k)
             Extend(spriteVertices_[first + k].pos);

@@ -179,14 +179,7 @@ public:
             return;
         }
         commands_.back().count += 6;
-        std::uint32_t* i = GrowSpriteIndices(6);
-        i[0] = first;
-        i[1] = first + 1;
-        i[2] = first + 2;
-        i[3] = first;
-        i[4] = first + 2;
-        i[5] = first + 3;
-        ++spriteQuads_;
+        AppendQuad(first);
     }
 
     const std::vector<DrawVertex>& Vertices() const { return vertices_; }
@@ -273,6 +266,17 @@ private:
         return i;
     }
     void GrowSpriteIndexStorage(std::size_t atLeast);
+    // The two triangles of the staged quad at `first`.
+    void AppendQuad(std::uint32_t first) {
+        std::uint32_t* i = GrowSpriteIndices(6);
+        i[0] = first;
+        i[1] = first + 1;
+        i[2] = first + 2;
+        i[3] = first;
+        i[4] = first + 2;
+        i[5] = first + 3;
+        ++spriteQuads_;
+    }
     void DrawStagedSlow(std::uint32_t first, std::uint16_t page,
                         BlendMode blend); // a new batch, a clip or a record
     std::vector<SpriteVertex> spriteVertices_;
