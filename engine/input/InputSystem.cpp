@@ -185,8 +185,11 @@ void InputSystem::Apply(const Event& e) {
     }
     case EventType::PadConnect: {
         Pad& p = pads_[static_cast<std::size_t>(e.pad)];
+        const bool connected = e.value > 0;
+        // only a change starts the pad at rest; a repeated notice must not drop a held stick or button
+        if (p.connected == connected) break;
         p = Pad{};
-        p.connected = e.value > 0;
+        p.connected = connected;
         break;
     }
     case EventType::PadButton: {

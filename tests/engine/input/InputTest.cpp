@@ -244,6 +244,22 @@ TEST(InputSystem, TouchesKeepTheirPhasesForOneFrame) {
     EXPECT_FALSE(input.PointerDown());
 }
 
+TEST(InputSystem, AConnectOfAConnectedPadKeepsItsStickAndButtons) {
+    InputSystem input;
+    input.QueueGamepadConnected(0, true);
+    input.QueueGamepadAxis(0, GamepadAxis::LeftX, 1);
+    input.QueueGamepadButton(0, GamepadButton::South, true);
+    input.QueueGamepadConnected(0, true); // a second notice of the same pad, as scripts and some drivers send
+    input.Update(0);
+    EXPECT_EQ(input.PadStick(0, false), (Vec2{1, 0}));
+    EXPECT_TRUE(input.PadButton(0, GamepadButton::South));
+    input.QueueGamepadConnected(0, false);
+    input.QueueGamepadConnected(0, true);
+    input.Update(0.1);
+    EXPECT_EQ(input.PadStick(0, false), (Vec2{})) << "a pad plugged in again starts at rest";
+    EXPECT_FALSE(input.PadButton(0, GamepadButton::South));
+}
+
 TEST(InputActionAsset, LoadsMapsAndRefusesMalformedOnes) {
     const char* good = R"({"maps": [{"name": "Ctrl", "actions": [
         {"name": "Click", "type": "Button", "bindings": ["<Mouse>/press", "<Keyboard>/space", "<Keyboard>/nokey"]},
