@@ -98,6 +98,7 @@ private:
     int RootIndex() const { return static_cast<int>(rootIndex_); }
 
     World* world_;
+    std::uint8_t layer_ = 0; // next to the transform's version: collision checks both for every collider
     Transform transform_;
     static const SharedText& Untagged();
     SharedText name_;
@@ -108,7 +109,6 @@ private:
     std::uint64_t serial_ = 0;
     std::int32_t ownPool_ = -1;    // the pool of copies of this actor, made by the first World::Spawn of it
     std::int32_t returnPool_ = -1; // a spawned copy: the pool it goes back to when destroyed
-    std::uint8_t layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;

@@ -96,6 +96,8 @@ private:
     void DetachFromParent();
 
     Actor* actor_;
+    std::uint32_t version_ = 0; // first: read for every collider each step
+    std::uint32_t hierarchy_ = 0;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPos_{};
@@ -109,8 +111,6 @@ private:
     mutable Quat rotFromLocal_{};
     mutable bool rotMade_ = false;
     mutable bool dirty_ = true;
-    std::uint32_t version_ = 0;
-    std::uint32_t hierarchy_ = 0;
 };
 
 } // namespace engine

@@ -37,17 +37,18 @@ protected:
 
 private:
     friend class Physics2D;
+    // what every step checks first, next to the actor pointer; reset in copies
+    std::uint32_t seenVersion_ = 0;
+    int seenLayer_ = -1;
+    bool shapeDirty_ = true;
     Vec2 offset_{};
     bool trigger_ = false;
     // registration with the world's collision, reset in copies
     Physics2D* physics_ = nullptr;
     ProxyId proxy_ = kNoProxy;
     std::uint32_t index_ = 0;
-    std::uint32_t seenVersion_ = 0;
     std::uint32_t seenHierarchy_ = 0;
-    int seenLayer_ = -1;
     std::uint32_t seenGroup_ = 0;
-    bool shapeDirty_ = true;
 };
 
 class CircleCollider2D final : public Collider2D {
