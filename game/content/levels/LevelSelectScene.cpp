@@ -6,6 +6,7 @@
 #include "game/content/levels/LevelArt.h"
 #include "game/content/levels/LevelContent.h"
 #include "game/content/levels/LevelUi.h"
+#include "game/content/popups/PopUpArt.h"
 #include "game/content/scenery/Backgrounds.h"
 #include "game/content/scenery/LevelRig.h"
 #include "game/content/style/ShapeKit.h"
@@ -16,6 +17,7 @@
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/progression/SFLevelSelection.h"
 #include "game/state/SFEnergyManager.h"
+#include "game/state/SFGameData.h"
 #include "game/state/SFSaveManager.h"
 
 namespace levelcontent {
@@ -28,6 +30,16 @@ using orlivane::translation::TranslationManager;
 namespace {
 
 using shapekit::C;
+
+// Stars earned on every difficulty of one level, so the list shows what is done and what is left.
+int StarsOf(std::int32_t id, bool boss) {
+    const Grid<bool>& stars = boss ? SFGameData::BossStar : SFGameData::LevelStar;
+    int n = 0;
+    for (int d = 0; d < SFGameData::DIFFICULTIES; ++d)
+        for (int slot = 0; slot < SFGameData::OBJECTIVE_SLOTS; ++slot)
+            if (stars.Get(id, slot, d)) ++n;
+    return n;
+}
 
 class LevelList final : public Component {
 public:
@@ -95,18 +107,23 @@ void BuildList(World& w) {
 
     Ref<LevelList> ref = list;
     Selectable* first = nullptr;
-    auto row = [&](const char* name, std::string titleKey, std::vector<std::string> values) {
+    auto row = [&](const char* name, std::string titleKey, std::vector<std::string> values, float nameY) {
         Actor* r = CreateElement(w, name, content);
         r->GetComponent<RectTransform>()->sizeDelta = {1000, 190};
         auto* bg = r->AddComponent<Image>();
         ui_style::PlateLook(*bg, C(0x111C40, 0.9f), C(0x070C22, 0.94f), 26, 3, C(0x2FD8FF, 0.45f));
-        Text* t = b.Label("Name", titleKey, {40, 95}, {330, 80}, 52, C(0xE8FBFF), HAlign::Left, ui::kDisplayFont, r);
+        Text* t = b.Label("Name", titleKey, {40, nameY}, {330, 80}, 52, C(0xE8FBFF), HAlign::Left, ui::kDisplayFont, r);
         t->GetComponent<RectTransform>()->pivot = {0, 0.5f};
         t->GetComponent<orlivane::translation::TranslationTextHandler>()->SetValues(std::move(values));
         return r;
     };
     for (const levels::CampaignLevel& l : levels::CampaignList().levels) {
-        Actor* r = row("Level", l.boss ? "level_boss_stage" : "home_stage", {std::to_string(l.id + 1)});
+        Actor* r = row("Level", l.boss ? "level_boss_stage" : "home_stage", {std::to_string(l.id + 1)}, 122);
+        const int stars = StarsOf(l.id, l.boss);
+        b.Icon("Star", popup_art::Star(stars > 0), {62, 50}, 44, r);
+        Text* earned = b.Label("Stars", "", {94, 50}, {200, 46}, 36, C(0xFFD36A), HAlign::Left, ui::kBodyFont, r);
+        earned->GetComponent<RectTransform>()->pivot = {0, 0.5f};
+        earned->SetText(std::to_string(stars));
         const char* keys[] = {"level_difficulty_easy", "level_difficulty_normal", "level_difficulty_hard"};
         for (int d = 0; d < 3; ++d) {
             Button* btn = b.MakeButton("Difficulty", keys[d], {480 + 175.0f * d, 95}, {160, 120}, d == 0, r, 30);
@@ -116,7 +133,7 @@ void BuildList(World& w) {
             if (!first) first = btn;
         }
     }
-    Actor* endless = row("Endless", "level_endless", {});
+    Actor* endless = row("Endless", "level_endless", {}, 95);
     Button* play = b.MakeButton("Play", "level_play", {805, 95}, {330, 120}, true, endless, 40);
     play->onClick.AddListener([ref] {
         if (LevelList* ll = ref.Get()) ll->Enter("InfiniteMode", 0, false, 0);

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "engine/render/Particles.h"
+#include "engine/ui/Graphics.h"
 #include "game/content/levels/LevelContent.h"
 #include "game/levels/SFLevel.h"
+#include "game/levels/LevelFiles.h"
+#include "game/state/SFGameData.h"
 
 using namespace engine;
 
@@ -24,6 +29,27 @@ TEST(LevelScene, EndSparksWaitForTheEnd) {
     ASSERT_NE(sparks, nullptr);
     EXPECT_FALSE(sparks->IsPlaying());
     EXPECT_EQ(sparks->ParticleCount(), 0u);
+}
+
+// The level list shows the stars earned on each level over all its difficulties, boss fights by their own count.
+TEST(LevelScene, TheLevelListShowsTheStarsEarned) {
+    SFGameData::ResetGameData();
+    for (int slot = 0; slot < 3; ++slot) SFGameData::LevelStar.Set(true, 0, slot, 0);
+    SFGameData::LevelStar.Set(true, 0, 0, 2);
+    SFGameData::BossStar.Set(true, 0, 1, 1);
+    World w;
+    levelcontent::RegisterScenes(w);
+    ASSERT_TRUE(w.LoadSceneNow("LevelSelection"));
+    w.Step(1.0 / 60);
+    std::vector<std::string> shown;
+    w.ForEach<ui::Text>([&](ui::Text& t) {
+        if (t.GetActor().Name() == "Stars") shown.push_back(t.text);
+    });
+    ASSERT_EQ(shown.size(), levels::CampaignList().levels.size()) << "a count on every level and boss row";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "4"), 1) << "level 1: three on easy, one on hard";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "1"), 1) << "boss 1 counts its own stars";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "0"), static_cast<long>(shown.size()) - 2);
+    SFGameData::ResetGameData();
 }
 
 } // namespace
