@@ -91,8 +91,12 @@ int LoadReplay(RunOptions& o, InputScript& script) {
             ok = (o.autoplayOffers = value) == "decline" || value == "accept";
         else if (key == "dt")
             ok = ParseNumber(value, o.dt) && o.dt > 0 && o.dt <= 1;
-        else if (key == "frames")
-            ok = ParseNumber(value, o.frames) && o.frames >= 0;
+        else if (key == "frames") {
+            long recorded = 0;
+            ok = ParseNumber(value, recorded) && recorded >= 0;
+            // a shorter --frames stops the playback early (to look at one moment); past the end no input is left
+            if (ok && (o.frames < 0 || o.frames > recorded)) o.frames = recorded;
+        }
         else
             engine::log::Warn("replay ", path, ": line ", lineNo, ": unknown member '", key, "' ignored");
         if (!ok) return bad("not a valid " + key + ": '" + value + "'");

@@ -30,6 +30,11 @@ replay)
     --report "$data/b.json" >"$data/b.digest" || fail "replay exited $?"
   diff "$data/a.json" "$data/b.json" || fail "the replay's report differs"
   diff "$data/a.digest" "$data/b.digest" || fail "the replay's digest differs"
+  # --frames stops a replay early, to look at one moment of it
+  mkdir "$data/early"
+  "$bin" --headless --replay "$data/run.replay" --frames 300 --data-dir "$data/early" --log-level error \
+    --report "$data/early.json" >/dev/null || fail "early replay exited $?"
+  grep -q '"frames": 300' "$data/early.json" || fail "--frames 300 did not stop the replay: $(cat "$data/early.json")"
 
   # every kind of event survives writing and reading: a script recorded, its recording recorded again
   cat >"$data/all.txt" <<'SCRIPT'
