@@ -257,7 +257,7 @@ void BuildResults(Builder& b, Camera* cam, SFLevel& level, LevelHud& hud, bool e
     Button* restart = b.MakeButton("Restart", "level_restart", {240, 130}, {380, 124}, false, window, 46);
     restart->onClick.AddCall(&level, "RestartLevel");
     b.Icon("CostIcon", levelart::PowerUp(), {300, 62}, 40, &restart->GetActor());
-    Text* cost = b.Label("Cost", "", {322, 62}, {60, 40}, 28, C(0x9CFF8A), HAlign::Left, ui::kBodyFont,
+    Text* cost = b.Label("Cost", "", {322, 62}, {50, 40}, 28, C(0x9CFF8A), HAlign::Left, ui::kBodyFont,
                          &restart->GetActor());
     cost->GetComponent<RectTransform>()->pivot = {0, 0.5f};
     cost->SetText("x" + std::to_string(SFLevel::ENERGY_RESTART_COST));

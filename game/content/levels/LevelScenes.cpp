@@ -150,8 +150,9 @@ void BuildHud(World& w, Camera* cam, SFLevel& level, bool endless) {
     Button* options = b.MakeButton("OptionsButton", "level_options", {410, 465}, {600, 120}, false, window, 48);
     Button* restart = b.MakeButton("Restart", "level_restart", {410, 330}, {600, 120}, false, window, 48);
     restart->onClick.AddCall(&level, "RestartLevel");
-    b.Icon("CostIcon", levelart::PowerUp(), {520, 60}, 44, &restart->GetActor());
-    level.EnergyCostText = b.Label("Cost", "", {570, 60}, {80, 44}, 30, C(0x9CFF8A), HAlign::Left, ui::kBodyFont, &restart->GetActor());
+    // the cost sits inside the button's bevelled edge
+    b.Icon("CostIcon", levelart::PowerUp(), {480, 60}, 44, &restart->GetActor());
+    level.EnergyCostText = b.Label("Cost", "", {510, 60}, {70, 44}, 30, C(0x9CFF8A), HAlign::Left, ui::kBodyFont, &restart->GetActor());
     level.EnergyCostText->GetComponent<RectTransform>()->pivot = {0, 0.5f};
     Button* leave = b.MakeButton("Leave", "level_leave", {410, 195}, {600, 120}, false, window, 48);
     leave->onClick.AddCall(&level, "GoToLevelSelection");

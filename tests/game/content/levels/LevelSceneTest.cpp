@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/render/Particles.h"
 #include "engine/ui/Graphics.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "game/content/levels/LevelContent.h"
 #include "game/levels/SFLevel.h"
 #include "game/levels/LevelFiles.h"
@@ -50,6 +52,28 @@ TEST(LevelScene, TheLevelListShowsTheStarsEarned) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "1"), 1) << "boss 1 counts its own stars";
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "0"), static_cast<long>(shown.size()) - 2);
     SFGameData::ResetGameData();
+}
+
+// The restart buttons of the pause and end screens carry their energy cost inside their own edge.
+TEST(LevelScene, RestartCostsStayInsideTheirButtons) {
+    World w;
+    levelcontent::RegisterTemplates();
+    w.LoadSceneNow("Test");
+    levelcontent::BuildLevelScene(w, nullptr, "");
+    w.Step(1.0 / 60);
+    int checked = 0;
+    w.ForEach<ui::Button>([&](ui::Button& button) {
+        if (button.GetActor().Name() != "Restart") return;
+        const float width = button.GetActor().GetComponent<ui::RectTransform>()->sizeDelta.x;
+        for (const Transform* c : button.GetTransform().Children()) {
+            const auto* rt = c->GetActor().GetComponent<ui::RectTransform>();
+            if (c->GetActor().Name() != "Cost" && c->GetActor().Name() != "CostIcon") continue;
+            const float right = rt->anchoredPosition.x + rt->sizeDelta.x * (1 - rt->pivot.x);
+            EXPECT_LE(right, width - 8) << c->GetActor().Name() << " of a restart button " << width << " wide";
+            ++checked;
+        }
+    }, true);
+    EXPECT_GE(checked, 4) << "the pause screen's and the end screen's cost and icon";
 }
 
 } // namespace
