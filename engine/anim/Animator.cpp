@@ -427,6 +427,7 @@ void Animator::Bind() {
     driven_.assign(n, 0);
     keyHints_.assign(n, 0);
     poseValid_ = false;
+    appliedStale_ = true;
     if (!same) drivenBefore_.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const CurveTarget& t = controller_->targets[i];
@@ -499,16 +500,24 @@ bool SameBits(const float* a, const float* b, int n) {
 } // namespace
 
 void Animator::Apply() {
-    for (Group& g : groups_) {
-        const int channels = g.entry->channels;
-        bool any = false;
-        for (int c = 0; c < channels; ++c) {
-            const int ti = g.slots[c];
-            if (ti >= 0 &&
-                (driven_[static_cast<std::size_t>(ti)] || drivenBefore_[static_cast<std::size_t>(ti)]))
-                any = true;
+    if (appliedStale_) {
+        // the groups a state drives or drove last frame, found again only when that can have changed
+        applied_.clear();
+        for (std::size_t k = 0; k < groups_.size(); ++k) {
+            const Group& g = groups_[k];
+            for (int c = 0; c < g.entry->channels; ++c) {
+                const int ti = g.slots[c];
+                if (ti >= 0 &&
+                    (driven_[static_cast<std::size_t>(ti)] || drivenBefore_[static_cast<std::size_t>(ti)])) {
+                    applied_.push_back(static_cast<std::uint32_t>(k));
+                    break;
+                }
+            }
         }
-        if (!any) continue;
+    }
+    for (std::uint32_t k : applied_) {
+        Group& g = groups_[k];
+        const int channels = g.entry->channels;
         Object* o = ObjectTable::Lookup(g.object);
         if (!o) continue;
         float values[4] = {0, 0, 0, 0};
@@ -546,7 +555,9 @@ void Animator::Apply() {
         if (g.entry->state) g.entry->state(*o, g.seen);
         g.hasWritten = true;
     }
-    drivenBefore_ = driven_;
+    // what is driven changes with a new pose; properties let go of are written back once
+    appliedStale_ = drivenBefore_ != driven_;
+    if (appliedStale_) drivenBefore_ = driven_;
 }
 
 void Animator::FireEvents() {
@@ -612,6 +623,7 @@ bool Animator::PoseUnchanged() {
 }
 
 void Animator::Pose() {
+    appliedStale_ = true;
     std::fill(driven_.begin(), driven_.end(), std::uint8_t{0});
     for (std::size_t li = 0; li < layers_.size(); ++li) {
         const LayerRun& L = layers_[li];

@@ -141,6 +141,8 @@ private:
 
     std::vector<Binding> bindings_; // by target index
     std::vector<Group> groups_;
+    std::vector<std::uint32_t> applied_; // groups Apply visits
+    bool appliedStale_ = true;
     std::vector<float> layerValue_, layerWeight_, final_;
     std::vector<std::uint8_t> driven_, drivenBefore_;
     std::vector<int> touched_;

@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -88,24 +89,30 @@ void Canvas::UpdateLayout() {
         root->anchoredPosition = {};
         root->sizeDelta = {s.w / scaleFactor, s.h / scaleFactor};
     }
-    if (structureDirty_ || nodes_.empty() || nodes_[0].rt != root || StructureChanged()) {
-        Rebuild();
-        ++stats_.rebuilds;
-        ++stats_.passes;
-        ResolveSubtree(0);
-        return;
-    }
-    // only subtrees whose inputs moved; a change under a layout group re-arranges the group
+    // one walk over the nodes: a change of structure anywhere lays everything out again, otherwise only the
+    // subtrees whose inputs moved (a change under a layout group re-arranges the group)
     bool any = false;
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    bool rebuild = structureDirty_ || nodes_.empty() || nodes_[0].rt != root;
+    for (std::size_t i = 0; i < nodes_.size() && !rebuild; ++i) {
         Node& n = nodes_[i];
         n.dirty = false;
+        if (StructureChanged(i)) {
+            rebuild = true;
+            break;
+        }
         if (!n.active || !NodeChanged(n)) continue;
         int r = int(i);
         while (r > 0 && nodes_[std::size_t(nodes_[std::size_t(r)].parent)].group)
             r = nodes_[std::size_t(r)].parent;
         nodes_[std::size_t(r)].dirty = true;
         any = true;
+    }
+    if (rebuild) {
+        Rebuild();
+        ++stats_.rebuilds;
+        ++stats_.passes;
+        ResolveSubtree(0);
+        return;
     }
     if (!any) return;
     ++stats_.passes;
@@ -158,24 +165,22 @@ void Canvas::Rebuild() {
     structureDirty_ = false;
 }
 
-bool Canvas::StructureChanged() const {
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        const Node& n = nodes_[i];
-        // children are matched before they are visited, so a destroyed actor is never read
-        if (ObjectTable::Lookup(n.id) != static_cast<const Object*>(n.actor)) return true;
-        if (i > 0 && n.actor->ActiveSelf() != n.active) return true;
-        if (!n.active) continue;
-        const auto& comps = n.actor->Components();
-        if (comps.size() != n.componentCount ||
-            !std::equal(comps.begin(), comps.end(), components_.begin() + std::ptrdiff_t(n.firstComponent)))
-            return true;
-        const auto& kids = n.transform->Children();
-        if (kids.size() != n.childCount) return true;
-        std::size_t j = i + 1;
-        for (const Transform* k : kids) {
-            if (j >= nodes_.size() || nodes_[j].transform != k) return true;
-            j = std::size_t(nodes_[j].end);
-        }
+bool Canvas::StructureChanged(std::size_t i) const {
+    const Node& n = nodes_[i];
+    // children are matched before they are visited, so a destroyed actor is never read
+    if (ObjectTable::Lookup(n.id) != static_cast<const Object*>(n.actor)) return true;
+    if (i > 0 && n.actor->ActiveSelf() != n.active) return true;
+    if (!n.active) return false;
+    const auto& comps = n.actor->Components();
+    if (comps.size() != n.componentCount ||
+        !std::equal(comps.begin(), comps.end(), components_.begin() + std::ptrdiff_t(n.firstComponent)))
+        return true;
+    const auto& kids = n.transform->Children();
+    if (kids.size() != n.childCount) return true;
+    std::size_t j = i + 1;
+    for (const Transform* k : kids) {
+        if (j >= nodes_.size() || nodes_[j].transform != k) return true;
+        j = std::size_t(nodes_[j].end);
     }
     return false;
 }
@@ -382,7 +387,16 @@ float CanvasScaler::ScaleWithScreen(Vec2 size, Vec2 reference, float match) {
 
 float CanvasScaler::ScaleFor(Vec2 size) const {
     if (mode == Mode::ConstantPixelSize) return constantScale > 0 ? constantScale : 1;
-    return ScaleWithScreen(size, referenceResolution, matchWidthOrHeight);
+    // asked for on every layout check and pointer raycast: the logarithms only when the screen or setting
+    // changed
+    if (!(size == lastSize_ && referenceResolution == lastReference_ &&
+          std::bit_cast<std::uint32_t>(matchWidthOrHeight) == std::bit_cast<std::uint32_t>(lastMatch_))) {
+        lastSize_ = size;
+        lastReference_ = referenceResolution;
+        lastMatch_ = matchWidthOrHeight;
+        lastScale_ = ScaleWithScreen(size, referenceResolution, matchWidthOrHeight);
+    }
+    return lastScale_;
 }
 
 Rect Graphic::CanvasBounds() {

@@ -102,7 +102,7 @@ private:
     };
     void Rebuild();
     int AddNode(Actor& actor, int parent);
-    bool StructureChanged() const;
+    bool StructureChanged(std::size_t node) const; // of the node's actor, components or children
     bool NodeChanged(const Node& n) const;
     void Capture(Node& n);
     void ResolveSubtree(int index);
@@ -129,6 +129,10 @@ public:
     // The scale factor for a screen (or viewport) of `size` pixels.
     float ScaleFor(Vec2 size) const;
     static float ScaleWithScreen(Vec2 size, Vec2 reference, float match);
+
+private:
+    mutable Vec2 lastSize_{-1, -1}, lastReference_{};
+    mutable float lastMatch_ = 0, lastScale_ = 1;
 };
 
 // Multiplies the alpha of everything below it; can make a subtree ignore the pointer.

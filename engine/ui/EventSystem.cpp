@@ -99,27 +99,12 @@ void EventSystem::SetSelected(Actor* actor) {
     if (old == actor) return;
     selected_ = actor;
     if (old)
-        if (auto* h = FindHandler<DeselectHandler>(old); h) h->OnDeselect();
+        if (auto* h = Target<DeselectHandler>(old); h) h->OnDeselect();
     if (actor)
-        if (auto* h = FindHandler<SelectHandler>(actor); h) h->OnSelect();
+        if (auto* h = Target<SelectHandler>(actor); h) h->OnSelect();
 }
 
-namespace {
-struct CanvasOrder {
-    Canvas* canvas;
-    int overlay;
-    float depth;
-    int layer, order;
-    float dist;
-};
-
-} // namespace
-
-void EventSystem::RaycastAll(Vec2 screen, std::vector<Actor*>& out) const {
-    out.clear();
-    // pointer events raycast every frame while a finger steers: the lists are kept between calls
-    thread_local std::vector<CanvasOrder> canvases;
-    thread_local std::vector<Actor*> hits;
+void EventSystem::OrderCanvases(std::vector<CanvasOrder>& canvases) const {
     canvases.clear();
     const_cast<World&>(GetWorld()).ForEach<Canvas>([&](Canvas& c) {
         if (!c.IsActiveAndEnabled()) return;
@@ -129,7 +114,7 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<Actor*>& out) const {
         if (c.renderMode == RenderMode::WorldSpace && cam)
             dist = cam->WorldToViewportPoint(c.GetTransform().Position()).z;
         canvases.push_back(
-            {&c, c.IsOverlay() ? 1 : 0, cam ? cam->depth : 0, c.sortingLayer, c.sortingOrder, dist});
+            {&c, c.IsOverlay() ? 1 : 0, cam ? cam->depth : 0, c.sortingLayer, c.sortingOrder, dist, false});
     });
     auto above = [](const CanvasOrder& a, const CanvasOrder& b) {
         if (a.overlay != b.overlay) return a.overlay > b.overlay;
@@ -142,19 +127,42 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<Actor*>& out) const {
     for (std::size_t i = 1; i < canvases.size(); ++i)
         for (std::size_t j = i; j > 0 && above(canvases[j], canvases[j - 1]); --j)
             std::swap(canvases[j], canvases[j - 1]);
-    for (const CanvasOrder& co : canvases) {
+}
+
+void EventSystem::HitCanvases(Vec2 screen, std::vector<CanvasOrder>& canvases,
+                              std::vector<Actor*>& out) const {
+    out.clear();
+    thread_local std::vector<Actor*> hits;
+    for (CanvasOrder& co : canvases) {
         Canvas& c = *co.canvas;
         if (c.renderMode != RenderMode::WorldSpace) {
             const Rect r = c.ScreenRect();
             if (!r.Contains(screen)) continue;
         }
-        c.UpdateLayout();
+        if (!co.laidOut) c.UpdateLayout();
+        co.laidOut = true;
         auto p = c.ScreenToCanvas(screen);
         if (!p) continue;
         hits.clear();
         c.CollectHits(*p, hits);
         out.insert(out.end(), hits.rbegin(), hits.rend());
     }
+}
+
+void EventSystem::RaycastAll(Vec2 screen, std::vector<Actor*>& out) const {
+    // kept between calls so that raycasts allocate nothing
+    thread_local std::vector<CanvasOrder> canvases;
+    OrderCanvases(canvases);
+    HitCanvases(screen, canvases, out);
+}
+
+Actor* EventSystem::PointerHit(Vec2 screen) {
+    if (!framePrepared_) {
+        OrderCanvases(frameCanvases_);
+        framePrepared_ = true;
+    }
+    HitCanvases(screen, frameCanvases_, frameHits_);
+    return frameHits_.empty() ? nullptr : frameHits_.front();
 }
 
 Actor* EventSystem::Raycast(Vec2 screen) const {
@@ -182,6 +190,7 @@ void EventSystem::Process(const UiInputFrame& frame, float dt) {
         else
             return; // a second event system stays idle
     }
+    framePrepared_ = false; // the UI may have changed since the last frame
     for (auto& [id, s] : pointers_)
         s.seen = false;
     for (const PointerInput& in : frame.pointers) {
@@ -220,17 +229,17 @@ void EventSystem::ProcessPointer(PointerState& s, const PointerInput& in, bool p
     PointerEventData& d = s.data;
     d.delta = in.position - d.position;
     d.position = in.position;
-    Actor* hit = Raycast(in.position); // a lifted touch is released where it last was
+    Actor* hit = PointerHit(in.position); // a lifted touch is released where it last was
 
     // enter / exit follow the hovered actor (touches hover only while down)
     Actor* hover = (in.id >= 0 && !in.down) ? nullptr : hit;
     Actor* prev = d.pointerEnter.Get();
     if (prev != hover) {
         if (prev)
-            if (auto* h = FindHandler<PointerExitHandler>(prev)) h->OnPointerExit(d);
+            if (auto* h = Target<PointerExitHandler>(prev)) h->OnPointerExit(d);
         d.pointerEnter = hover;
         if (hover)
-            if (auto* h = FindHandler<PointerEnterHandler>(hover)) h->OnPointerEnter(d);
+            if (auto* h = Target<PointerEnterHandler>(hover)) h->OnPointerEnter(d);
     }
 
     if (in.down && !s.down) {
@@ -242,49 +251,49 @@ void EventSystem::ProcessPointer(PointerState& s, const PointerInput& in, bool p
         Actor* selectable = HandlerActor<SelectHandler>(hit);
         if (selectable != selected_.Get()) SetSelected(nullptr);
         Actor* pressed = nullptr;
-        if (auto* h = FindHandler<PointerDownHandler>(hit, &pressed)) h->OnPointerDown(d);
+        if (auto* h = Target<PointerDownHandler>(hit, &pressed)) h->OnPointerDown(d);
         if (!pressed) pressed = HandlerActor<PointerClickHandler>(hit);
         d.pointerPress = pressed;
         d.pointerDrag = HandlerActor<DragHandler>(hit);
     } else if (in.down && s.down) {
         Actor* drag = d.pointerDrag.Get();
         if (drag && !d.dragging && (in.position - d.pressPosition).Length() >= dragThreshold) {
-            if (auto* h = FindHandler<BeginDragHandler>(drag)) h->OnBeginDrag(d);
+            if (auto* h = Target<BeginDragHandler>(drag)) h->OnBeginDrag(d);
             d.dragging = true;
         }
         if (drag && d.dragging) {
             // a drag takes the gesture: whatever was pressed is released without a click
             if (Actor* press = d.pointerPress.Get(); press && press != drag) {
-                if (auto* h = FindHandler<PointerUpHandler>(press)) h->OnPointerUp(d);
+                if (auto* h = Target<PointerUpHandler>(press)) h->OnPointerUp(d);
                 d.eligibleForClick = false;
                 d.pointerPress = nullptr;
             }
             if (d.delta.x != 0 || d.delta.y != 0)
-                if (auto* h = FindHandler<DragHandler>(drag)) h->OnDrag(d);
+                if (auto* h = Target<DragHandler>(drag)) h->OnDrag(d);
         }
     } else if (!in.down && s.down) {
         Actor* press = d.pointerPress.Get();
         if (press)
-            if (auto* h = FindHandler<PointerUpHandler>(press)) h->OnPointerUp(d);
+            if (auto* h = Target<PointerUpHandler>(press)) h->OnPointerUp(d);
         Actor* clickTarget = HandlerActor<PointerClickHandler>(hit);
         if (press && press == clickTarget && d.eligibleForClick) {
             ++d.clickCount;
-            if (auto* h = FindHandler<PointerClickHandler>(press)) h->OnPointerClick(d);
+            if (auto* h = Target<PointerClickHandler>(press)) h->OnPointerClick(d);
         }
         if (d.dragging)
             if (Actor* drag = d.pointerDrag.Get())
-                if (auto* h = FindHandler<EndDragHandler>(drag)) h->OnEndDrag(d);
+                if (auto* h = Target<EndDragHandler>(drag)) h->OnEndDrag(d);
         d.pointerPress = nullptr;
         d.pointerDrag = nullptr;
         d.dragging = false;
         d.eligibleForClick = false;
         if (in.id >= 0 && d.pointerEnter.Get()) {
-            if (auto* h = FindHandler<PointerExitHandler>(d.pointerEnter.Get())) h->OnPointerExit(d);
+            if (auto* h = Target<PointerExitHandler>(d.pointerEnter.Get())) h->OnPointerExit(d);
             d.pointerEnter = nullptr;
         }
     }
     if (present && (d.scrollDelta.x != 0 || d.scrollDelta.y != 0) && hit)
-        if (auto* h = FindHandler<ScrollHandler>(hit)) h->OnScroll(d);
+        if (auto* h = Target<ScrollHandler>(hit)) h->OnScroll(d);
     s.down = in.down;
 }
 

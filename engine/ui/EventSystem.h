@@ -104,13 +104,36 @@ private:
         bool down = false;
         bool seen = false;
     };
+    struct CanvasOrder {
+        Canvas* canvas;
+        int overlay;
+        float depth;
+        int layer, order;
+        float dist;
+        bool laidOut; // this frame's layout pass is done
+    };
     void ProcessPointer(PointerState& s, const PointerInput& in, bool present);
     void ProcessNavigation(const UiInputFrame& frame, float dt);
+    // Root canvases, topmost first.
+    void OrderCanvases(std::vector<CanvasOrder>& out) const;
+    void HitCanvases(Vec2 screen, std::vector<CanvasOrder>& canvases, std::vector<Actor*>& out) const;
+    // The topmost hit for this frame's pointers: the canvas order and layout are found once and kept until
+    // a handler runs (it may change the UI).
+    Actor* PointerHit(Vec2 screen);
+    // The handler an event goes to; running it may change what later pointers hit.
+    template <class H> H* Target(Actor* actor, Actor** owner = nullptr) {
+        H* h = FindHandler<H>(actor, owner);
+        if (h) framePrepared_ = false;
+        return h;
+    }
     Ref<Actor> selected_;
     std::map<int, PointerState> pointers_;
     MoveDir heldDir_ = MoveDir::None;
     float repeatTimer_ = 0;
     UiInputFrame frame_;
+    std::vector<CanvasOrder> frameCanvases_;
+    std::vector<Actor*> frameHits_;
+    bool framePrepared_ = false;
     std::shared_ptr<UiInputSource> devices_; // shared so the component stays copyable
 };
 

@@ -742,3 +742,40 @@ TEST_F(UiFixture, AnimationReachesDrawablesAndElements) {
 }
 
 } // namespace
+
+namespace {
+// Shows a panel the moment it is pressed, before any other finger of the same frame is handled.
+class ShowOnPress final : public Component, public PointerDownHandler {
+public:
+    Actor* panel = nullptr;
+    void OnPointerDown(PointerEventData&) override { panel->SetActive(true); }
+};
+} // namespace
+
+TEST_F(UiFixture, AFingerSeesWhatAnEarlierFingerOfTheSameFrameChanged) {
+    auto* show = Add<Image>("Opener", {300, 960}, {200, 200})->GetActor().AddComponent<ShowOnPress>();
+    auto* panel = Add<Button>("Panel", {800, 960}, {200, 200});
+    int clicks = 0;
+    panel->onClick.AddListener([&] { ++clicks; });
+    panel->GetActor().SetActive(false);
+    show->panel = &panel->GetActor();
+    Image* ghost = Add<Image>("Ghost", {800, 400}, {200, 200});
+    Frame();
+    // touches are handled in id order: the first shows the panel under the second
+    input.SetPointer(0, {300, 960}, true);
+    input.SetPointer(1, {800, 960}, true);
+    Frame();
+    EXPECT_TRUE(events->IsPointerOverUI(1)) << "the second finger is over the panel shown this frame";
+    input.RemovePointer(0);
+    input.RemovePointer(1);
+    Frame();
+    EXPECT_EQ(clicks, 1);
+
+    // a finger that stays still follows the interface changing under it
+    input.SetPointer(2, {800, 400}, true);
+    Frame();
+    EXPECT_TRUE(events->IsPointerOverUI(2));
+    ghost->GetComponent<RectTransform>()->anchoredPosition = {100, 100};
+    Frame();
+    EXPECT_FALSE(events->IsPointerOverUI(2)) << "the image moved away from under it";
+}
