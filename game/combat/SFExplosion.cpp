@@ -26,7 +26,7 @@ void SFExplosion::Start() {
     }
     Invoke("ApplyDamage", 0.1f);
     if (_lastExplosion > now - 2.0) {
-        ++_fudge;
+        _fudge = _fudge >= kMaxFudge ? 1 : _fudge + 1;
         for (auto& p : Parts)
             if (Renderer* r = p.Get()) r->sortingOrder += _fudge;
     } else {

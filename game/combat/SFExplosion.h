@@ -28,6 +28,9 @@ public:
 
     static inline double _lastExplosion = -1e9;
     static inline std::int32_t _fudge = 0;
+    // A steady chain of blasts starts its offsets over past this, so blasts never climb to the enemy shots'
+    // order (blast parts sit at 18 and below, shots at 50): the shots stay on top in the heaviest fights.
+    static constexpr std::int32_t kMaxFudge = 30;
 
     void ChangeColor(float r, float g, float b, float a);
     void ApplyDamage();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "PlayFixture.h"
@@ -53,6 +54,16 @@ TEST_F(ProjectileTest, NewerExplosionsDrawOverOlderOnesUntilTwoQuietSeconds) {
         orders.push_back(e->Parts[0]->sortingOrder);
     }
     EXPECT_EQ(orders, (std::vector<int>{0, 1, 2, 0}));
+
+    // a long chain, each blast within two seconds of the last, starts over instead of climbing for ever
+    int highest = 0;
+    for (int i = 0; i < 3 * SFExplosion::kMaxFudge; ++i) {
+        Step(25, 0.02);
+        SFExplosion* e = Blast({0, 0, 0}, 0, 1);
+        Step(1, 0.02);
+        highest = std::max(highest, e->Parts[0]->sortingOrder);
+    }
+    EXPECT_EQ(highest, SFExplosion::kMaxFudge);
 }
 
 TEST_F(ProjectileTest, EnemyShotsShareOneFiringSoundASecond) {
