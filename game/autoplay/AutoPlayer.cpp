@@ -10,7 +10,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/combat/CombatLayers.h"
+#include "game/combat/SFEnemyBullet.h"
+#include "game/combat/SFExplosion.h"
+#include "game/combat/SFMortarBullet.h"
 #include "game/combat/SFPlayer.h"
+#include "game/combat/SFWarningZone.h"
 #include "game/combat/enemies/SFEnemyHP.h"
 
 using namespace engine;
@@ -39,6 +43,12 @@ bool Hurtable(const Collider2D& c) {
     const SFEnemyHP* hp = a.GetComponent<SFEnemyHP>();
     if (!hp) hp = a.GetComponentInParent<SFEnemyHP>();
     return !hp || (!hp->invincible && !hp->IsExploded());
+}
+
+// The reach of a blast that can hurt the player, 0 for one that cannot.
+float BlastReach(const Actor* blast) {
+    const SFExplosion* e = blast ? blast->GetComponent<SFExplosion>() : nullptr;
+    return e && e->DamagePlayer && e->Damage > 0 ? e->Radius : 0;
 }
 
 Vec2 ClampField(Vec2 p) {
@@ -172,6 +182,32 @@ Vec2 AutoPlayer::Wanted(World& world, Vec2 ship) {
     return {prey ? Center(*prey).x + weave : 0.0f, kHomeY};
 }
 
+void AutoPlayer::AddTelegraphs(World& world, Vec2 ship) {
+    // Blasts have no hit box: a player sees the marker where one will go off and the blast while it still
+    // hurts, so both count as the blast's circle; warnings count as what they warn of.
+    auto add = [&](Vec3 at, float reach, Vec2 step) {
+        if (reach <= 0 || (at.xy() - ship).Length() > kLookAround + reach) return;
+        hazards_.push_back({Shape2D::Circle(at.xy(), reach), step});
+    };
+    world.ForEach<SFTargetExplosion>(
+        [&](SFTargetExplosion& m) { add(m.GetTransform().Position(), BlastReach(m.Explosion.Get()), {}); });
+    const float dt = float(world.Time().DeltaTime);
+    world.ForEach<SFEnemyBullet>([&](SFEnemyBullet& b) {
+        const Actor* blast = b.Explosion.Get();
+        if (!blast) return;
+        const Vec3 v = b.Directional ? -b.GetTransform().Forward() * b.Velocity.y : b.Velocity;
+        add(b.GetTransform().Position(), BlastReach(blast), v.xy() * dt);
+    });
+    world.ForEach<SFExplosion>([&](SFExplosion& e) {
+        if (e.DamagePlayer && e.Damage > 0 && e.DamageTicks() < 4) add(e.GetTransform().Position(), e.Radius, {});
+    });
+    // a beam's warning line: where the beam will stand
+    world.ForEach<SFWarningZone>([&](SFWarningZone& z) {
+        const Shape2D s = z.WorldBox();
+        if (Distance(s, ship) < kLookAround) hazards_.push_back({s, {}});
+    });
+}
+
 void AutoPlayer::Release(InputSystem& input) {
     if (!touching_) return;
     input.QueueTouch(kTouchId, TouchPhase::Ended, touch_);
@@ -215,6 +251,7 @@ void AutoPlayer::Steer(World& world, SFPlayer& player, InputSystem& input) {
         hazards_.push_back({s, step});
         nextTracks_.push_back({id, s.center});
     }
+    AddTelegraphs(world, ship);
     std::sort(nextTracks_.begin(), nextTracks_.end(),
               [](const Track& a, const Track& b) { return a.id < b.id; });
     tracks_.swap(nextTracks_);

@@ -57,6 +57,8 @@ private:
     };
     void Steer(engine::World& world, SFPlayer& player, engine::InputSystem& input);
     void Release(engine::InputSystem& input);
+    // Markers of blasts to come, blasts still hurting and beams' warning lines, as hazards that stay put.
+    void AddTelegraphs(engine::World& world, engine::Vec2 ship);
     engine::Vec2 Wanted(engine::World& world, engine::Vec2 ship);
 
     engine::World& world_;

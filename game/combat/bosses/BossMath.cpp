@@ -1,9 +1,11 @@
 #include "game/combat/bosses/BossMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
 #include "game/combat/SFEnemyBullet.h"
+#include "game/levels/SFLevel.h"
 
 namespace bossmath {
 
@@ -41,6 +43,10 @@ void TurnShot(Actor& shot, float angle) {
     }
     if (b) b->Velocity = turn * b->Velocity;
     if (Transform* art = t.Find("Art")) art->SetLocalRotation(turn);
+}
+
+int Difficulty() {
+    return std::clamp(SFLevel::Difficulty, 0, 2);
 }
 
 Vec3 Glide(Vec3 position, Vec3 goTo, float dt) {

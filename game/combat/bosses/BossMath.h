@@ -18,6 +18,9 @@ float AlternatingX(float previousX, engine::Random& r);
 // other keeps its look and has its velocity turned, and its "Art" child, if any, faces the flight.
 void TurnShot(engine::Actor& shot, float angle);
 
+// The run's difficulty, 0..2: bosses fight harder on the harder ones.
+int Difficulty();
+
 // Glides `position` toward `goTo` (none when it is (0, 0, 0) or already there).
 engine::Vec3 Glide(engine::Vec3 position, engine::Vec3 goTo, float dt);
 

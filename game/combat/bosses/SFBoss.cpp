@@ -1,11 +1,14 @@
 #include "game/combat/bosses/SFBoss.h"
 
+#include <algorithm>
+
 #include "engine/core/Ops.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "game/combat/SFEnemyBullet.h"
 #include "game/combat/bosses/BossMath.h"
 #include "game/combat/bosses/BossProgress.h"
+#include "game/combat/bosses/SFBossWeapon.h"
 #include "game/combat/enemies/SFEnemyHP.h"
 #include "game/combat/enemies/SFEnemyIntro.h"
 #include "game/levels/SFLevelPlayer.h"
@@ -28,10 +31,23 @@ void SFBoss::Created() {
     _nextAttack = GetWorld().Time().GameTime + _attackRate;
     Player();
     _hpScr = GetComponent<SFEnemyHP>();
+    AllowGuns(false);
     if (SFEnemyHP* hp = _hpScr.Get()) hp->invincible = true;
 }
 
+void SFBoss::AllowGuns(bool allowed) {
+    for (const auto& g : Guns)
+        if (SFBossWeapon* w = g.Get()) w->CanShoot = allowed;
+}
+
 void SFBoss::Activate() {
+    AllowGuns(true);
+    if (!_active) {
+        const auto d = std::size_t(bossmath::Difficulty());
+        AttackDelayMin *= DelayByDifficulty[d];
+        AttackDelayMax *= DelayByDifficulty[d];
+        if (AttacksByDifficulty[d] > 0) Attacks = std::min(Attacks, AttacksByDifficulty[d]);
+    }
     _active = true;
     if (SFEnemyHP* hp = _hpScr.Get()) hp->invincible = false;
     if (Animator* a = Anim.Get()) a->SetTrigger("Activate");
@@ -41,6 +57,7 @@ void SFBoss::Activate() {
 
 void SFBoss::Die() {
     if (_dying) return;
+    AllowGuns(false);
     BossProgress::PhasesCleared += 1;
     BossProgress::Defeated += 1;
     if (Animator* a = Anim.Get()) a->SetTrigger("Die");
@@ -213,6 +230,7 @@ void SFBoss::RegisterOps() {
         Ops::Register<SFBoss>("SpawnObject2", &SFBoss::SpawnObject2);
         Ops::Register<SFBoss>("SpawnObject3", &SFBoss::SpawnObject3);
         Ops::Register<SFBoss>("SpawnObject4", &SFBoss::SpawnObject4);
+        Ops::Register<SFBoss>("SpawnObject5", &SFBoss::SpawnObject5);
         Ops::Register<SFBoss>("SpawnOnPlayer", &SFBoss::SpawnOnPlayer);
         Ops::Register<SFBoss>("SpawnRandom", &SFBoss::SpawnRandom);
         Ops::Register<SFBoss>("SpawnRandom2", &SFBoss::SpawnRandom2);

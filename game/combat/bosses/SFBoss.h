@@ -2,6 +2,7 @@
 // The classic boss: picks attacks at random (never one of the last two), plays each through its animator and
 // waits for the animation to call EndAttack; glides sideways, aims a turret, and offers the spawn operations
 // the attack animations call at their key frames.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Particles.h"
 
+class SFBossWeapon;
 class SFEnemyHP;
 class SFEnemyIntro;
 class SFLevelPlayer;
@@ -19,6 +21,12 @@ public:
     engine::Ref<engine::Animator> Anim;
     float AttackDelayMin = 4, AttackDelayMax = 7;
     std::int32_t Attacks = 2;
+    // By difficulty (0..2): the pause between attacks is scaled, and the attacks in play (0: all of them),
+    // so the last clips of the list only come on the harder difficulties.
+    std::array<float, 3> DelayByDifficulty{1, 1, 1};
+    std::array<std::int32_t, 3> AttacksByDifficulty{0, 0, 0};
+    // Guns that fire on their own timers between the attacks, from activation until death.
+    std::vector<engine::Ref<SFBossWeapon>> Guns;
     std::int32_t TestAttack = -1;
     bool TestAllAttacks = false;
     engine::Ref<engine::Transform> Turret;
@@ -64,6 +72,7 @@ public:
     void SpawnObject2(std::int32_t point) { SpawnObjectAt(2, point); }
     void SpawnObject3(std::int32_t point) { SpawnObjectAt(3, point); }
     void SpawnObject4(std::int32_t point) { SpawnObjectAt(4, point); }
+    void SpawnObject5(std::int32_t point) { SpawnObjectAt(5, point); }
     void SpawnOnPlayer(std::int32_t object);
     void SpawnRandom();
     void SpawnRandom2();
@@ -78,6 +87,7 @@ protected:
     void LateUpdate() override;
 
 private:
+    void AllowGuns(bool allowed);
     void SpawnObjectAt(std::size_t object, std::int32_t point);
     void SpawnRandomBulletOf(engine::Actor* bullet);
     void SpawnRandomAt(std::size_t spawner);

@@ -17,6 +17,9 @@ constexpr float kWaitForChain = 100000;
 
 void SFBossWeapon::Start() {
     RegisterOps();
+    const int d = bossmath::Difficulty();
+    AttackSpeed *= RateByDifficulty[std::size_t(d)];
+    _silent = d < FromDifficulty;
     _attackTimer = AttackSpeed > 0 ? 1 / AttackSpeed : kWaitForChain;
     if (Turret) _player = SFLevelPlayer::Find(GetWorld());
 }
@@ -27,7 +30,7 @@ void SFBossWeapon::Fire(const char* trigger) {
 
 void SFBossWeapon::LateUpdate() {
     Actor* collider = ColliderObj.Get();
-    if (!(CanShoot && AnimCanShoot)) {
+    if (!(CanShoot && AnimCanShoot) || _silent) {
         if (collider && collider->ActiveSelf()) collider->SetActive(false);
         return;
     }
@@ -59,7 +62,7 @@ void SFBossWeapon::LateUpdate() {
 }
 
 void SFBossWeapon::Shoot() {
-    if (ShotsPerAttack.empty()) return;
+    if (ShotsPerAttack.empty() || _silent) return;
     if (_shotBullet < 0 || std::size_t(_shotBullet) >= ShotsPerAttack.size()) _shotBullet = 0;
     const Shot s = ShotsPerAttack[std::size_t(_shotBullet)];
     Actor* tpl = Bullet.Get();

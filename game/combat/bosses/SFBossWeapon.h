@@ -1,6 +1,7 @@
 #pragma once
 // A boss gun: fires volleys of enemy bullets on its own timer while it may shoot. Phases and ring panels
 // switch it on and off; the animations can hold it back too.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct Shot {
 class SFBossWeapon : public engine::Component {
 public:
     float AttackSpeed = 1;
+    // By difficulty (0..2): the rate is scaled, and a gun of a harder difficulty than the run's stays silent.
+    std::array<float, 3> RateByDifficulty{1, 1, 1};
+    std::int32_t FromDifficulty = 0;
     std::vector<Shot> ShotsPerAttack{Shot{}};
     float ShotsInterval = 0;
     std::string AnimatorTrigger = "Shoot";
@@ -41,6 +45,8 @@ public:
     engine::Ref<SFLevelPlayer> _player;
 
     void Shoot();
+    // Whether it may fire now (its tell shows only then).
+    bool Armed() const { return CanShoot && AnimCanShoot && !_silent; }
     void SetAttack(float timer) { _attackTimer = timer; }
     void SetAnimCanShoot(bool v) { AnimCanShoot = v; }
 
@@ -53,4 +59,5 @@ protected:
 private:
     void Fire(const char* trigger);
     double _chainStart = 0; // game time of the chain's first volley
+    bool _silent = false;
 };

@@ -1,5 +1,7 @@
 #include "game/combat/bosses/SFModularBoss.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Ops.h"
 #include "engine/core/World.h"
@@ -55,8 +57,15 @@ void SFModularBoss::CheckPhase() {
     log::Info("ModBoss: Check phase!");
     if (_changingPhase || _phase < 1) return;
     const BossPhase& running = Phase[std::size_t(_phase - 1)];
-    for (const auto& hp : running.HpComponents)
-        if (hp.Get()) return;
+    const bool heartDown = std::any_of(running.Heart.begin(), running.Heart.end(), [](const Ref<SFEnemyHP>& h) {
+        return !h.Get() || h->IsExploded();
+    });
+    for (const auto& hp : running.HpComponents) {
+        SFEnemyHP* h = hp.Get();
+        if (!h) continue;
+        if (!heartDown) return;
+        if (!h->IsExploded()) h->Explode();
+    }
     _cleared += 1;
     BossProgress::PhasesCleared += 1;
     if (std::size_t(_phase) >= Phase.size()) {

@@ -24,6 +24,8 @@ struct BossPhase {
     std::vector<engine::Ref<engine::Actor>> StartEnableObjects;
     std::vector<engine::Ref<engine::Actor>> disableObjects;
     std::vector<engine::Ref<SFEnemyHP>> HpComponents;
+    // Parts whose fall ends the phase at once and brings its other parts down with them (a core bared early).
+    std::vector<engine::Ref<SFEnemyHP>> Heart;
 };
 
 class SFModularBoss : public engine::Component {

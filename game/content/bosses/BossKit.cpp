@@ -12,6 +12,7 @@
 #include "game/combat/SFEnemyAttacks.h"
 #include "game/combat/SFEnemyBullet.h"
 #include "game/combat/SFExplosion.h"
+#include "game/combat/SFWarningZone.h"
 #include "game/combat/bosses/SFBoss.h"
 #include "game/combat/bosses/SFModularBoss.h"
 #include "game/content/combat/CombatArt.h"
@@ -247,6 +248,12 @@ const Shots& SharedShots(World& w, const art::Palette& p) {
     bc->SetTrigger(true);
     beam->AddComponent<SFDestroyAfter>()->DestroyTimer = 1.6f;
     s.beam = beam;
+    s.mine = MakeShot(w, "BossMine", art::Orb("BossMine", 0.5f, Color::Rgb(0xFFC020), Color::Rgb(0xFF3A3A)),
+                      cart::ContrastOrb(0.5f), 7, 0.45f);
+    auto* mine = s.mine->GetComponent<SFEnemyBullet>();
+    mine->BlowUpAfterMin = 1.9f;
+    mine->BlowUpAfterMax = 2.5f;
+    mine->Explosion = Emitter(w, "BossMineBurst", s.orb, Shot{10, 324, 0, false}, 1, 0);
     s.blastSmall = Blast(w, "BossBlastSmall", 1, p);
     s.blastLarge = Blast(w, "BossBlastLarge", 2.4f, p);
     return s;
@@ -310,17 +317,63 @@ void GunTell::Update() {
     Glow* g = Light.Get();
     if (!g) return;
     SFBossWeapon* gun = Gun.Get();
-    const bool armed = gun && gun->CanShoot && gun->AnimCanShoot && gun->_attackTimer < Lead;
+    const bool armed = gun && gun->Armed() && gun->_attackTimer < Lead;
     g->intensity = armed ? Peak * (1 - std::max(0.0f, gun->_attackTimer) / Lead) : 0;
+    if (Actor* line = Line.Get(); line && line->ActiveSelf() != armed) line->SetActive(armed);
 }
 
-void AddTell(World& w, SFBossWeapon* gun, Color c) {
+GunTell* AddTell(World& w, SFBossWeapon* gun, Color c, Actor* line) {
     Transform* muzzle = gun ? gun->SpawnPoint.Get() : nullptr;
-    if (!muzzle) return;
+    if (!muzzle) return nullptr;
     Actor* a = w.CreateActor("Tell", muzzle);
     auto* tell = a->AddComponent<GunTell>();
     tell->Gun = gun;
     tell->Light = AddGlow(a, c, 1.6f, 0, kOrderBossFront + 2);
+    tell->Line = line;
+    return tell;
+}
+
+SFBossWeapon* Gun(Actor* part, Actor* bullet, Transform* muzzle, Shot shot, int volleys, float interval,
+                  float rate, Transform* turret) {
+    auto* g = part->AddComponent<SFBossWeapon>();
+    g->Bullet = bullet;
+    g->SpawnPoint = muzzle;
+    g->ShotsPerAttack.assign(std::size_t(volleys), shot);
+    g->ShotsInterval = interval;
+    g->AttackSpeed = rate;
+    g->RateByDifficulty = {1, 1.25f, 1.6f};
+    g->AnimatorTrigger.clear();
+    if (turret) {
+        g->Turret = turret;
+        g->AimPlayer = 1;
+    }
+    return g;
+}
+
+SFBossWeapon* MineLayer(Actor* part, const Shots& shots, Transform* muzzle, Transform* turret, float rate) {
+    SFBossWeapon* g = Gun(part, shots.mine, muzzle, Shot{3, 50, 0.1f, false}, 1, 0, rate, turret);
+    g->RateByDifficulty = {1, 1, 1};
+    g->FromDifficulty = 2;
+    return g;
+}
+
+Actor* BeamWarning(World& w, Actor* muzzle, Color c) {
+    Actor* warn = Sprite(w, muzzle, "Warning", art::WarningLine("BeamWarning", 54, c), {0, 0, 0}, kOrderShots - 2);
+    auto* zone = warn->AddComponent<SFWarningZone>();
+    zone->Size = {kBeamWidth, kBeamLength};
+    zone->Offset = {0, -kBeamLength / 2};
+    warn->SetActive(false);
+    return warn;
+}
+
+SFBossWeapon* BeamGun(World& w, Actor* parent, const Shots& shots, Vec3 local, float rate, int fromDifficulty,
+                      float lead, Color c) {
+    Actor* muzzle = Point(w, parent, "BeamMuzzle", local);
+    SFBossWeapon* g = Gun(muzzle, shots.beam, &muzzle->GetTransform(), Shot{}, 1, 0, rate);
+    g->RateByDifficulty = {1, 1, 1};
+    g->FromDifficulty = fromDifficulty;
+    AddTell(w, g, c, BeamWarning(w, muzzle, c))->Lead = lead;
+    return g;
 }
 
 void Leash(Actor* root, Component* director, float halfRange) {

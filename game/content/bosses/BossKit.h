@@ -48,6 +48,7 @@ struct Shots {
     engine::Actor* bigOrb = nullptr; // slow and heavy
     engine::Actor* bolt = nullptr;   // fast and long
     engine::Actor* beam = nullptr;   // anchored to its gun for a moment
+    engine::Actor* mine = nullptr;   // drifts on, then bursts into a ring of orbs
     engine::Actor* blastSmall = nullptr;
     engine::Actor* blastLarge = nullptr;
 };
@@ -94,14 +95,34 @@ class GunTell final : public engine::Component {
 public:
     engine::Ref<SFBossWeapon> Gun;
     engine::Ref<engine::Glow> Light;
+    engine::Ref<engine::Actor> Line; // shown while armed
     float Lead = 0.6f; // seconds of warning
     float Peak = 3;
 
 protected:
     void Update() override;
 };
-// Puts a tell on the gun's muzzle.
-void AddTell(engine::World& w, SFBossWeapon* gun, engine::Color c);
+// A gun on its own part, firing `volleys` of `shot` `interval` apart, `rate` times a second (faster on the
+// harder difficulties); with `turret`, that turns to the player. Destroying the part silences the gun.
+SFBossWeapon* Gun(engine::Actor* part, engine::Actor* bullet, engine::Transform* muzzle, Shot shot, int volleys,
+                  float interval, float rate, engine::Transform* turret = nullptr);
+
+// The hardest difficulty's mine layer on `part`: every 1/`rate` seconds three mines fanned out at the player
+// (turning `turret`), each bursting into a ring a couple of seconds later.
+SFBossWeapon* MineLayer(engine::Actor* part, const Shots& shots, engine::Transform* muzzle,
+                        engine::Transform* turret, float rate);
+
+// Puts a tell on the gun's muzzle; with `line`, that is shown as well while the gun is about to fire.
+GunTell* AddTell(engine::World& w, SFBossWeapon* gun, engine::Color c, engine::Actor* line = nullptr);
+
+// The shared beam's size (Shots::beam): a strip hanging down from its muzzle.
+constexpr float kBeamLength = 56, kBeamWidth = 1.2f;
+// A beam's warning line under `muzzle`, hidden until an attack shows it; it marks the beam's strip.
+engine::Actor* BeamWarning(engine::World& w, engine::Actor* muzzle, engine::Color c);
+// A beam gun on the body that fires only from difficulty `fromDifficulty` on, every 1/`rate` seconds, its
+// warning line shown for `lead` seconds first. The boss's glide sweeps the beam.
+SFBossWeapon* BeamGun(engine::World& w, engine::Actor* parent, const Shots& shots, engine::Vec3 local,
+                      float rate, int fromDifficulty, float lead, engine::Color c);
 
 // The blasts and shakes of a phased boss's death animation, which outlives the phase director.
 class BossShow final : public engine::Component {

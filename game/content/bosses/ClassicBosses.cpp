@@ -37,13 +37,13 @@ struct Classic {
     const Shots& shots;
 };
 
-Classic Begin(World& w, const char* name, const art::Palette& p, int attacks, float halfRange) {
+Classic Begin(World& w, const char* name, const art::Palette& p, float halfRange) {
     auto [root, body] = NewBoss(w, name);
     auto* boss = root->AddComponent<SFBoss>();
-    boss->Attacks = attacks;
     Leash(root, boss, halfRange);
     boss->AttackDelayMin = 2.0f;
     boss->AttackDelayMax = 3.4f;
+    boss->DelayByDifficulty = {1, 0.8f, 0.6f};
     auto* src = root->AddComponent<AudioSource>();
     auto* snd = root->AddComponent<SFPlaySound>();
     snd->Aud = src;
@@ -60,10 +60,20 @@ Actor* ChargePoint(Classic& b, Actor* parent, const std::string& name, Vec3 loca
     return pt;
 }
 
+// The hardest difficulty's mine layer, firing between the attacks, with its tell; it turns `turret` (none:
+// the boss's own turret aims it).
+void HardMines(Classic& b, Actor* part, Actor* muzzle, float rate, Actor* turret = nullptr) {
+    SFBossWeapon* g = MineLayer(part, b.shots, &muzzle->GetTransform(), turret ? &turret->GetTransform() : nullptr,
+                                rate);
+    b.boss->Guns.push_back(g);
+    AddTell(b.w, g, Color::Rgb(0xFFC020));
+}
+
 void Finish(Classic& b, float hp, const std::vector<Clip>& attacks, const Clip& death, float enterFrom) {
     SFEnemyHP* h = Health(b.root, hp, false, b.shots.blastLarge);
     h->CreditsDrop = 60;
     h->EgoPoints = 200;
+    b.boss->Attacks = std::int32_t(attacks.size());
     auto* anim = b.root->AddComponent<Animator>();
     b.boss->Anim = anim;
     ControllerBuilder c(b.root->Name());
@@ -131,6 +141,26 @@ Clip EscortCall(Classic& b, const char* kind, Vec3 bay, Vec3 station, Color glow
     return c.Build();
 }
 
+// The hardest difficulty's beam: warning lines under the guns at `guns` (paths of points with a "Warning"
+// and a "Charge" child) while the boss glides over the player, then beams (SpawnObject5 at the spawn points
+// from `firstPoint` on) that the boss keeps dragging after the player while `volley` (an operation and its
+// spawn point) fires twice into the lanes beside them.
+Clip FollowingBeam(const char* name, const std::vector<std::string>& guns, int firstPoint,
+                   std::pair<const char*, int> volley) {
+    ClipBuilder c(name, 3.4f);
+    c.Event(0, "GoToPlayerHor");
+    for (std::size_t i = 0; i < guns.size(); ++i) {
+        c.Active(guns[i] + "/Warning", {{0, 0.0f}, {0.15f, 1.0f}, {1.15f, 0.0f}});
+        WindUp(c, guns[i] + "/Charge", 0.1f, 1.15f, 4);
+        c.Event(1.15f, "SpawnObject5", firstPoint + int(i));
+    }
+    c.Event(1.2f, "CameraShake", 0.3f);
+    c.Event(1.5f, "GoToPlayerHor").Event(2.1f, "GoToPlayerHor");
+    c.Event(1.6f, volley.first, volley.second).Event(2.3f, volley.first, volley.second);
+    c.Event(3.35f, "EndAttack");
+    return c.Build();
+}
+
 std::vector<Vec2> Mirror(std::vector<Vec2> v) {
     for (auto& p : v)
         p.x = -p.x;
@@ -142,7 +172,7 @@ std::vector<Vec2> Mirror(std::vector<Vec2> v) {
 // The gatekeeper of the first area: a broad cruiser with a core in its heart, a chin turret and wing guns.
 Actor* BuildWarden(World& w) {
     const art::Palette p = art::Azure();
-    Classic b = Begin(w, kWarden, p, 4, 4.5f);
+    Classic b = Begin(w, kWarden, p, 4.5f);
     Actor* body = b.body;
     const std::vector<Vec2> wing{{-1.5f, 1.6f}, {2.2f, 0.4f}, {2.6f, -1.2f}, {1.6f, -1.9f}, {-1.8f, -0.6f}};
     Actor* wingR =
@@ -174,6 +204,8 @@ Actor* BuildWarden(World& w) {
     Actor* gunR = ChargePoint(b, body, "WingGunR", {6.2f, -0.9f, 0}, p.trim);
     b.boss->SpawnPoints = {&nose->GetTransform(), &muzzle->GetTransform(), &gunL->GetTransform(),
                            &gunR->GetTransform(), &core->GetTransform()};
+    // on the hardest difficulty the turret lays mines at the player between the attacks
+    HardMines(b, turret, muzzle, 0.3f);
     for (Vec3 at : {Vec3{-2, 2, 0}, Vec3{2.5f, -1, 0}, Vec3{-5, 0, 0}, Vec3{5, 1, 0}, Vec3{0, -2, 0},
                     Vec3{1.5f, 2.5f, 0}})
         b.boss->SpawnPoints.push_back(&Point(w, body, "Blast", at)->GetTransform());
@@ -183,9 +215,11 @@ Actor* BuildWarden(World& w) {
         Emitter(w, "WardenNova", b.shots.orb, Shot{18, 340, 0.04f, false}, 2, 0.35f, false, 14),
         b.shots.blastSmall,
         b.shots.blastLarge,
+        b.shots.beam,
     };
     b.boss->RandomBullet = b.shots.bigOrb;
     b.boss->RandomSpread = 30;
+    BeamWarning(w, nose, Color::Rgb(0xFF4F9A));
     auto* smoke = body->AddComponent<ParticleSystem>();
     smoke->playOnAwake = false;
     smoke->rateOverTime = 40;
@@ -225,8 +259,10 @@ Actor* BuildWarden(World& w) {
         nova.Event(1.3f + 0.2f * float(i), "SpawnRandomBullet");
     nova.Event(3.15f, "EndAttack");
     Clip escort = EscortCall(b, "Enemy/Dart", {-5.4f, -1.4f, 0}, {-4.6f, -6.0f, 0}, Color::Rgb(0x7CFFB0));
+    Clip beam = FollowingBeam("NoseBeam", {"Body/Nose"}, 0, {"SpawnObject1", 1});
     b.root->AddComponent<BossShow>()->BreakingParts = {wingL, wingR};
-    Finish(b, 1100, {fan.Build(), bolts.Build(), nova.Build(), escort},
+    b.boss->AttacksByDifficulty = {4, 4, 5};
+    Finish(b, 1100, {fan.Build(), bolts.Build(), nova.Build(), escort, beam},
            Death({{"Body/WingL", 1.3f}, {"Body/WingR", 2.1f}}, 6, 5, 3.4f), 16);
     return b.root;
 }
@@ -234,7 +270,7 @@ Actor* BuildWarden(World& w) {
 // The second area's hunter: a swept-wing interceptor that strafes, fires twin beams and spins a spiral.
 Actor* BuildHarrier(World& w) {
     const art::Palette p = art::Crimson();
-    Classic b = Begin(w, kHarrier, p, 3, 5.0f);
+    Classic b = Begin(w, kHarrier, p, 5.0f);
     Actor* body = b.body;
     const std::vector<Vec2> wing{{-1.2f, 1.4f}, {3.4f, -1.6f}, {4.2f, -3.4f}, {2.4f, -2.6f}, {-1.4f, -0.9f}};
     Actor* wingR =
@@ -264,11 +300,8 @@ Actor* BuildHarrier(World& w) {
     Actor* muzzleL = ChargePoint(b, cannonL, "Muzzle", {0, -2.9f, 0}, Color::Rgb(0xFF5FB0));
     Actor* muzzleR = ChargePoint(b, cannonR, "Muzzle", {0, -2.9f, 0}, Color::Rgb(0xFF5FB0));
     // the beams' warning lines, shown while the cannons charge
-    for (Actor* m : {muzzleL, muzzleR}) {
-        Actor* warn = Sprite(w, m, "Warning", art::WarningLine("BeamWarning", 54, Color::Rgb(0xFF4F9A)),
-                             {0, 0, 0}, kOrderShots - 2);
-        warn->SetActive(false);
-    }
+    for (Actor* m : {muzzleL, muzzleR})
+        BeamWarning(w, m, Color::Rgb(0xFF4F9A));
     Actor* nose = ChargePoint(b, body, "Nose", {0, -4.4f, 0}, Color::Rgb(0xFFC040));
     b.boss->SpawnPoints = {&nose->GetTransform(), &muzzleL->GetTransform(), &muzzleR->GetTransform(),
                            &core->GetTransform()};
@@ -286,6 +319,10 @@ Actor* BuildHarrier(World& w) {
     b.boss->RandomSpread = 12;
     b.boss->RandomSpawners = {&Point(w, wingL, "Tip", {-4.0f, -3.2f, 0})->GetTransform(),
                               &Point(w, wingR, "Tip", {4.0f, -3.2f, 0})->GetTransform()};
+    for (auto [wing, x] : {std::pair{wingL, -3.6f}, std::pair{wingR, 3.6f}}) {
+        Actor* aim = Point(w, wing, "MineLayer", {x, -2.8f, 0});
+        HardMines(b, wing, Point(w, aim, "Muzzle", {0, -0.6f, 0}), 0.5f, aim);
+    }
     b.boss->RandomObject = b.shots.bigOrb;
     auto* fire = body->AddComponent<ParticleSystem>();
     fire->playOnAwake = false;
@@ -332,7 +369,7 @@ Actor* BuildHarrier(World& w) {
 // rings.
 Actor* BuildBastion(World& w) {
     const art::Palette p = art::Ember();
-    Classic b = Begin(w, kBastion, p, 4, 3.5f);
+    Classic b = Begin(w, kBastion, p, 3.5f);
     b.boss->AttackDelayMin = 2.4f;
     b.boss->AttackDelayMax = 3.6f;
     Actor* body = b.body;
@@ -415,7 +452,12 @@ Actor* BuildBastion(World& w) {
         Emitter(w, "BastionRing", b.shots.bigOrb, Shot{14, 334, 0.03f, false}, 2, 0.5f, false, 12),
         b.shots.blastSmall,
         b.shots.blastLarge,
+        b.shots.beam,
     };
+    for (Actor* g : {guns[1], guns[2]})
+        BeamWarning(w, &g->GetTransform().Find("Muzzle")->GetActor(), Color::Rgb(0xFF6A3A));
+    for (Actor* g : {guns[0], guns[3]})
+        HardMines(b, g, &g->GetTransform().Find("Muzzle")->GetActor(), 0.55f, g);
     b.boss->RandomBullet = b.shots.orb;
     b.boss->RandomSpread = 40;
     auto* fire = body->AddComponent<ParticleSystem>();
@@ -463,8 +505,10 @@ Actor* BuildBastion(World& w) {
         ring.Event(1.6f + 0.25f * float(i), "SpawnRandomBullet");
     ring.Event(3.35f, "EndAttack");
     Clip escort = EscortCall(b, "Enemy/Hornet", {-6.4f, -1.2f, 0}, {-5.0f, -6.5f, 0}, Color::Rgb(0xFFD060));
+    Clip rake = FollowingBeam("Rake", {"Body/GunL/Muzzle", "Body/GunR/Muzzle"}, 2, {"SpawnObject0", 1});
     b.root->AddComponent<BossShow>()->BreakingParts = {armourL, guns[3], armourR, guns[0]};
-    Finish(b, 1800, {shells.Build(), broadside.Build(), ring.Build(), escort},
+    b.boss->AttacksByDifficulty = {4, 4, 5};
+    Finish(b, 1800, {shells.Build(), broadside.Build(), ring.Build(), escort, rake},
            Death({{"Body/ArmourL", 0.9f},
                   {"Body/GunOuterR", 1.5f},
                   {"Body/ArmourR", 2.1f},

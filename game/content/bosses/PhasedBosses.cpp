@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/physics/Collider2D.h"
@@ -38,23 +40,6 @@ Phased Begin(World& w, const char* name, const art::Palette& p, float halfRange)
     show->SmallBlast = shots.blastSmall;
     show->LargeBlast = shots.blastLarge;
     return {w, root, body, boss, show, shots};
-}
-
-// A gun on its own destructible part: destroying the part silences the gun for good.
-SFBossWeapon* Gun(Actor* part, Actor* bullet, Transform* muzzle, Shot shot, int volleys, float interval,
-                  float rate, Transform* turret = nullptr) {
-    auto* g = part->AddComponent<SFBossWeapon>();
-    g->Bullet = bullet;
-    g->SpawnPoint = muzzle;
-    g->ShotsPerAttack.assign(std::size_t(volleys), shot);
-    g->ShotsInterval = interval;
-    g->AttackSpeed = rate;
-    g->AnimatorTrigger.clear();
-    if (turret) {
-        g->Turret = turret;
-        g->AimPlayer = 1;
-    }
-    return g;
 }
 
 // A hit box that only appears with its phase, forwarding damage to the part's health.
@@ -139,7 +124,15 @@ SFEnemyHP* CoreHealth(Phased& b, float hp) {
 
 // A hive carrier: two shield pods guard it, then its mandible guns open, and at last its core lies bare.
 // The hive and its lesser brood share one body: the brood wears the Azure colours and has less armour.
-Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) {
+// The brood bares its core as soon as its pods are gone: shooting the heart past the mandibles ends the fight
+// early, so its few weapons (the area's first) do not drag it out.
+// How often the hardest difficulty's mines (per pod) and beams come, a second.
+struct HardRates {
+    float mines, beams;
+};
+
+Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp, bool coreBaredEarly,
+                   HardRates hard) {
     Phased b = Begin(w, name, p, 3.5f);
     Actor* body = b.body;
     Actor* carapace = Sprite(
@@ -165,6 +158,12 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
         SFEnemyHP* h = Health(pod, 260 * hp, true, b.shots.blastLarge);
         h->CreditsDrop = 10;
         p0.StartWeaponsActivate.push_back(g);
+        // on the hardest difficulty the pods also lay mines at the player between their fans
+        Actor* aim = Point(w, pod, "Aim", {0, -1.0f, 0});
+        SFBossWeapon* mines =
+            MineLayer(pod, b.shots, &Point(w, aim, "Muzzle", {0, -0.5f, 0})->GetTransform(), &aim->GetTransform(), hard.mines);
+        p0.StartWeaponsActivate.push_back(mines);
+        b.boss->Weapons.push_back(mines);
         p0.HpComponents.push_back(h);
         b.boss->Weapons.push_back(g);
         pods.push_back(pod);
@@ -203,13 +202,20 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
     spinner->AddComponent<Spinner>()->DegreesPerSecond = 110;
     SFBossWeapon* spiral =
         Gun(spinner, b.shots.bigOrb, &spinner->GetTransform(), Shot{3, 240, 0, false}, 1, 0, 2.4f);
-    p2.StartDisableObjects.push_back(shield);
-    p2.StartDisableObjects.push_back(armour); // it would stop every shot short of the bared core
-    p2.StartEnableObjects.push_back(LateHitbox(w, core, 1.4f));
+    BossPhase& bared = coreBaredEarly ? p1 : p2;
+    bared.StartDisableObjects.push_back(shield);
+    bared.StartDisableObjects.push_back(armour); // it would stop every shot short of the bared core
+    bared.StartEnableObjects.push_back(LateHitbox(w, core, 1.4f));
+    if (coreBaredEarly) p1.Heart.push_back(coreHp);
     p2.StartWeaponsActivate = {nova, spiral};
     p2.HpComponents.push_back(coreHp);
     b.boss->Weapons.push_back(nova);
     b.boss->Weapons.push_back(spiral);
+    // on the hardest difficulty a beam from the maw, swept by the hive's roaming
+    SFBossWeapon* maw = BeamGun(w, body, b.shots, {0, -3.2f, 0}, hard.beams, 2, 1.0f, Color::Rgb(0xFF4F9A));
+    b.boss->Weapons.push_back(maw);
+    for (BossPhase* ph : {&p0, &p1, &p2})
+        ph->StartWeaponsActivate.push_back(maw);
 
     // wrecks left behind as the parts break off
     for (Actor* pod : pods)
@@ -226,7 +232,7 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
                     Vec3{-4.5f, 0, 0}})
         b.show->Points.push_back(&Point(w, body, "DeathBlast", at)->GetTransform());
     for (const auto& g : b.boss->Weapons)
-        AddTell(w, g.Get(), Color::Rgb(0xFF6AB0));
+        if (g.Get() != maw) AddTell(w, g.Get(), Color::Rgb(0xFF6AB0));
     CoreHealth(b, 100);
     Animate(b, 16,
             {Roam("Phase0", 3.4f, "GoToRandomHor"), Roam("Phase1", 2.6f, "GoToPlayerHor"),
@@ -236,11 +242,11 @@ Actor* BuildHiveOf(World& w, const char* name, const art::Palette& p, float hp) 
 }
 
 Actor* BuildHive(World& w) {
-    return BuildHiveOf(w, kHive, art::Crimson(), 1);
+    return BuildHiveOf(w, kHive, art::Crimson(), 1, false, {0.3f, 1 / 2.7f});
 }
 
 Actor* BuildBrood(World& w) {
-    return BuildHiveOf(w, kBrood, art::Azure(), 0.6f);
+    return BuildHiveOf(w, kBrood, art::Azure(), 0.6f, true, {0.2f, 1 / 3.2f});
 }
 
 // A pirate drill-ship: a ring of gun panels turns to bring a fresh gun to the front, then the drill breaks
@@ -366,7 +372,7 @@ Actor* BuildDrillship(World& w) {
     p1.Explosion = b.shots.blastLarge;
     for (Vec3 at : {Vec3{-3.5f, -2.5f, 0}, Vec3{3.5f, -2.5f, 0}, Vec3{0, -4.6f, 0}})
         p1.ExplosionPoints.push_back(&Point(w, body, "RingBlast", at)->GetTransform());
-    std::vector<SFBossWeapon*> sideGuns;
+    std::vector<SFBossWeapon*> sideGuns, hardGuns;
     for (float x : {-5.0f, 5.0f}) {
         Actor* t = Sprite(w, body, x < 0 ? "TurretL" : "TurretR", art::Turret("DrillshipTurret", 1.0f, p),
                           {x, 1.0f, 0}, kOrderBossFront);
@@ -375,6 +381,10 @@ Actor* BuildDrillship(World& w) {
                               0.45f, &t->GetTransform());
         sideGuns.push_back(g);
         b.boss->Weapons.push_back(g);
+        // on the hardest difficulty they lay mines at the player through every phase
+        SFBossWeapon* mines = MineLayer(t, b.shots, &muzzle->GetTransform(), &t->GetTransform(), 0.3f);
+        hardGuns.push_back(mines);
+        b.boss->Weapons.push_back(mines);
     }
     p1.StartWeaponsActivate = {sideGuns[0], sideGuns[1]};
     // phase 2: the reactor
@@ -395,10 +405,20 @@ Actor* BuildDrillship(World& w) {
         Gun(spinner, b.shots.orb, &spinner->GetTransform(), Shot{4, 270, 0, false}, 1, 0, 3.5f);
     b.boss->Weapons.push_back(burst);
     b.boss->Weapons.push_back(spiral);
+    // on the hardest difficulty beams from the hull's flanks, swept as the ship roams
+    std::vector<SFBossWeapon*> beams;
+    for (float x : {-3.4f, 3.4f}) {
+        beams.push_back(BeamGun(w, body, b.shots, {x, -0.6f, 0}, 1 / 2.5f, 2, 1.0f, Color::Rgb(0xFF4F9A)));
+        b.boss->Weapons.push_back(beams.back());
+    }
     p2.StartDisableObjects.push_back(hatch);
     p2.StartDisableObjects.push_back(armour); // it would stop every shot short of the bared reactor
     p2.StartEnableObjects.push_back(LateHitbox(w, core, 1.4f));
     p2.StartWeaponsActivate = {burst, spiral};
+    for (BossPhase* ph : {&p0, &p1, &p2})
+        ph->StartWeaponsActivate.insert(ph->StartWeaponsActivate.end(), beams.begin(), beams.end());
+    for (BossPhase* ph : {&p0, &p1, &p2})
+        ph->StartWeaponsActivate.insert(ph->StartWeaponsActivate.end(), hardGuns.begin(), hardGuns.end());
     p2.HpComponents.push_back(coreHp);
     p2.Explosion = b.shots.blastLarge;
     p2.ExplosionPoints = {&Point(w, body, "HatchBlast", {0, 2.4f, 0})->GetTransform()};
@@ -410,7 +430,7 @@ Actor* BuildDrillship(World& w) {
                     Vec3{-5.5f, 1.5f, 0}})
         b.show->Points.push_back(&Point(w, body, "DeathBlast", at)->GetTransform());
     for (const auto& g : b.boss->Weapons)
-        AddTell(w, g.Get(), Color::Rgb(0xFFB050));
+        if (std::find(beams.begin(), beams.end(), g.Get()) == beams.end()) AddTell(w, g.Get(), Color::Rgb(0xFFB050));
     for (const auto& g : ring->Weapons)
         AddTell(w, g.Get(), Color::Rgb(0xFFB050));
     CoreHealth(b, 100);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/World.h"
+#include "game/combat/SFWarningZone.h"
+
 using autoplay::AutoPlayer;
 using engine::Shape2D;
 using engine::Vec2;
@@ -67,4 +70,24 @@ TEST(AutoPlayer, DodgesWhatComesAndOtherwiseGoesWhereItWants) {
     EXPECT_NEAR(free.y, 1, 1e-5);
     const Vec2 edge = AutoPlayer::ChooseTarget(ship, kRadius, kSpeed, {}, {40, 1});
     EXPECT_LE(edge.x, 11);
+}
+
+// A beam's warning line marks the strip the beam will cover, however its muzzle is turned.
+TEST(AutoPlayer, WarningLineCoversTheBeamsStrip) {
+    engine::World world;
+    engine::Actor* muzzle = world.CreateActor("Muzzle");
+    muzzle->GetTransform().SetPosition({2, 20, 0});
+    auto* zone = muzzle->AddComponent<SFWarningZone>();
+    zone->Size = {1.2f, 56};
+    zone->Offset = {0, -28};
+    struct Case {
+        float angle;
+        Vec2 inside, outside;
+    };
+    for (const Case& c : {Case{0, {2, 1}, {3.5f, 1}}, Case{90, {30, 20}, {0, 20}}, Case{-30, {-4.5f, 8.74f}, {2, 1}}}) {
+        muzzle->GetTransform().SetLocalEulerAngles({0, 0, c.angle});
+        const Shape2D box = zone->WorldBox();
+        EXPECT_LT(AutoPlayer::Distance(box, c.inside), 0) << "turned " << c.angle;
+        EXPECT_GT(AutoPlayer::Distance(box, c.outside), 0.5f) << "turned " << c.angle;
+    }
 }
