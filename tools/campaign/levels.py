@@ -196,12 +196,13 @@ azure = [
 
 azure_boss = [
     dict(boss=True, id=0, name="AZURE WARDEN", note="Classic boss: a guardian ship that fans, aims and sweeps its "
-         "shots; a diver screen first.", waves=boss(A1, [
+         "shots; a diver screen first. On difficulty 2 a nose beam follows the ship and the turret lays mines.", waves=boss(A1, [
              W(sided("sweep", D, row(5, 34, -8, 8), side="left", speed=0.6, step=0.3, exit=ED), pu=(1, 2)),
              W(sided("v", S, vee(3, 34, 4, 2.5), speed=0.5, step=0.2, exit=ES), pu=(1, 2)),
          ], "BossWarden", "AZURE WARDEN")),
-    dict(boss=True, id=1, name="AZURE BROOD", note="Phased boss: a lesser hive. Its two pods fall first, then the "
-         "mandibles, then the shielded core; a loop wave warms up.", waves=boss(A1, [
+    dict(boss=True, id=1, name="AZURE BROOD", note="Phased boss: a lesser hive. Its two pods fall first; then the "
+         "core is bared while the mandibles fire, and its fall ends the fight; a loop wave warms up. On difficulty 2 "
+         "the pods lay mines and a beam sweeps from the maw.", waves=boss(A1, [
              W(sided("loop", [D, mk(D, 2)], row(6, 34, -8, 8), speed=0.6, step=0.25, exit=ED), pu=(1, 2)),
              W(dive(G, [[0, 38, 0]], speed=0.35, exit=ES), sided("pincer", R, row(2, 30, -6, 6), speed=0.45,
                                                                 step=0.3, offset=1.0, exit=ED), pu=(1, 2)),
@@ -406,12 +407,12 @@ crimson = [
 
 crimson_boss = [
     dict(boss=True, id=2, name="CRIMSON HARRIER", note="Classic boss: a fast raider that strafes and fires bolt "
-         "rakes; a spiral and a warden pair warm up.", waves=boss(A2, [
+         "rakes; a spiral and a warden pair warm up. On difficulty 2 its wing tips lay mines.", waves=boss(A2, [
              W(sided("spiral", mk(D, 2), row(6, 34, -8, 8), speed=0.85, step=0.3, exit=ED), pu=(1, 2)),
              W(dive(Wd, row(2, 36, -5, 5), speed=0.35, step=0.5, exit=PATROL), pu=(1, 2)),
          ], "BossHarrier", "CRIMSON HARRIER", hp=1.4, attacks=2.6)),
     dict(boss=True, id=3, name="HIVE MATRIARCH", note="Phased boss: the full hive, pods, mandibles and a core with "
-         "a spinning spiral gun.", waves=boss(A2, [
+         "a spinning spiral gun. On difficulty 2 the pods lay mines and a beam sweeps from the maw.", waves=boss(A2, [
              W(sided("zigzag", mk(S, 2), row(6, 34, -8, 8), speed=0.75, step=0.25, exit=ES), pu=(1, 2)),
              W(wall([T, mk(Wd, 2), T], row(3, 38, -6, 6), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
          ], "BossHive", "HIVE MATRIARCH", hp=1.5)),
@@ -644,12 +645,14 @@ crimson = dive_through(crimson)
 
 ember_boss = [
     dict(boss=True, id=4, name="EMBER BASTION", note="Classic boss: a fortress with heavy guns and a beam; mortar "
-         "carriers and a flank dive warm up.", waves=boss(A3, [
+         "carriers and a flank dive warm up. On difficulty 2 twin beams rake after the ship and the outer guns lay "
+         "mines.", waves=boss(A3, [
              W(sided("flank", mk(D, 2), row(6, 34, -8, 8), speed=0.6, step=0.25, exit=ED), pu=(1, 2)),
              W(dive(M, row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL), pu=(1, 2)),
          ], "BossBastion", "EMBER BASTION", hp=1.8)),
     dict(boss=True, id=5, name="DRILL CORSAIR", note="Phased boss, the campaign's last: the gun ring turns, the drill "
-         "breaks off and hunts the ship, then the reactor lies bare.", waves=boss(A3, [
+         "breaks off and hunts the ship, then the reactor lies bare. On difficulty 2 beams sweep from its flanks and "
+         "the side turrets lay mines throughout.", waves=boss(A3, [
              W(sided("spiral", [mk(D, 3), mk(S, 2)], row(8, 34, -9, 9), speed=0.9, step=0.2, exit=ED), pu=(1, 2)),
              W(wall([mk(T, 2), mk(M, 2), mk(T, 2)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
          ], "BossDrillship", "DRILL CORSAIR", hp=2.0)),
