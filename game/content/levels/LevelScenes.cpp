@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
+#include "game/content/levels/BossBar.h"
 #include "game/content/levels/EndScreens.h"
 #include "game/content/levels/LevelArt.h"
 #include "game/content/levels/LevelContent.h"
@@ -79,6 +80,31 @@ std::shared_ptr<const AnimatorController> HudController() {
     return c;
 }
 
+// the boss's name over a wide bar just under the top bar; hidden until a boss comes to life
+void BuildBossBar(Builder& b, SFLevel& level) {
+    Actor* bar = b.El("BossBar", {540, 1748}, {1000, 96});
+    Text* name = b.Label("Name", "boss_name", {500, 70}, {900, 44}, 34, C(0xFFC0D0), HAlign::Center, ui::kBodyFont, bar);
+    name->shadowOffset = {0, -3};
+    name->shadowColor = C(0x1A0410, 0.9f);
+    Image* frame = b.Panel("Frame", {500, 24}, {1000, 36}, bar, C(0xFF3C6E, 0.9f));
+    frame->bevel = 10;
+    frame->raycastTarget = false;
+    Image* fill = b.El("Fill", {500, 24}, {976, 18}, bar)->AddComponent<Image>();
+    fill->color = C(0xFF5A6E);
+    fill->gradient = true;
+    fill->color2 = C(0xB0143C);
+    fill->bevel = 5;
+    fill->raycastTarget = false;
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    bar->SetActive(false);
+    auto* ctl = b.root->AddComponent<BossBar>();
+    ctl->Level = &level;
+    ctl->Root = bar;
+    ctl->Fill = fill;
+    ctl->Name = name;
+}
+
 Actor* Spawn(World& w, std::string_view tpl, Vec3 at) {
     Actor* t = LevelTemplates::Get(w, tpl);
     return t ? w.Instantiate(*t, at) : nullptr;
@@ -109,6 +135,8 @@ void BuildHud(World& w, Camera* cam, SFLevel& level, bool endless) {
         bar->bevel = 4;
         bar->raycastTarget = false;
     }
+
+    BuildBossBar(b, level);
 
     // the wave banner, shown by the announcement
     Actor* banner = b.El("Banner", {540, 1180}, {900, 220});

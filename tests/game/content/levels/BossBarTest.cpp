@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/ui/Graphics.h"
+#include "game/combat/bosses/SFBoss.h"
+#include "game/combat/bosses/SFModularBoss.h"
+#include "game/combat/enemies/SFEnemyHP.h"
+#include "game/content/levels/BossBar.h"
+#include "game/levels/SFLevel.h"
+#include "game/levels/SFWave.h"
+
+using namespace engine;
+
+namespace {
+
+// A level of an ordinary wave, a boss wave and another ordinary wave, with the bar's pieces alone.
+struct BossBarTest : ::testing::Test {
+    World w;
+    SFLevel* level = nullptr;
+    Actor* root = nullptr;
+    ui::Image* fill = nullptr;
+    ui::Text* name = nullptr;
+    Actor* bossWave = nullptr;
+
+    void SetUp() override {
+        SFBoss::RegisterOps();
+        SFModularBoss::RegisterOps();
+        Actor* la = w.CreateActor("Level");
+        la->SetActive(false); // only its wave list is read
+        level = la->AddComponent<SFLevel>();
+        for (int i = 0; i < 3; ++i) {
+            Actor* wa = w.CreateActor("Wave");
+            auto* wave = wa->AddComponent<SFWave>();
+            if (i == 1) {
+                wave->BossWave = true;
+                wave->BossName = "TEST WARDEN";
+                bossWave = wa;
+            }
+            level->Waves.push_back(wave);
+        }
+        Actor* hud = w.CreateActor("Hud");
+        root = w.CreateActor("BossBar", &hud->GetTransform());
+        fill = w.CreateActor("Fill", &root->GetTransform())->AddComponent<ui::Image>();
+        fill->type = ui::Image::Type::Filled;
+        name = w.CreateActor("Name", &root->GetTransform())->AddComponent<ui::Text>();
+        root->SetActive(false);
+        auto* bar = hud->AddComponent<levelcontent::BossBar>();
+        bar->Level = level;
+        bar->Root = root;
+        bar->Fill = fill;
+        bar->Name = name;
+    }
+    SFEnemyHP* Hp(Actor* a, float hp) {
+        auto* h = a->AddComponent<SFEnemyHP>();
+        h->HP = hp;
+        h->ExplodeOnDeath = false;
+        return h;
+    }
+    void Step(int frames = 2) {
+        for (int i = 0; i < frames; ++i) w.Step(1.0 / 60);
+    }
+};
+
+TEST_F(BossBarTest, AClassicBossShowsOnceActiveAndEmptiesAtItsDeath) {
+    Actor* b = w.CreateActor("Boss", &bossWave->GetTransform());
+    SFEnemyHP* hp = Hp(b, 40);
+    auto* boss = b->AddComponent<SFBoss>();
+    Step();
+    EXPECT_FALSE(root->ActiveSelf()); // an ordinary wave
+    level->CurrentWave = 1;
+    Step();
+    EXPECT_FALSE(root->ActiveSelf()); // the boss waits for its intro
+    boss->Activate();
+    Step();
+    ASSERT_TRUE(root->ActiveSelf());
+    EXPECT_EQ(name->text, "TEST WARDEN");
+    EXPECT_FLOAT_EQ(fill->fillAmount, 1);
+    hp->Damage(10);
+    Step();
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.75f);
+    hp->Damage(30);
+    Step();
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0);
+    EXPECT_TRUE(root->ActiveSelf()); // shown empty until the wave is over
+    level->CurrentWave = 2;
+    Step();
+    EXPECT_FALSE(root->ActiveSelf());
+}
+
+TEST_F(BossBarTest, APhasedBossCountsWhatIsLeftOfAllItsParts) {
+    Actor* b = w.CreateActor("Boss", &bossWave->GetTransform());
+    auto* boss = b->AddComponent<SFModularBoss>();
+    Actor* a = w.CreateActor("A", &b->GetTransform());
+    Hp(a, 10);
+    SFEnemyHP* core = Hp(w.CreateActor("Core", &b->GetTransform()), 30);
+    boss->Phase.resize(2);
+    boss->Phase[0].HpComponents = {a->GetComponent<SFEnemyHP>()};
+    boss->Phase[1].HpComponents = {core};
+    level->CurrentWave = 1;
+    Step();
+    boss->Activate();
+    Step();
+    ASSERT_TRUE(root->ActiveSelf());
+    w.Destroy(a); // the first phase's part is shot off
+    Step();
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.75f);
+    core->Damage(15);
+    Step();
+    EXPECT_FLOAT_EQ(fill->fillAmount, 0.375f);
+}
+
+} // namespace
