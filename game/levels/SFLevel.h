@@ -73,7 +73,7 @@ public:
     std::array<float, 3> DiffHPMultiplier{1, 6, 24};
     std::array<float, 3> DiffAttackMultiplier{1, 6, 12};
     std::array<float, 3> DiffBossHPMultiplier{1, 2, 4};
-    std::array<float, 3> DiffBossAttackMultiplier{1, 2, 12};
+    std::array<float, 3> DiffBossAttackMultiplier{1, 2, 4};
     std::array<float, 3> DiffTimeEasy{0, 10, 30};
     std::array<float, 3> DiffTimeHard{0, 5, 15};
     std::int32_t SuperPowerups = 1;

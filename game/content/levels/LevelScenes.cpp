@@ -271,6 +271,9 @@ void BuildLevelScene(World& w, std::shared_ptr<const SFE_LevelEditorLevelInstanc
     levelA->SetActive(false); // filled in before it starts
     auto* level = levelA->AddComponent<SFLevel>();
     levels::Lists().ApplyTo(*level);
+    // our bosses' hits on the hardest difficulty cost what an ordinary level's do there (the default 4 made a
+    // boss a third as dangerous as the waves before it)
+    level->DiffBossAttackMultiplier[2] = level->DiffAttackMultiplier[2];
     level->InfiniteMode = endless;
     level->MusicSystem = musicSystem;
     Camera* cam = rig->Camcam.Get();

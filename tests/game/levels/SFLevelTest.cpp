@@ -91,7 +91,7 @@ TEST_F(LevelRuntimeTest, EnemyFactorsByDifficultyWaveAndLevel) {
         float hp, atk;
     } cases[] = {
         {false, 0, 1, 1, 1, 1, 1, 1},   {false, 1, 1, 1, 1, 1, 6, 6},     {false, 2, 1, 1, 1, 1, 24, 12},
-        {true, 2, 1, 1, 1, 1, 4, 12},   {true, 1, 1, 1, 1, 1, 2, 2},      {false, 2, 2, 0.5f, 1.5f, 3, 72, 18},
+        {true, 2, 1, 1, 1, 1, 4, 4},    {true, 1, 1, 1, 1, 1, 2, 2},      {false, 2, 2, 0.5f, 1.5f, 3, 72, 18},
     };
     FakePlayer* player = Player();
     for (const Case& c : cases) {
