@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/TimesReporter.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -131,6 +132,44 @@ BENCHMARK(BM_HudScore_FullLayout)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HudScroll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HudScroll_FullLayout)->Unit(benchmark::kMicrosecond);
 
+// ---- HUD animators
+
+// 40 HUD elements, each animator driving a scale, an angle and the active flag of its element: clips that
+// finished and hold their last keys (what most HUD animators do most of the time) beside the same animators
+// on looping clips whose values change every frame, so every frame writes every value.
+void RunHudAnimators(benchmark::State& state, bool holding) {
+    World world;
+    auto clip = ClipBuilder(holding ? "shown" : "pulse", 0.5f)
+                    .Loop(!holding)
+                    .Curve("Icon", "Transform.localScale", {{0, Vec3{0.5f, 0.5f, 1}}, {0.5f, Vec3{1, 1, 1}}})
+                    .Curve("Icon", "Transform.localEulerAngles.z", {{0, -10}, {0.5f, 10}}, Interp::Smooth)
+                    .Active("Icon", {{0, 1}})
+                    .Build();
+    ControllerBuilder b("HudElement");
+    b.Trigger("Pop");
+    b.State("Show", clip);
+    b.AnyTransition("Show", true).When("Pop");
+    auto controller = b.Build();
+    for (int i = 0; i < 40; ++i) {
+        Actor* e = world.CreateActor("Element");
+        world.CreateActor("Icon", &e->GetTransform());
+        e->AddComponent<Animator>()->SetController(controller);
+    }
+    for (int i = 0; i < 60; ++i)
+        world.Step(1.0 / 60); // a held clip is long over
+    testsupport::AllocationCounter allocations;
+    long frames = 0;
+    for (auto _ : state) {
+        world.Step(1.0 / 60);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(allocations.Stop()) / double(std::max<long>(1, frames));
+}
+void BM_HudAnimatorsHolding(benchmark::State& s) { RunHudAnimators(s, true); }
+void BM_HudAnimatorsChanging(benchmark::State& s) { RunHudAnimators(s, false); }
+BENCHMARK(BM_HudAnimatorsHolding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HudAnimatorsChanging)->Unit(benchmark::kMicrosecond);
+
 // ---- the score's pixels
 
 struct SoftwareTarget {
@@ -211,6 +250,11 @@ int main(int argc, char** argv) {
             std::printf("%-13s HUD + %d-row list: %.1f us/frame, laid out in full %.1f us/frame, ratio %.2f\n",
                         name + 3, kRows, a, b, a / b);
     }
+    const double held = times["BM_HudAnimatorsHolding"], moving = times["BM_HudAnimatorsChanging"];
+    if (held > 0 && moving > 0)
+        std::printf("40 HUD animators: holding their last keys %.2f us/frame, every value changing %.2f us/frame, "
+                    "ratio %.2f\n",
+                    held, moving, held / moving);
     const double g = times["BM_ScoreGlyphAtlas"], w = times["BM_ScoreWholeString"];
     if (g > 0 && w > 0)
         std::printf("64 px score changing every frame: glyph atlas %.2f us/frame, whole string rasterised "
