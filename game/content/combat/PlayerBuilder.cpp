@@ -77,7 +77,8 @@ std::shared_ptr<const AnimatorController> HudController() {
 }
 
 void BuildHud(World& w, Actor* player, SFPlayer& p) {
-    ui::Canvas* canvas = ui::CreateCanvas(w, "PlayerHud", Camera::Main(w), 5);
+    // above every field sprite (shots are 70), under the level interface's pause and end screens (100)
+    ui::Canvas* canvas = ui::CreateCanvas(w, "PlayerHud", Camera::Main(w), 90);
     Actor* root = &canvas->GetActor();
     root->GetTransform().SetParent(&player->GetTransform(), false);
     p.Canv = canvas;

@@ -270,7 +270,7 @@ void BuildResults(Builder& b, Camera* cam, SFLevel& level, LevelHud& hud, bool e
     hud.EndFirst = cont;
     screen->SetActive(false);
 
-    // sparks over the objectives, drawn above the interface
+    // sparks behind the result panel (the interface is 100), so they never cover its texts
     if (cam) {
         Actor* pa = b.w.CreateActor("EndParticles", &cam->GetTransform());
         // asleep while it is set up: an awake system plays on the spot, and these sparks wait for the win
@@ -295,7 +295,7 @@ void BuildResults(Builder& b, Camera* cam, SFLevel& level, LevelHud& hud, bool e
         ps->drag = 0.8f;
         ps->look = ParticleSystem::Look::Spark;
         ps->simulationSpace = ParticleSystem::Space::Local;
-        ps->sortingOrder = 150;
+        ps->sortingOrder = 95;
         level.Parts = ps;
         pa->SetActive(true);
     }

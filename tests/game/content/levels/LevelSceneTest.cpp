@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Particles.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -16,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-// The win's sparks are drawn above the interface: if they fired when the scene was built, the first seconds
+// The win's sparks are drawn over the field and the player's bars: if they fired when the scene was built, the first seconds
 // of every level would sprinkle them over the HUD and the pause screen.
 TEST(LevelScene, EndSparksWaitForTheEnd) {
     World w;
@@ -74,6 +75,22 @@ TEST(LevelScene, RestartCostsStayInsideTheirButtons) {
         }
     }, true);
     EXPECT_GE(checked, 4) << "the pause screen's and the end screen's cost and icon";
+}
+
+// The result panel is read while the sparks fly: they belong behind it, yet above the field's sprites.
+TEST(LevelScene, EndSparksDrawBehindTheResultPanel) {
+    World w;
+    levelcontent::RegisterTemplates();
+    w.LoadSceneNow("Test");
+    levelcontent::BuildLevelScene(w, nullptr, "");
+    w.Step(1.0 / 60);
+    SFLevel* level = nullptr;
+    w.ForEach<SFLevel>([&](SFLevel& l) { level = &l; });
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->Parts.Get(), nullptr);
+    ASSERT_NE(level->Canv.Get(), nullptr);
+    EXPECT_LT(level->Parts->sortingOrder, level->Canv->sortingOrder);
+    EXPECT_GT(level->Parts->sortingOrder, 70); // the enemy shots
 }
 
 } // namespace
