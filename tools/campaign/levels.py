@@ -423,14 +423,16 @@ crimson_boss = [
 ember = [
     dict(id=20, note="Mortar carriers, this area's new enemy: they lob diamond shells that burst where they land. "
                      "Two hang back and patrol while divers stream in.", waves=first(A3, [
-        W(dive(M, row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL)),
+        W(dive(mk(M, 2), row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL)),
         W(sided("loop", mk(D, 2), row(6, 34, -8, 8), speed=0.65, step=0.2, exit=ED),
           dive(mk(S, 2), row(2, 40, -4, 4), speed=0.5, step=0.3, offset=1.0, exit=ES), pu=(1, 2)),
         W(sided("spiral", mk(S, 2), row(4, 34, -7, 7), speed=0.85, step=0.3, exit=ES),
-          dive(M, [[0, 42, 0]], speed=0.35, offset=1.5, exit=PATROL)),
-        W(rocks(22, 0.45, 12), dive(mk(H, 2), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=ES)),
+          dive(mk(M, 2), row(2, 42, -5, 5), speed=0.35, step=0.5, offset=1.5, exit=PATROL)),
+        W(rocks(22, 0.45, 12), dive(mk(H, 2), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=ES),
+          sided("flank", mk(R, 2), row(4, 32, -8, 8), speed=0.55, step=0.3, offset=1.5, exit=THRU)),
         W(wall([mk(T, 2), M, mk(T, 2)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
-        W(sided("zigzag", mk(D, 2), row(8, 34, -9, 9), speed=0.8, step=0.2, exit=ED)),
+        W(sided("zigzag", mk(D, 2), row(8, 34, -9, 9), speed=0.8, step=0.2, exit=ED),
+          dive(mk(M, 2), [[0, 42, 0]], speed=0.35, offset=1.0, exit=PATROL)),
         W(sided("pincer", mk(R, 2), row(4, 30, -8, 8), speed=0.5, step=0.3, exit=ED),
           dive(mk(Wd, 2), [[0, 40, 0]], speed=0.35, offset=1.0, exit=PATROL)),
         W(dive(mk(G, 2), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=ES),
@@ -441,20 +443,22 @@ ember = [
     ])),
     dict(id=21, note="The flank dive, this area's new pattern: divers climb up from behind the ship along the "
                      "edges and hook into their slots; watch the sides.", waves=first(A3, [
-        W(sided("flank", mk(D, 2), row(6, 34, -8, 8), speed=0.6, step=0.3, exit=ED)),
-        W(dive(M, row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL),
+        W(sided("flank", mk(D, 2), row(8, 34, -9, 9), speed=0.6, step=0.25, exit=ED)),
+        W(dive(mk(M, 2), row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           sided("flank", mk(S, 2), row(4, 30, -7, 7), speed=0.55, step=0.35, offset=1.0, exit=ES), pu=(1, 2)),
-        W(sided("spiral", mk(D, 2), row(8, 34, -9, 9), speed=0.9, step=0.2, exit=ED)),
-        W(rocks(22, 0.45, 12), sided("flank", mk(R, 2), row(4, 32, -8, 8), speed=0.55, step=0.3, exit=ED)),
-        W(wall([mk(T, 2), mk(Wd, 2), mk(T, 2)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
+        W(sided("spiral", mk(D, 2), row(8, 34, -9, 9), speed=0.9, step=0.2, exit=ED),
+          dive(mk(M, 2), [[0, 42, 0]], speed=0.35, offset=1.0, exit=PATROL)),
+        W(rocks(22, 0.45, 12), sided("flank", mk(R, 2), row(6, 32, -8, 8), speed=0.55, step=0.25, exit=ED)),
+        W(wall([mk(T, 2), mk(M, 2), mk(T, 2)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
         W(sided("flank", [mk(D, 2), mk(D, 3)], row(8, 34, -9, 9), speed=0.6, step=0.25, exit=ED),
-          dive(mk(M, 2), [[0, 42, 0]], speed=0.35, offset=1.5, exit=PATROL)),
+          dive(mk(M, 2), row(2, 42, -5, 5), speed=0.35, step=0.5, offset=1.5, exit=PATROL)),
         W(sided("zigzag", mk(S, 2), row(6, 34, -8, 8), speed=0.8, step=0.25, exit=ES),
           dive(mk(H, 2), row(2, 40, -6, 6), speed=0.35, step=0.5, offset=1.0, exit=ES)),
         W(dive(mk(G, 2), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL),
-          sided("flank", mk(D, 2), row(4, 30, -7, 7), speed=0.6, step=0.3, offset=1.5, exit=ED), pu=(1, 2)),
-        W(sided("v", [mk(R, 2), mk(S, 2)], vee(7, 32, 2.8, 2.0), speed=0.55, step=0.1, exit=ED)),
-        W(wall([mk(S, 2), mk(D, 2)], grid(5, 2, 34), speed=0.55, exit=ED),
+          sided("flank", mk(D, 2), row(4, 30, -7, 7), speed=0.6, step=0.3, offset=1.5, exit=ED),
+          dive(mk(M, 2), [[0, 44, 0]], speed=0.35, offset=1.0, exit=PATROL), pu=(1, 2)),
+        W(sided("v", [mk(R, 2), mk(S, 2)], vee(7, 32, 2.8, 2.0), speed=0.55, step=0.1, exit=THRU)),
+        W(wall([mk(S, 2), mk(D, 2)], grid(5, 2, 34), speed=0.55, exit=THRU),
           sided("flank", mk(D, 3), row(4, 30, -7, 7), speed=0.6, step=0.3, offset=2.0, exit=ED), pu=(1, 2)),
     ])),
     dict(id=22, note="Bombardment: mortar carriers behind a turret line shell the lower field, so the ship must "
@@ -477,7 +481,8 @@ ember = [
     dict(id=23, note="Ember storm: three long asteroid fields, the last a bonus field, with flank dives and "
                      "swoops between the rocks.", waves=first(A3, [
         W(rocks(24, 0.4, 12), sided("flank", mk(D, 2), row(4, 34, -7, 7), speed=0.6, step=0.3, exit=ED)),
-        W(sided("swoop", mk(S, 2), row(6, 34, -8, 8), speed=0.6, step=0.25, exit=ES), pu=(1, 2)),
+        W(sided("swoop", mk(S, 2), row(6, 34, -8, 8), speed=0.6, step=0.25, exit=ES),
+          dive(mk(M, 2), [[0, 42, 0]], speed=0.35, offset=1.0, exit=PATROL), pu=(1, 2)),
         W(dive(mk(M, 2), row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           sided("spiral", mk(D, 2), row(6, 32, -8, 8), speed=0.9, step=0.2, offset=1.0, exit=ED)),
         W(rocks(26, 0.38, 13), dive(mk(H, 2), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=ES)),
@@ -497,7 +502,8 @@ ember = [
         W(dive(mk(G, 2), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL)),
         W(sided("flank", mk(D, 2), row(6, 34, -8, 8), speed=0.6, step=0.25, exit=ED),
           dive(mk(M, 2), [[0, 42, 0]], speed=0.35, offset=1.0, exit=PATROL), pu=(1, 2)),
-        W(sided("pincer", [mk(S, 2), mk(S, 3)], row(6, 32, -9, 9), speed=0.55, step=0.25, exit=ES)),
+        W(sided("pincer", [mk(S, 2), mk(S, 3)], row(6, 32, -9, 9), speed=0.55, step=0.25, exit=ES),
+          dive(mk(M, 2), row(2, 42, -5, 5), speed=0.35, step=0.5, offset=1.0, exit=PATROL)),
         W(dive(mk(G, 3), [[0, 38, 0]], speed=0.35, exit=PATROL),
           sided("swoop", mk(R, 2), row(4, 32, -7, 7), speed=0.55, step=0.3, offset=1.0, exit=ED)),
         W(rocks(26, 0.38, 13), sided("flank", mk(S, 2), row(4, 30, -7, 7), speed=0.55, step=0.3, exit=ES), pu=(1, 2)),
@@ -509,7 +515,7 @@ ember = [
         W(sided("zigzag", mk(D, 3), row(6, 34, -8, 8), speed=0.8, step=0.25, exit=ED),
           dive(mk(Wd, 3), [[0, 42, 0]], speed=0.35, offset=1.0, exit=PATROL)),
         W(dive(mk(M, 3), row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL),
-          sided("flank", mk(R, 2), row(4, 32, -7, 7), speed=0.55, step=0.3, offset=1.0, exit=ED)),
+          sided("flank", mk(R, 2), row(6, 32, -8, 8), speed=0.55, step=0.25, offset=1.0, exit=THRU)),
         W(wall([mk(S, 2), mk(D, 3)], grid(5, 2, 34), speed=0.55, exit=ED), pu=(1, 2)),
     ])),
     dict(id=25, note="Dive-through: divers and rams arrive, pause and dive straight through the ship's row and "
@@ -554,19 +560,21 @@ ember = [
     dict(id=27, note="The gauntlet: a diagonal stream of Mk3s across the whole field every other wave, between "
                      "turret and mortar lines.", waves=first(A3, [
         W(sided("sweep", mk(D, 3), diag(8, -9, 30, 9, 40), side="left", speed=0.7, step=0.2, exit=ED)),
-        W(wall([mk(T, 2), mk(M, 2), mk(T, 2)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
+        W(wall([mk(T, 2), mk(M, 3), mk(T, 2)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
         W(sided("sweep", mk(S, 3), diag(6, 9, 30, -9, 40), side="right", speed=0.65, step=0.25, exit=ES),
-          sided("flank", mk(R, 2), row(4, 32, -7, 7), speed=0.55, step=0.3, offset=1.0, exit=ED)),
+          sided("flank", mk(R, 2), row(6, 32, -8, 8), speed=0.55, step=0.25, offset=1.0, exit=ED)),
         W(rocks(28, 0.36, 14), dive(mk(H, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=ES)),
         W(sided("sweep", [mk(D, 3), mk(S, 2)], diag(8, -9, 40, 9, 30), side="left", speed=0.7, step=0.2, exit=ED),
-          pu=(1, 2)),
+          dive(mk(M, 2), row(2, 42, -5, 5), speed=0.35, step=0.5, offset=1.0, exit=PATROL), pu=(1, 2)),
         W(dive(mk(G, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           dive(mk(Wd, 3), [[0, 42, 0]], speed=0.35, offset=1.0, exit=ORBIT)),
-        W(sided("spiral", mk(D, 3), row(8, 34, -9, 9), speed=0.9, step=0.2, exit=ED)),
-        W(wall([mk(M, 2), mk(T, 3), mk(M, 2)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
+        W(sided("spiral", mk(D, 3), row(8, 34, -9, 9), speed=0.9, step=0.2, exit=ED),
+          dive(mk(M, 2), row(2, 42, -5, 5), speed=0.35, step=0.5, offset=1.0, exit=PATROL)),
+        W(wall([mk(M, 3), mk(T, 3), mk(M, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
         W(sided("sweep", mk(R, 3), diag(6, 9, 40, -9, 30), side="right", speed=0.6, step=0.3, exit=ED),
           sided("zigzag", mk(S, 3), row(4, 32, -7, 7), speed=0.8, step=0.3, offset=1.0, exit=ES)),
-        W(sided("flank", [mk(D, 3), mk(S, 3)], row(8, 34, -9, 9), speed=0.6, step=0.2, exit=ED)),
+        W(sided("flank", [mk(D, 3), mk(S, 3)], row(8, 34, -9, 9), speed=0.6, step=0.2, exit=ED),
+          sided("pincer", mk(R, 2), row(4, 30, -8, 8), speed=0.5, step=0.3, offset=1.0, exit=THRU)),
         W(dive(mk(H, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           sided("pincer", mk(R, 3), row(4, 30, -8, 8), speed=0.5, step=0.3, offset=1.0, exit=ED), pu=(1, 2)),
         W(wall([mk(S, 3), mk(D, 3)], grid(5, 2, 34), speed=0.55, exit=ED), pu=(1, 2)),
@@ -574,26 +582,33 @@ ember = [
     dict(id=28, note="Siege: three waves of fortress lines with every heavy kind in Mk3, each broken up by a fast "
                      "flank dive.", waves=first(A3, [
         W(wall([mk(T, 3), mk(Wd, 3), mk(T, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
-        W(sided("flank", mk(D, 3), row(8, 34, -9, 9), speed=0.65, step=0.2, exit=ED), pu=(1, 2)),
+        W(sided("flank", mk(D, 3), row(8, 34, -9, 9), speed=0.65, step=0.2, exit=ED),
+          dive(mk(M, 2), row(2, 42, -5, 5), speed=0.35, step=0.5, offset=1.0, exit=PATROL), pu=(1, 2)),
         W(dive(mk(M, 3), row(2, 40, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           sided("swoop", mk(S, 3), row(4, 32, -7, 7), speed=0.6, step=0.3, offset=1.0, exit=ES)),
-        W(rocks(30, 0.34, 14), sided("pincer", mk(R, 3), row(4, 30, -8, 8), speed=0.5, step=0.3, exit=ED)),
+        W(rocks(30, 0.34, 14), sided("pincer", mk(R, 3), row(4, 30, -8, 8), speed=0.5, step=0.3, exit=ED),
+          sided("flank", mk(D, 2), row(6, 32, -8, 8), speed=0.6, step=0.25, offset=1.0, exit=THRU)),
         W(wall([mk(G, 3), mk(H, 3), mk(G, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL), pu=(1, 2)),
-        W(sided("spiral", [mk(D, 3), mk(S, 3)], row(8, 34, -9, 9), speed=0.9, step=0.2, exit=ED)),
+        W(sided("spiral", [mk(D, 3), mk(S, 3)], row(8, 34, -9, 9), speed=0.9, step=0.2, exit=ED),
+          sided("flank", mk(R, 2), row(4, 32, -8, 8), speed=0.55, step=0.3, offset=1.0, exit=THRU)),
         W(dive(mk(Wd, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=ORBIT),
           sided("flank", mk(R, 3), row(4, 30, -7, 7), speed=0.55, step=0.3, offset=1.0, exit=ED)),
         W(sided("zigzag", mk(S, 3), row(6, 34, -8, 8), speed=0.8, step=0.25, exit=ES),
-          dive(mk(M, 2), [[0, 42, 0]], speed=0.35, offset=1.0, exit=PATROL), pu=(1, 2)),
-        W(wall([mk(T, 3), mk(M, 2), mk(T, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
+          dive(mk(M, 3), row(2, 42, -5, 5), speed=0.35, step=0.5, offset=1.0, exit=PATROL),
+          sided("flank", mk(R, 2), row(4, 30, -8, 8), speed=0.55, step=0.3, offset=1.5, exit=THRU), pu=(1, 2)),
+        W(wall([mk(T, 3), mk(M, 3), mk(T, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL)),
         W(sided("loop", mk(D, 3), row(8, 34, -9, 9), speed=0.7, step=0.2, exit=ED),
-          dive(mk(H, 3), row(2, 40, -6, 6), speed=0.35, step=0.5, offset=1.0, exit=ES)),
+          dive(mk(H, 3), row(2, 40, -6, 6), speed=0.35, step=0.5, offset=1.0, exit=ES),
+          dive(mk(M, 2), [[0, 44, 0]], speed=0.35, offset=1.5, exit=PATROL)),
         W(rocks(30, 0.34, 15), rocks(2, kind="Bonus Field"), pu=(1, 2)),
         W(sided("flank", [mk(D, 3), mk(R, 3)], row(8, 34, -9, 9), speed=0.65, step=0.2, exit=ED),
+          sided("pincer", mk(D, 2), row(4, 30, -8, 8), speed=0.55, step=0.3, offset=1.0, exit=THRU),
           dive(mk(G, 3), [[0, 42, 0]], speed=0.35, offset=1.5, exit=PATROL), pu=(1, 2)),
     ])),
     dict(id=29, note="The last campaign level: every enemy kind in its strongest trim, every pattern of the three "
                      "areas in turn, the longest level before the final boss.", waves=first(A3, [
-        W(sided("loop", mk(D, 3), row(8, 34, -9, 9), speed=0.7, step=0.2, exit=ED)),
+        W(sided("loop", mk(D, 3), row(8, 34, -9, 9), speed=0.7, step=0.2, exit=ED),
+          dive(mk(M, 3), row(2, 42, -5, 5), speed=0.35, step=0.5, offset=1.5, exit=PATROL)),
         W(sided("v", [mk(S, 3), mk(R, 3)], vee(7, 32, 2.8, 2.0), speed=0.55, step=0.1, exit=ES), pu=(1, 2)),
         W(wall([mk(T, 3), mk(Wd, 3), mk(T, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL),
           sided("spiral", mk(D, 3), row(4, 30, -7, 7), speed=0.9, step=0.3, offset=1.5, exit=ED)),
@@ -603,8 +618,9 @@ ember = [
         W(sided("swoop", [mk(S, 3), mk(D, 3)], row(8, 34, -9, 9), speed=0.65, step=0.2, exit=ES)),
         W(dive(mk(G, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=PATROL),
           dive(mk(H, 3), [[0, 42, 0]], speed=0.35, offset=1.0, exit=PATROL)),
-        W(sided("pincer", mk(R, 3), row(4, 30, -8, 8), speed=0.5, step=0.3, exit=THRU), pu=(1, 2)),
-        W(wall([mk(M, 2), mk(T, 3), mk(M, 2)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL),
+        W(sided("pincer", mk(R, 3), row(4, 30, -8, 8), speed=0.5, step=0.3, exit=THRU),
+          sided("flank", mk(D, 2), row(6, 32, -8, 8), speed=0.6, step=0.25, offset=1.0, exit=THRU), pu=(1, 2)),
+        W(wall([mk(M, 3), mk(T, 3), mk(M, 3)], row(3, 40, -7, 7), speed=0.4, step=0.15, exit=PATROL),
           sided("flank", mk(D, 3), row(6, 32, -8, 8), speed=0.65, step=0.2, offset=1.5, exit=ED)),
         W(sided("sweep", mk(S, 3), diag(8, -9, 30, 9, 40), side="left", speed=0.7, step=0.2, exit=ES)),
         W(dive(mk(Wd, 3), row(2, 38, -6, 6), speed=0.35, step=0.5, exit=ORBIT),
@@ -643,6 +659,20 @@ def dive_through(entries):
 
 crimson = dive_through(crimson)
 
+
+def ram_through(entries):
+    """Ember's second-trim divers and rams dive through the ship's row instead of waiting to leave downwards: a
+    player who reads shells and beams still has to dodge bodies, and leaving by the bottom would only give time."""
+    for e in entries:
+        for w in e["waves"]:
+            for g in w["enemyGroups"]:
+                if g.get("SecondIntro") == ED and all(n.startswith((D, R)) for n in g["EnemiesToSpawn"]):
+                    g["SecondIntro"] = THRU
+    return entries
+
+
+ember = ram_through(ember)
+
 ember_boss = [
     dict(boss=True, id=4, name="EMBER BASTION", note="Classic boss: a fortress with heavy guns and a beam; mortar "
          "carriers and a flank dive warm up. On difficulty 2 twin beams rake after the ship and the outer guns lay "
@@ -677,7 +707,8 @@ AREAS = [
               "divers no longer wait in their slot but dive straight through the ship's row."),
     dict(title="Area 3: Ember", background="Ember", entries=interleave(ember, ember_boss),
          note="Mortar carriers are the area's new enemy (level 21); the flank dive from behind the ship is its new "
-              "pattern (level 22). Mk3 trims throughout, which leave by the side; wardens and mortars orbit their slots."),
+              "pattern (level 22). Mk3 trims throughout, which leave by the side; Mk2 divers and rams dive through the "
+              "ship's row; wardens and mortars orbit their slots."),
 ]
 
 # seconds of a boss fight at difficulty 0 for the easy and the fast star (the runtime scales them by difficulty)
