@@ -253,6 +253,8 @@ void BuildResults(Builder& b, Camera* cam, SFLevel& level, LevelHud& hud, bool e
     level.StarSound = "Star";
     hud.EndStars =
         b.Label("Stars", "", {450, 395}, {800, 60}, 44, C(0xFFE08A), HAlign::Center, ui::kDisplayFont, window);
+    hud.EndCredits =
+        b.Label("Credits", "", {450, 300}, {800, 52}, 36, C(0xFFC857), HAlign::Center, ui::kDisplayFont, window);
 
     Button* restart = b.MakeButton("Restart", "level_restart", {240, 130}, {380, 124}, false, window, 46);
     restart->onClick.AddCall(&level, "RestartLevel");

@@ -66,6 +66,11 @@ void LevelHud::Update() {
     // filled once the end animation has brought the screen in, so labels and focus take on live widgets
     const ui::Text* score = EndScore.Get();
     if (!_resultsShown && level->Evaluated() && score && score->GetActor().ActiveInHierarchy()) ShowResults();
+    // a doubling watched after the panel came up pays again
+    if (_resultsShown && level->CreditsPaid() != _shownCredits) {
+        _shownCredits = level->CreditsPaid();
+        if (ui::Text* t = EndCredits.Get()) t->SetText(TranslationManager::Instance().GetText("level_credits_earned", _shownCredits));
+    }
 }
 
 void LevelHud::ShowResults() {

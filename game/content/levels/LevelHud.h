@@ -1,6 +1,7 @@
 #pragma once
 // The level interface's own behaviour: the wave banner repeats the wave label, and the result screen shows
 // the score, the stars earned and the objectives' times once the level has been evaluated.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Actor.h"
@@ -15,7 +16,7 @@ class LevelHud final : public engine::Component {
 public:
     engine::Ref<SFLevel> Level;
     engine::Ref<engine::ui::Text> Banner, BannerSubtitle;
-    engine::Ref<engine::ui::Text> EndScore, EndStars;
+    engine::Ref<engine::ui::Text> EndScore, EndStars, EndCredits;
     std::vector<engine::Ref<engine::ui::Text>> ObjectiveTexts;
     engine::Ref<engine::ui::Button> EndFirst, PauseFirst;
 
@@ -26,6 +27,7 @@ private:
     void ShowResults();
     std::string _shownWave;
     bool _resultsShown = false;
+    std::int32_t _shownCredits = -1;
 };
 
 // On the interface's animator: its clips' events reach the level's operations through it.
