@@ -135,6 +135,20 @@ GlyphCache::Shaped* GlyphCache::Shape(FontId font, int px, std::string_view text
     return &it->second;
 }
 
+void GlyphCache::BeginFrame() {
+    ++frame_;
+    // Shelves keep the height they were cut for, so an atlas cut into short shelves (say, by text scaling in)
+    // has no room for taller glyphs even once those are idle. Nothing of the last frame is drawn any more:
+    // start empty, and this frame's glyphs pack afresh.
+    if (repack_) {
+        repack_ = false;
+        glyphs_.clear();
+        shelves_.clear();
+        nextShelfY_ = top_;
+        ++stats_.repacks;
+    }
+}
+
 int GlyphCache::Allocate(int w, int h, int& x, int& y) {
     const int cls = ShelfClass(h);
     if (w > size_ || cls > size_ - top_) return -1;
@@ -200,6 +214,7 @@ const GlyphCache::Glyph* GlyphCache::GlyphFor(Face& face, std::uint32_t index) {
         const int shelf = Allocate(bw, bh, ax, ay);
         if (shelf < 0) {
             ++stats_.glyphsDropped;
+            repack_ = true;
             if (!fullLogged_) log::Info("text atlas full; some glyphs wait for room");
             fullLogged_ = true;
             return nullptr;

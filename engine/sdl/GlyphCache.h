@@ -30,6 +30,7 @@ public:
         std::uint64_t runsShaped = 0;
         std::uint64_t shelvesReused = 0;
         std::uint64_t glyphsDropped = 0; // did not fit even after eviction (drawn once room is free)
+        std::uint64_t repacks = 0;       // the atlas started empty because its shelves no longer fitted
     };
 
     // The atlas is `size` pixels square; rows above `top` belong to someone else.
@@ -39,7 +40,7 @@ public:
     GlyphCache& operator=(const GlyphCache&) = delete;
 
     // Starts a frame: glyphs used from now on stay until the next frame starts.
-    void BeginFrame() { ++frame_; }
+    void BeginFrame();
     // The glyphs of `text` in `font` at `px` pixels; valid until the next call.
     const std::vector<Quad>& Layout(FontId font, int px, std::string_view text);
     // The run's width as drawn (pen advance), for tests comparing against measurement.
@@ -94,6 +95,7 @@ private:
     int lastAdvance_ = 0;
     Stats stats_;
     bool fullLogged_ = false;
+    bool repack_ = false; // a glyph found no shelf: start the atlas empty at the next frame
 };
 
 } // namespace engine::sdl

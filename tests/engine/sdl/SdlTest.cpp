@@ -207,6 +207,28 @@ TEST(GlyphCacheTest, AFullAtlasReusesIdleShelvesOnly) {
     EXPECT_EQ(cache.GetStats().glyphsDropped, 0u);
 }
 
+// Text scaling in cuts the atlas into shelves of every small height; a taller glyph wanted afterwards must
+// still find room once those are idle, not stay missing for good.
+TEST(GlyphCacheTest, AnAtlasCutIntoShortShelvesMakesRoomForTallGlyphs) {
+    SdlFonts fonts;
+    ASSERT_TRUE(fonts.Ok());
+    constexpr int kSize = 256;
+    CpuAtlas atlas(kSize);
+    GlyphCache cache(fonts, kSize, 0, atlas.Upload());
+    const FontId font = fonts.Resolve("Fonts/NotoSans-Regular");
+    for (int px = 8; px < 40; ++px) {
+        cache.BeginFrame();
+        cache.Layout(font, px, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    }
+    std::size_t drawn = 0;
+    for (int frame = 0; frame < 3; ++frame) {
+        cache.BeginFrame();
+        drawn = cache.Layout(font, 90, "LEVEL").size();
+    }
+    EXPECT_EQ(drawn, 5u);
+    EXPECT_GT(cache.GetStats().repacks, 0u) << "the atlas never filled: make it smaller";
+}
+
 struct OffscreenFixture : ::testing::Test {
     Offscreen off;
     void SetUp() override { ASSERT_TRUE(off.Open()); }
