@@ -17,16 +17,26 @@ using namespace engine;
 
 namespace {
 
+// An endless level scene, built as the game builds it and stepped `frames` times.
+void BuildLevel(World& w, int frames) {
+    levelcontent::RegisterTemplates();
+    w.LoadSceneNow("Test");
+    levelcontent::BuildLevelScene(w, nullptr, "");
+    for (int i = 0; i < frames; ++i) w.Step(1.0 / 60);
+}
+
+SFLevel* LevelOf(World& w) {
+    SFLevel* level = nullptr;
+    w.ForEach<SFLevel>([&](SFLevel& l) { level = &l; });
+    return level;
+}
+
 // The win's sparks are drawn over the field and the player's bars: if they fired when the scene was built, the first seconds
 // of every level would sprinkle them over the HUD and the pause screen.
 TEST(LevelScene, EndSparksWaitForTheEnd) {
     World w;
-    levelcontent::RegisterTemplates();
-    w.LoadSceneNow("Test");
-    levelcontent::BuildLevelScene(w, nullptr, "");
-    for (int i = 0; i < 30; ++i) w.Step(1.0 / 60);
-    SFLevel* level = nullptr;
-    w.ForEach<SFLevel>([&](SFLevel& l) { level = &l; });
+    BuildLevel(w, 30);
+    SFLevel* level = LevelOf(w);
     ASSERT_NE(level, nullptr);
     ParticleSystem* sparks = level->Parts.Get();
     ASSERT_NE(sparks, nullptr);
@@ -58,10 +68,7 @@ TEST(LevelScene, TheLevelListShowsTheStarsEarned) {
 // The restart buttons of the pause and end screens carry their energy cost inside their own edge.
 TEST(LevelScene, RestartCostsStayInsideTheirButtons) {
     World w;
-    levelcontent::RegisterTemplates();
-    w.LoadSceneNow("Test");
-    levelcontent::BuildLevelScene(w, nullptr, "");
-    w.Step(1.0 / 60);
+    BuildLevel(w, 1);
     int checked = 0;
     w.ForEach<ui::Button>([&](ui::Button& button) {
         if (button.GetActor().Name() != "Restart") return;
@@ -80,12 +87,8 @@ TEST(LevelScene, RestartCostsStayInsideTheirButtons) {
 // The result panel is read while the sparks fly: they belong behind it, yet above the field's sprites.
 TEST(LevelScene, EndSparksDrawBehindTheResultPanel) {
     World w;
-    levelcontent::RegisterTemplates();
-    w.LoadSceneNow("Test");
-    levelcontent::BuildLevelScene(w, nullptr, "");
-    w.Step(1.0 / 60);
-    SFLevel* level = nullptr;
-    w.ForEach<SFLevel>([&](SFLevel& l) { level = &l; });
+    BuildLevel(w, 1);
+    SFLevel* level = LevelOf(w);
     ASSERT_NE(level, nullptr);
     ASSERT_NE(level->Parts.Get(), nullptr);
     ASSERT_NE(level->Canv.Get(), nullptr);
