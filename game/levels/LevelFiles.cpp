@@ -111,6 +111,8 @@ void ReadJson(json::Reader& r, CampaignLevel& c) {
     r.Required("file", c.file);
     r.Member("music", c.music);
     r.Member("background", c.background);
+    r.Member("bossBeatenNeeded", c.bossBeatenNeeded, json::Between(-1, 499));
+    r.Member("starsNeeded", c.starsNeeded, json::AtLeast(0));
 }
 
 void ReadJson(json::Reader& r, Campaign& c) {

@@ -53,6 +53,8 @@ struct CampaignLevel {
     std::string file;       // definition, relative to the Levels folder ("Level1.json")
     std::string music;      // sound name; empty: the definition's first wave decides
     std::string background; // background name for the scene's presentation
+    std::int32_t bossBeatenNeeded = -1; // the map opens it only after this boss id is beaten; -1 none
+    std::int32_t starsNeeded = 0;       // area gate: total stars the map asks for; 0 none
 };
 
 struct Campaign {

@@ -103,8 +103,13 @@ def smooth_fit(values):
     return [math.exp(a + b * x) for x in xs]
 
 
+# area gates of the map: total stars a level asks for beyond the finished level before it
+STAR_GATES = {10: 24, 20: 48}
+
+
 def main():
     campaign = []
+    last_boss = -1  # the map opens the level after a boss fight once that boss is beaten
     notes = ["# The campaign, level by level", "",
              "Written by `tools/campaign/make_campaign.py` from the recipes in `tools/campaign/levels.py`; edit "
              "those and run the script again. Times are the script's estimate of a clear at difficulty 0 (the "
@@ -120,13 +125,19 @@ def main():
                 dump(os.path.join(OUT, f"Boss{bid + 1}.json"), {"waves": waves})
                 campaign.append({"id": bid, "boss": True, "scene": f"Boss{bid + 1}", "name": entry["name"],
                                  "file": f"Boss{bid + 1}.json", "background": area["background"]})
+                last_boss = bid
                 notes.append(f"| Boss {bid + 1}: {entry['name']} | {len(waves)} | boss | {entry['note']} |")
             else:
                 lid = entry["id"]
                 waves = entry["waves"]
                 dump(os.path.join(OUT, f"Level{lid + 1}.json"), {"waves": waves})
-                campaign.append({"id": lid, "scene": f"Level{lid + 1}", "file": f"Level{lid + 1}.json",
-                                 "background": area["background"]})
+                item = {"id": lid, "scene": f"Level{lid + 1}", "file": f"Level{lid + 1}.json",
+                        "background": area["background"]}
+                if campaign and campaign[-1].get("boss"):
+                    item["bossBeatenNeeded"] = last_boss
+                if lid in STAR_GATES:
+                    item["starsNeeded"] = STAR_GATES[lid]
+                campaign.append(item)
                 t = level_time(waves)
                 level_waves.append(waves)
                 notes.append(f"| {lid + 1} | {len(waves)} | {int(t // 60)}:{int(t % 60):02d} | {entry['note']} |")

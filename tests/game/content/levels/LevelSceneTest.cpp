@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <unistd.h>
 
 #include "engine/core/World.h"
 #include "engine/render/Particles.h"
@@ -8,7 +10,13 @@
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Preferences.h"
+#include "engine/ui/EventSystem.h"
 #include "game/content/levels/LevelContent.h"
+#include "game/progression/SFLevelSelection.h"
+#include "game/state/SFEnergyManager.h"
+#include "game/state/SFSaveManager.h"
 #include "game/levels/SFLevel.h"
 #include "game/levels/LevelFiles.h"
 #include "game/state/SFGameData.h"
@@ -63,6 +71,112 @@ TEST(LevelScene, TheLevelListShowsTheStarsEarned) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "1"), 1) << "boss 1 counts its own stars";
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "0"), static_cast<long>(shown.size()) - 2);
     SFGameData::ResetGameData();
+}
+
+// The level list as a player meets it: a save folder of its own, full energy, the list built and shown.
+class LevelList : public ::testing::Test {
+protected:
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("skyrend-level-list-" + std::to_string(::getpid()));
+    World w;
+
+    void SetUp() override {
+        std::filesystem::remove_all(folder);
+        Files::SetDataFolder(folder);
+        Preferences::UseMemoryOnly();
+        SFGameData::ResetGameData();
+        SFGameData::Energy = SFEnergyManager::MAX_ENERGY;
+        SFLevelSelection::newLevelIndex = -1;
+        levelcontent::RegisterScenes(w);
+    }
+    void TearDown() override {
+        SFSaveManager::FlushWrites();
+        SFGameData::ResetGameData();
+        SFLevelSelection::newLevelIndex = -1;
+        Files::SetDataFolder({});
+        std::filesystem::remove_all(folder);
+    }
+    void Open() {
+        ASSERT_TRUE(w.LoadSceneNow("LevelSelection"));
+        for (int i = 0; i < 3; ++i) {
+            w.Step(1.0 / 60);
+            w.ForEach<ui::Canvas>([](ui::Canvas& c) { c.UpdateLayout(); }); // as drawing a frame does
+        }
+    }
+    std::vector<Actor*> Named(const char* name) {
+        std::vector<Actor*> out;
+        w.ForEach<ui::RectTransform>([&](ui::RectTransform& rt) {
+            if (rt.GetActor().Name() == name) out.push_back(&rt.GetActor());
+        });
+        return out;
+    }
+    std::string Status() {
+        std::string s;
+        w.ForEach<ui::Text>([&](ui::Text& t) {
+            if (t.GetActor().Name() == "Status") s = t.text;
+        });
+        return s;
+    }
+    // The row's title, "LEVEL 8", for a row or anything on it.
+    std::string RowTitle(const Actor* a) {
+        for (; a; a = a->GetTransform().Parent() ? &a->GetTransform().Parent()->GetActor() : nullptr)
+            for (const Transform* c : a->GetTransform().Children())
+                if (c->GetActor().Name() == "Name")
+                    if (auto* t = c->GetActor().GetComponent<ui::Text>()) return t->text;
+        return {};
+    }
+};
+
+// A new player can start only the first level; closed rows and difficulties say why and spend nothing.
+TEST_F(LevelList, ClosedLevelsAndDifficultiesCannotBeStarted) {
+    Open();
+    const auto closed = Named("LockedLevel");
+    ASSERT_EQ(closed.size(), levels::CampaignList().levels.size() - 1) << "every row but the first";
+    ASSERT_EQ(RowTitle(closed.front()), "LEVEL 2");
+    closed.front()->GetComponent<ui::Button>()->Press();
+    w.Step(1.0 / 60);
+    EXPECT_EQ(w.ActiveSceneName(), "LevelSelection");
+    EXPECT_EQ(SFEnergyManager::CurrentEnergy(), SFEnergyManager::MAX_ENERGY);
+    EXPECT_EQ(Status(), "FINISH LEVEL 1 FIRST");
+
+    const auto hard = Named("LockedDifficulty");
+    ASSERT_EQ(hard.size(), 2u) << "normal and hard of level 1";
+    hard.front()->GetComponent<ui::Button>()->Press();
+    w.Step(1.0 / 60);
+    EXPECT_EQ(w.ActiveSceneName(), "LevelSelection");
+    EXPECT_EQ(Status(), "Earn all seven stars on EASY to open this difficulty.");
+
+    const auto open = Named("Difficulty");
+    ASSERT_EQ(open.size(), 1u);
+    open.front()->GetComponent<ui::Button>()->Press();
+    w.Step(1.0 / 60);
+    EXPECT_EQ(w.ActiveSceneName(), "Level1");
+    EXPECT_EQ(SFEnergyManager::CurrentEnergy(), SFEnergyManager::MAX_ENERGY - SFEnergyManager::ENERGY_LEVEL_COST);
+}
+
+// Coming back from level 7 the list shows level 8, the next one, in view and chosen, not the top of the list.
+TEST_F(LevelList, ComesBackAfterTheLevelPlayed) {
+    for (int id = 0; id < 7; ++id) SFGameData::LevelFinished.Set(true, id);
+    SFGameData::BossFinished.Set(true, 0);
+    SFLevelSelection::newLevelIndex = 7; // level 7: five levels and a boss come before it
+    Open();
+    auto* es = ui::EventSystem::Current();
+    ASSERT_NE(es, nullptr);
+    EXPECT_EQ(RowTitle(es->firstSelected.Get()), "LEVEL 8") << "the first key press lands on it";
+    Vec2 view[4];
+    Named("List").front()->GetComponent<ui::RectTransform>()->CanvasCorners(view);
+    auto inView = [&](const char* title) {
+        for (Actor* row : Named("Level")) {
+            if (RowTitle(row) != title) continue;
+            Vec2 c[4];
+            row->GetComponent<ui::RectTransform>()->CanvasCorners(c);
+            return c[0].y >= view[0].y - 0.5f && c[2].y <= view[2].y + 0.5f;
+        }
+        return false;
+    };
+    EXPECT_TRUE(inView("LEVEL 8"));
+    EXPECT_TRUE(inView("LEVEL 7")) << "the level just played shows above it";
+    EXPECT_FALSE(inView("LEVEL 1"));
 }
 
 // The restart buttons of the pause and end screens carry their energy cost inside their own edge.
