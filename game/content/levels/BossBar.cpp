@@ -60,6 +60,7 @@ void BossBar::Update() {
         if (!_health.Active()) return;
         Show(true);
     }
+    if (const SFModularBoss* m = _phased.Get(); m && m->_phase != _stagePhase) ShowStage();
     ui::Image* fill = Fill.Get();
     if (!fill) return;
     const float f = _health.Fraction();
@@ -77,6 +78,8 @@ void BossBar::WaveChanged(SFWave* wave) {
         if (!classic) phased = wave->GetActor().GetComponentInChildren<SFModularBoss>(true);
     }
     _health.Track(classic, phased);
+    _phased = phased;
+    _stagePhase = -1;
     if (!classic && !phased) return;
     if (ui::Text* t = Name.Get()) {
         // a proper name without a translation shows as written, as on the intro's name plate
@@ -90,6 +93,19 @@ void BossBar::WaveChanged(SFWave* wave) {
 void BossBar::Show(bool on) {
     _shown = on;
     if (Actor* r = Root.Get(); r && r->ActiveSelf() != on) r->SetActive(on);
+    if (on) ShowStage();
+}
+
+void BossBar::ShowStage() {
+    ui::Text* t = Stage.Get();
+    if (!t) return;
+    auto& tm = orlivane::translation::TranslationManager::Instance();
+    const SFModularBoss* m = _phased.Get();
+    if (!m || m->Phase.empty()) return t->SetText(tm.GetText("level_boss_fight"));
+    // _phase is the next phase to start: the running one, counted from 1
+    _stagePhase = m->_phase;
+    const auto phases = static_cast<std::int32_t>(m->Phase.size());
+    t->SetText(tm.GetText("level_boss_phase", std::clamp(_stagePhase, 1, phases), phases));
 }
 
 } // namespace levelcontent

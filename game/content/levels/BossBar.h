@@ -1,7 +1,8 @@
 #pragma once
 // The boss health bar under the top bar: hidden in ordinary waves, shown with the boss's name once the boss
 // of a boss wave comes to life, and following what is left of it (for a phased boss, the hit points left in
-// all its parts) until it is empty at the boss's death.
+// all its parts) until it is empty at the boss's death. While it shows, the top bar's wave label names the
+// fight (a phased boss: its running phase) instead of a wave number.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -41,6 +42,7 @@ public:
     engine::Ref<engine::Actor> Root; // the bar with its name, inactive while hidden
     engine::Ref<engine::ui::Image> Fill;
     engine::Ref<engine::ui::Text> Name;
+    engine::Ref<engine::ui::Text> Stage; // the top bar's wave label
 
 protected:
     void Update() override;
@@ -48,10 +50,13 @@ protected:
 private:
     void WaveChanged(SFWave* wave);
     void Show(bool on);
+    void ShowStage();
     engine::Ref<SFWave> _wave;
     bool _waveSeen = false;
     BossHealth _health;
     bool _shown = false;
+    engine::Ref<SFModularBoss> _phased;
+    std::int32_t _stagePhase = -1;
 };
 
 } // namespace levelcontent

@@ -103,6 +103,7 @@ void BuildBossBar(Builder& b, SFLevel& level) {
     ctl->Root = bar;
     ctl->Fill = fill;
     ctl->Name = name;
+    ctl->Stage = level.WaveNumberText;
 }
 
 Actor* Spawn(World& w, std::string_view tpl, Vec3 at) {

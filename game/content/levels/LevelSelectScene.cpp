@@ -238,7 +238,8 @@ void BuildList(World& w) {
                 if (LevelList* ll = ref.Get()) ll->Enter(p, 0);
             });
             b.Icon("Lock", gallery::art::Lock(), {470, 95}, 76, r);
-            const bool gate = map[p].StarsNeeded > 0 && SFLevelSelection::LockOf(map, p) != Lock::Stars;
+            // an area gate still short of stars says so under its other reason
+            const bool gate = map[p].StarsNeeded > SFGameData::Stars && SFLevelSelection::LockOf(map, p) != Lock::Stars;
             Text* why = b.Label("Reason", "", {530, gate ? 122.0f : 95.0f}, {440, 56}, 34, C(0x9AA3C0), HAlign::Left,
                                 ui::kBodyFont, r);
             why->GetComponent<RectTransform>()->pivot = {0, 0.5f};

@@ -20,6 +20,7 @@ struct BossBarTest : ::testing::Test {
     Actor* root = nullptr;
     ui::Image* fill = nullptr;
     ui::Text* name = nullptr;
+    ui::Text* stage = nullptr; // the top bar's wave label
     Actor* bossWave = nullptr;
 
     void SetUp() override {
@@ -49,6 +50,9 @@ struct BossBarTest : ::testing::Test {
         bar->Root = root;
         bar->Fill = fill;
         bar->Name = name;
+        stage = w.CreateActor("Wave", &hud->GetTransform())->AddComponent<ui::Text>();
+        stage->SetText("WAVE 2");
+        bar->Stage = stage;
     }
     SFEnemyHP* Hp(Actor* a, float hp) {
         auto* h = a->AddComponent<SFEnemyHP>();
@@ -74,6 +78,7 @@ TEST_F(BossBarTest, AClassicBossShowsOnceActiveAndEmptiesAtItsDeath) {
     Step();
     ASSERT_TRUE(root->ActiveSelf());
     EXPECT_EQ(name->text, "TEST WARDEN");
+    EXPECT_EQ(stage->text, "BOSS FIGHT") << "not a wave number next to the boss's bar";
     EXPECT_FLOAT_EQ(fill->fillAmount, 1);
     hp->Damage(10);
     Step();
@@ -101,9 +106,12 @@ TEST_F(BossBarTest, APhasedBossCountsWhatIsLeftOfAllItsParts) {
     boss->Activate();
     Step();
     ASSERT_TRUE(root->ActiveSelf());
+    EXPECT_EQ(stage->text, "PHASE 1/2");
     w.Destroy(a); // the first phase's part is shot off
     Step();
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.75f);
+    Step(300);
+    EXPECT_EQ(stage->text, "PHASE 2/2");
     core->Damage(15);
     Step();
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.375f);
