@@ -14,8 +14,10 @@
 #include "game/content/scenery/LevelRig.h"
 #include "game/content/style/ShapeKit.h"
 #include "game/levels/SFLevel.h"
+#include "game/localisation/TranslationManager.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/shell/AccessOptions.h"
+#include "game/state/SFGameData.h"
 
 namespace levelcontent {
 
@@ -75,6 +77,22 @@ Button* IconButton(Builder& b, const char* name, const std::string& key, Vec2 ce
     return btn;
 }
 
+// The revive offer's token balance, read when the offer opens; short of the price it shows in warning red.
+class TokenBalance final : public Component {
+public:
+    Ref<SFLevel> Level;
+    Ref<Text> Label;
+
+protected:
+    void Enabled() override {
+        Text* t = Label.Get();
+        const SFLevel* level = Level.Get();
+        if (!t || !level) return;
+        t->SetText(orlivane::translation::TranslationManager::Instance().GetText("level_revive_balance", SFGameData::Tokens));
+        t->color = SFGameData::Tokens >= level->ReviveTokenCost ? C(0xFFD36A) : C(0xFF6A8A);
+    }
+};
+
 void BuildRevive(Builder& b, SFLevel& level) {
     Actor* screen = b.El("ReviveScreen", {540, 960}, {1080, 1920});
     Dim(b, screen, 0.55f);
@@ -93,9 +111,14 @@ void BuildRevive(Builder& b, SFLevel& level) {
     b.Icon("Shield", popup_art::Shield(), {430, 650}, 150, window);
 
     level.ReviveCounter = CountdownBar(b, window, {430, 510}, 700, C(0x35E0FF), C(0xFF3D9A));
+    // what the player holds, beside the token option's price
+    auto* balance = screen->AddComponent<TokenBalance>();
+    balance->Level = &level;
+    balance->Label = b.Label("Balance", "", {430, 462}, {700, 40}, 32, C(0xFFD36A), HAlign::Center, ui::kBodyFont,
+                             window);
 
     // the options share one column; hidden ones leave no gap
-    Actor* options = b.El("Options", {430, 310}, {640, 260}, window);
+    Actor* options = b.El("Options", {430, 300}, {640, 260}, window);
     auto* col = options->AddComponent<LayoutGroup>();
     col->axis = LayoutGroup::Axis::Vertical;
     col->spacing = 20;

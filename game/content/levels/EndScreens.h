@@ -15,8 +15,8 @@ class LevelHud;
 // Reference canvas units (origin bottom-left) of the end screens' buttons, for tests that click them.
 namespace endscreen {
 // With two revive options the first sits above the second; a single option sits between the two.
-constexpr engine::Vec2 kReviveFirst{540, 860};
-constexpr engine::Vec2 kReviveSecond{540, 720};
+constexpr engine::Vec2 kReviveFirst{540, 850};
+constexpr engine::Vec2 kReviveSecond{540, 710};
 constexpr engine::Vec2 kReviveSkip{540, 560};
 constexpr engine::Vec2 kDouble{540, 850};
 constexpr engine::Vec2 kPayoutClose{540, 690};

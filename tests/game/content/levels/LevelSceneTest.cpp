@@ -179,6 +179,35 @@ TEST_F(LevelList, ComesBackAfterTheLevelPlayed) {
     EXPECT_FALSE(inView("LEVEL 1"));
 }
 
+// The revive offer shows the tokens the player holds beside the option's price, warning red when short of it.
+TEST(LevelScene, TheReviveOfferShowsTheTokensHeld) {
+    World w;
+    BuildLevel(w, 1);
+    SFLevel* level = LevelOf(w);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->ReviveCoinsTxt.Get(), nullptr);
+    EXPECT_EQ(level->ReviveCoinsTxt->text, "2 TOKENS");
+    ui::Text* balance = nullptr;
+    w.ForEach<ui::Text>([&](ui::Text& t) {
+        if (t.GetActor().Name() == "Balance") balance = &t;
+    }, true);
+    ASSERT_NE(balance, nullptr);
+    struct Case {
+        int tokens;
+        const char* shown;
+        bool warns;
+    } cases[] = {{5, "Your tokens: 5", false}, {1, "Your tokens: 1", true}};
+    for (const Case& c : cases) {
+        SFGameData::Tokens = c.tokens;
+        level->reviveScreen->SetActive(false);
+        level->ReviveScreen();
+        w.Step(1.0 / 60);
+        EXPECT_EQ(balance->text, c.shown);
+        EXPECT_EQ(balance->color.r > balance->color.g + 0.3f, c.warns) << c.tokens << " tokens for a price of 2";
+    }
+    SFGameData::ResetGameData();
+}
+
 // The restart buttons of the pause and end screens carry their energy cost inside their own edge.
 TEST(LevelScene, RestartCostsStayInsideTheirButtons) {
     World w;
