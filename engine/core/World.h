@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -270,6 +271,12 @@ public:
     void ForEach(F&& fn, bool includeInactive = false);
     std::size_t ActorCount() const { return actorCount_ - parkedCount_; }
     const std::vector<Actor*>& Roots() const { return roots_; }
+    // Every component of one kind in store order, live or not, templates and pooled copies included: for hot
+    // loops that check IsActiveAndEnabled themselves without touching the actor.
+    std::span<Component* const> StoredComponents(KindId kind) const {
+        const StoreBase* s = StoreOf(kind);
+        return s ? std::span<Component* const>(s->all) : std::span<Component* const>();
+    }
 
     // ---- scenes
     void RegisterScene(std::string name, SceneDef def);

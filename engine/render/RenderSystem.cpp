@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <span>
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
@@ -116,6 +118,41 @@ struct CameraPass {
     RenderContext ctx;
     std::vector<Item>* items;
 };
+
+void PrefetchLines(const void* p, std::size_t bytes) {
+    for (std::size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(static_cast<const char*>(p) + at);
+}
+
+// Sprites come by the thousand from one store, scattered in memory: walking the store itself (no actor is
+// read for a sprite that is off) and fetching the renderers and transforms a few sprites ahead keeps the
+// loop from waiting on memory at every sprite.
+void StageSprites(std::span<Component* const> sprites, std::vector<CameraPass>& passes) {
+    constexpr std::size_t kAhead = 16, kTransformAhead = 8;
+    const std::size_t n = sprites.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) PrefetchLines(sprites[i + kAhead], sizeof(SpriteRenderer));
+        if (i + kTransformAhead < n) {
+            const Component* next = sprites[i + kTransformAhead];
+            if (next->IsActiveAndEnabled()) PrefetchLines(&next->GetTransform(), sizeof(Transform));
+        }
+        auto* s = static_cast<SpriteRenderer*>(sprites[i]);
+        if (!s->IsActiveAndEnabled() || s->IsDestroying()) continue;
+        const std::uint32_t layerBit = 1u << s->GetActor().Layer();
+        const std::uint64_t key = SortKey(*s);
+        for (CameraPass& p : passes) {
+            if (!(p.cam->cullingMask & layerBit)) continue;
+            Item& it = p.items->emplace_back();
+            it.key = key;
+            it.r = s;
+            it.seq = std::uint32_t(p.items->size() - 1);
+            if (!s->Stage(p.ctx, it.staged, it.dist)) {
+                it.staged.first = kNotStaged;
+                it.dist = s->SortDistance(*p.cam);
+            }
+        }
+    }
+}
 } // namespace
 
 void RenderSystem::BuildFrame(World& world, DrawList& list) {
@@ -129,8 +166,6 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
     cameras.clear();
     passes.clear();
     overlays.clear();
-    for (auto collect : detail::RendererCollectors())
-        collect(world, renderers);
     world.ForEach<Camera>([&](Camera& c) {
         if (c.IsActiveAndEnabled()) cameras.push_back(&c);
     });
@@ -151,30 +186,30 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
 
     // One pass over the renderers sorts them into the cameras; a plain sprite also places its quad then,
     // while its transform is at hand, and only its indices go in once the order is known.
-    const KindId spriteKind = KindOf<SpriteRenderer>();
-    const std::size_t count = renderers.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Renderer* r = renderers[i];
-        const bool sprite = r->Kind() == spriteKind; // final, and neither an overlay nor bound to a camera
-        if (!sprite && r->IsOverlay()) {
+    auto gather = [&](Renderer* r) {
+        if (r->IsOverlay()) {
             overlays.push_back({SortKey(*r), r, 0, std::uint32_t(overlays.size()), {kNotStaged}});
-            continue;
+            return;
         }
-        const Camera* bound = sprite ? nullptr : r->BoundCamera();
+        const Camera* bound = r->BoundCamera();
         const std::uint32_t layerBit = 1u << r->GetActor().Layer();
         const std::uint64_t key = SortKey(*r);
         for (CameraPass& p : passes) {
             if (bound && bound != p.cam) continue;
             if (!(p.cam->cullingMask & layerBit)) continue;
-            Item& it = p.items->emplace_back();
-            it.key = key;
-            it.r = r;
-            it.seq = std::uint32_t(p.items->size() - 1);
-            if (!sprite || !static_cast<SpriteRenderer*>(r)->Stage(p.ctx, it.staged, it.dist)) {
-                it.staged.first = kNotStaged;
-                it.dist = r->SortDistance(*p.cam);
-            }
+            p.items->push_back({key, r, r->SortDistance(*p.cam), std::uint32_t(p.items->size()), {kNotStaged}});
         }
+    };
+    const KindId spriteKind = KindOf<SpriteRenderer>();
+    for (const detail::RendererCollector& kind : detail::RendererCollectors()) {
+        if (kind.kind == spriteKind) {
+            StageSprites(world.StoredComponents(spriteKind), passes);
+            continue;
+        }
+        renderers.clear();
+        kind.collect(world, renderers);
+        for (Renderer* r : renderers)
+            gather(r);
     }
 
     for (CameraPass& p : passes) {

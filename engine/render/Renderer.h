@@ -127,7 +127,10 @@ protected:
 
 // Lists every live renderer kind; each concrete kind adds itself once when first constructed.
 namespace detail {
-using RendererCollector = void (*)(World& world, std::vector<Renderer*>& out);
+struct RendererCollector {
+    KindId kind;
+    void (*collect)(World& world, std::vector<Renderer*>& out);
+};
 bool AddRendererCollector(RendererCollector c);
 const std::vector<RendererCollector>& RendererCollectors();
 } // namespace detail
@@ -144,11 +147,12 @@ public:
 
 private:
     static void Register() {
-        static const bool once = detail::AddRendererCollector([](World& w, std::vector<Renderer*>& out) {
-            w.ForEach<T>([&](T& c) {
-                if (c.IsActiveAndEnabled()) out.push_back(&c);
-            });
-        });
+        static const bool once =
+            detail::AddRendererCollector({KindOf<T>(), [](World& w, std::vector<Renderer*>& out) {
+                                              w.ForEach<T>([&](T& c) {
+                                                  if (c.IsActiveAndEnabled()) out.push_back(&c);
+                                              });
+                                          }});
         (void)once;
     }
 };

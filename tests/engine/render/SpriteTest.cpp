@@ -293,6 +293,50 @@ TEST_F(SpriteFrame, BatchInstancesTakeTheirOwnPlaceTurnScaleAndTint) {
     EXPECT_EQ(v[4].color.a, 64);
 }
 
+// The frame walks the sprites' store itself: whatever turns a sprite off (its component, its actor, a parent,
+// a destroy this frame, being a template or a pooled copy) keeps it out, and it comes back when turned on.
+TEST_F(SpriteFrame, OnlyLiveSpritesAreDrawnWhateverTurnedTheOthersOff) {
+    auto drawnNames = [&] {
+        DrawList list;
+        RenderSystem::BuildFrame(world, list);
+        std::vector<std::string> names;
+        for (const DrawRecord& r : list.Records())
+            if (r.kind == "sprite") names.push_back(r.actor);
+        return names;
+    };
+    auto named = [&](const char* name, Vec3 at) {
+        SpriteRenderer* s = Shot(at);
+        s->GetActor().SetName(name);
+        return s;
+    };
+    named("A", {-2, 20, 0});
+    SpriteRenderer* off = named("Off", {-1, 20, 0});
+    SpriteRenderer* hidden = named("Hidden", {0, 20, 0});
+    Actor* parent = world.CreateActor("Parent");
+    SpriteRenderer* child = named("Child", {1, 20, 0});
+    child->GetTransform().SetParent(&parent->GetTransform());
+    SpriteRenderer* doomed = named("Doomed", {2, 20, 0});
+    Actor* tpl = world.CreateTemplate("Template");
+    tpl->AddComponent<SpriteRenderer>()->shape = orb;
+    Actor* pooled = world.Spawn(*tpl, {3, 20, 0});
+    pooled->SetName("Pooled");
+    world.Destroy(pooled);
+    world.Step(1.0 / 60); // the pooled copy is parked now
+    EXPECT_EQ(drawnNames(), (std::vector<std::string>{"A", "Off", "Hidden", "Child", "Doomed"}));
+
+    off->SetEnabled(false);
+    hidden->GetActor().SetActive(false);
+    parent->SetActive(false);
+    world.Destroy(&doomed->GetActor()); // still there until the frame ends, but not drawn
+    EXPECT_EQ(drawnNames(), (std::vector<std::string>{"A"}));
+
+    off->SetEnabled(true);
+    hidden->GetActor().SetActive(true);
+    parent->SetActive(true);
+    world.Step(1.0 / 60);
+    EXPECT_EQ(drawnNames(), (std::vector<std::string>{"A", "Off", "Hidden", "Child"}));
+}
+
 TEST_F(SpriteFrame, SteadySpriteFramesDoNotAllocate) {
     if (!testsupport::kCountsAllocations) GTEST_SKIP() << "allocation counting is off in sanitizer builds";
     std::vector<SpriteRenderer*> shots;
