@@ -99,6 +99,13 @@ private:
 
     World* world_;
     std::uint8_t layer_ = 0; // next to the transform's version: collision checks both for every collider
+    // the flags in the same line: updates, finds and handle checks read them for thousands of actors
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroying_ = false;
+    bool isRoot_ = false;
+    bool templateRoot_ = false; // also set on copies waiting in a pool: never active, never found
+    bool parked_ = false;       // waiting in a pool
     Transform transform_;
     static const SharedText& Untagged();
     SharedText name_;
@@ -109,13 +116,11 @@ private:
     std::uint64_t serial_ = 0;
     std::int32_t ownPool_ = -1;    // the pool of copies of this actor, made by the first World::Spawn of it
     std::int32_t returnPool_ = -1; // a spawned copy: the pool it goes back to when destroyed
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
-    bool destroying_ = false;
-    bool isRoot_ = false;
-    bool templateRoot_ = false; // also set on copies waiting in a pool: never active, never found
-    bool parked_ = false;       // waiting in a pool
 };
+
+// inline: every component update reaches its actor's transform and world
+inline Transform& Component::GetTransform() const { return actor_->GetTransform(); }
+inline World& Component::GetWorld() const { return actor_->GetWorld(); }
 
 } // namespace engine
 

@@ -29,8 +29,6 @@ const char* DemangledName(const char* mangled) {
 }
 } // namespace detail
 
-Transform& Component::GetTransform() const { return actor_->GetTransform(); }
-World& Component::GetWorld() const { return actor_->GetWorld(); }
 const std::string& Component::Name() const { return actor_->Name(); }
 
 void Component::SetEnabled(bool enabled) {

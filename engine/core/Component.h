@@ -36,8 +36,8 @@ public:
     ~Component() override = default;
 
     Actor& GetActor() const { return *actor_; }
-    Transform& GetTransform() const;
-    World& GetWorld() const;
+    inline Transform& GetTransform() const;
+    inline World& GetWorld() const;
     const std::string& Name() const;
     KindId Kind() const { return kind_; }
 

@@ -7,14 +7,8 @@
 
 namespace engine {
 
-void Transform::MarkDirty() {
-    ++version_;
-    if (dirty_) {
-        // descendants are already dirty, but their versions must still move
-        for (Transform* c : children_) c->MarkDirty();
-        return;
-    }
-    dirty_ = true;
+void Transform::MarkChildrenDirty() {
+    // descendants may be dirty already, but their versions must still move
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -49,10 +43,6 @@ void Transform::Refresh() const {
     dirty_ = false;
 }
 
-void Transform::SetLocalPosition(Vec3 p) {
-    localPos_ = p;
-    MarkDirty();
-}
 void Transform::SetLocalRotation(Quat q) {
     localRot_ = q.Normalized();
     MarkDirty();

@@ -35,7 +35,10 @@ public:
 
     // Local values
     Vec3 LocalPosition() const { return localPos_; }
-    void SetLocalPosition(Vec3 p);
+    void SetLocalPosition(Vec3 p) {
+        localPos_ = p;
+        MarkDirty();
+    }
     Quat LocalRotation() const { return localRot_; }
     void SetLocalRotation(Quat q);
     Vec3 LocalEulerAngles() const { return localRot_.EulerAngles(); }
@@ -89,7 +92,13 @@ public:
 private:
     friend class Actor;
     friend class World;
-    void MarkDirty();
+    // inline: most transforms written every frame have no children
+    void MarkDirty() {
+        ++version_;
+        dirty_ = true;
+        if (!children_.empty()) MarkChildrenDirty();
+    }
+    void MarkChildrenDirty();
     void MarkReparented();
     void Refresh() const;
     static bool SameBits(const Quat& a, const Quat& b);
@@ -98,6 +107,8 @@ private:
     Actor* actor_;
     std::uint32_t version_ = 0; // first: read for every collider each step
     std::uint32_t hierarchy_ = 0;
+    mutable bool dirty_ = true; // next to the version: every write touches both
+    mutable bool rotMade_ = false;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPos_{};
@@ -109,8 +120,6 @@ private:
     // what the world rotation of a child was last made from
     mutable Quat rotFromParent_{};
     mutable Quat rotFromLocal_{};
-    mutable bool rotMade_ = false;
-    mutable bool dirty_ = true;
 };
 
 } // namespace engine

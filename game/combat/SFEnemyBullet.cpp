@@ -25,20 +25,32 @@ void SFEnemyBullet::Start() {
 
 void SFEnemyBullet::Update() {
     if (Melee) return;
-    const float dt = static_cast<float>(GetWorld().Time().DeltaTime);
-    Transform& t = GetTransform();
-    Vec3 p = t.Position();
-    if (p.z != 0) {
-        p.z += (0 - p.z) * math::Clamp01(5 * dt);
-        t.SetPosition(p);
+    Actor& actor = GetActor();
+    World& w = actor.GetWorld();
+    const float dt = static_cast<float>(w.Time().DeltaTime);
+    Transform& t = actor.GetTransform();
+    Vec3 step, at;
+    if (!t.Parent() && !Directional && !IgnoreParentRotation && !PAnchor.Id()) {
+        // most shots: at the root, so the world position is the local one, and one write a frame
+        Vec3 p = t.LocalPosition();
+        if (p.z != 0) p.z += (0 - p.z) * math::Clamp01(5 * dt);
+        step = Velocity * dt;
+        at = p + step;
+        t.SetLocalPosition(at);
+    } else {
+        Vec3 p = t.Position();
+        if (p.z != 0) {
+            p.z += (0 - p.z) * math::Clamp01(5 * dt);
+            t.SetPosition(p);
+        }
+        if (IgnoreParentRotation) t.SetRotation(Quat::Identity());
+        if (Transform* anchor = PAnchor.Get()) t.SetPosition(anchor->Position());
+        step = Directional ? -t.Forward() * (Velocity.y * dt) : Velocity * dt;
+        t.SetPosition(t.Position() + step);
+        at = t.Position();
     }
-    if (IgnoreParentRotation) t.SetRotation(Quat::Identity());
-    if (Transform* anchor = PAnchor.Get()) t.SetPosition(anchor->Position());
-    const Vec3 step = Directional ? -t.Forward() * (Velocity.y * dt) : Velocity * dt;
-    t.SetPosition(t.Position() + step);
-    const Vec3 at = t.Position();
     if (at.y < kBottomEdge || (Gone(at, step) && Droppable())) {
-        GetWorld().Destroy(&GetActor());
+        w.Destroy(&actor);
         return;
     }
     if (Friction > 0) Velocity = Velocity / (1 + Friction * dt);

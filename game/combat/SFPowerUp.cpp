@@ -43,21 +43,38 @@ void SFPowerUp::Update() {
     const float dt = static_cast<float>(w.Time().DeltaTime);
     Transform& t = GetTransform();
     Actor* target = _player.Get();
-    if (!target) t.SetPosition(t.Position() + Vec3(0, -MoveSpeed * dt, 0));
-    if (t.Position().y < kBottomEdge) {
+    // at the root the world position is the local one: worked out here and written once, as the pickup
+    // carries its picture and effect below it
+    const bool root = !t.Parent();
+    Vec3 p = root ? t.LocalPosition() : t.Position();
+    bool moved = false;
+    auto move = [&](Vec3 to) {
+        p = to;
+        moved = true;
+        if (!root) {
+            t.SetPosition(to);
+            p = t.Position();
+        }
+    };
+    auto write = [&] {
+        if (root && moved) t.SetLocalPosition(p);
+    };
+    if (!target) move(p + Vec3(0, -MoveSpeed * dt, 0));
+    if (p.y < kBottomEdge) {
+        write();
         if (GetActor().CompareTag("Credit")) combat::hooks::MissedCoin();
         w.Destroy(&GetActor());
         return;
     }
-    const Vec3 p = t.Position();
-    if (p.x > kSideEdge) t.SetPosition(p + Vec3(-5 * dt, 0, 0));
-    else if (p.x < -kSideEdge) t.SetPosition(p + Vec3(5 * dt, 0, 0));
-    if (!target) return;
+    if (p.x > kSideEdge) move(p + Vec3(-5 * dt, 0, 0));
+    else if (p.x < -kSideEdge) move(p + Vec3(5 * dt, 0, 0));
+    if (!target) return write();
     if (!target->ActiveInHierarchy()) {
         _player = nullptr;
-        return;
+        return write();
     }
-    const Vec3 dir = (target->GetTransform().Position() - t.Position()).Normalized();
-    t.SetPosition(t.Position() + dir * (_speed * dt * 10));
+    const Vec3 dir = (target->GetTransform().Position() - p).Normalized();
+    move(p + dir * (_speed * dt * 10));
+    write();
     _speed += dt * 10 / _size;
 }

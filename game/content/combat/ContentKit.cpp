@@ -98,12 +98,16 @@ void EffectMotion::Start() {
         items_.push_back({s, s->GetTransform().LocalScale(), s->color.a, s->GetActor().Name() == "Flash"});
     phase_ = GameRandom().Range(0.0f, 6.283f);
     t_ = 0;
+    settled_ = false;
 }
 
 void EffectMotion::Update() {
+    if (settled_) return;
     const float dt = static_cast<float>(GetWorld().Time().DeltaTime);
     t_ += dt;
     const float flash = mode == Mode::Pop ? AccessOptions::FlashScale() : 1.0f;
+    // the frame a pop reaches its end writes its final values once more; they hold from then on
+    if (mode == Mode::Pop && !(duration > 0 && t_ < duration)) settled_ = true;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         SpriteRenderer* s = items_[i].sprite.Get();
         if (!s) continue;

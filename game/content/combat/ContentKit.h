@@ -63,6 +63,7 @@ private:
     engine::FixedList<Item, 8> items_;
     float t_ = 0;
     float phase_ = 0;
+    bool settled_ = false; // a pop that has ended: its last values stay as written
 };
 
 } // namespace combat::content::kit
