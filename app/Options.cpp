@@ -44,7 +44,7 @@ std::string Usage() {
         "  --scene NAME        start in this scene\n"
         "  --data-dir DIR      folder for the save file and settings\n"
         "  --resources DIR     folder of the game's data files (default: found next to the program)\n"
-        "  --log-level LEVEL   info, warning, error or off\n"
+        "  --log-level LEVEL   debug, info, warning, error or off\n"
         "  --digest            print 'digest: <hex>' of the final game state\n"
         "  --ads-settings FILE advertising keys and house-ad behaviour (fill, failures) instead of "
         "Settings/Ads\n"
@@ -124,7 +124,7 @@ std::optional<RunOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--resources") {
             if (!value(o.resourcesDir) || o.resourcesDir.empty()) return fail("--resources needs a folder");
         } else if (a == "--log-level") {
-            if (!value(v)) return fail("--log-level needs info, warning, error or off");
+            if (!value(v)) return fail("--log-level needs debug, info, warning, error or off");
             if (!engine::log::ParseLevel(v, o.logLevel))
                 return fail("--log-level: unknown level '" + v + "'");
         } else if (a == "--screenshot") {

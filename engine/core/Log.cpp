@@ -12,8 +12,8 @@ std::mutex& Mutex() {
 LogLevel g_level = LogLevel::Info;
 
 void StderrSink(LogLevel level, std::string_view text) {
-    static constexpr const char* kTag[] = {"info", "warning", "error", "off"};
-    std::fprintf(stderr, "[%s] %.*s\n", kTag[static_cast<int>(level)], static_cast<int>(text.size()),
+    static constexpr const char* kTag[] = {"debug", "info", "warning", "error", "off"};
+    std::fprintf(stderr, "[%s] %.*s\n", kTag[static_cast<int>(level) + 1], static_cast<int>(text.size()),
                  text.data());
 }
 Sink& CurrentSink() {
@@ -39,7 +39,8 @@ void Write(LogLevel level, std::string_view text) {
 }
 
 bool ParseLevel(std::string_view name, LogLevel& out) {
-    if (name == "info") out = LogLevel::Info;
+    if (name == "debug") out = LogLevel::Debug;
+    else if (name == "info") out = LogLevel::Info;
     else if (name == "warning" || name == "warn") out = LogLevel::Warning;
     else if (name == "error") out = LogLevel::Error;
     else if (name == "off" || name == "none") out = LogLevel::Off;

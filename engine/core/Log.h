@@ -1,5 +1,6 @@
 #pragma once
-// The engine's logger: three levels, a replaceable sink so tests can capture lines.
+// The engine's logger: three levels and a debug level below them that is off unless asked for, a replaceable
+// sink so tests can capture lines.
 #include <charconv>
 #include <functional>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2, Off = 3 };
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2, Off = 3 };
 
 struct LogLine {
     LogLevel level;
@@ -56,6 +57,11 @@ std::string Cat(const A&... parts) {
     return s;
 }
 
+// Routine detail that would flood the log at play (every save of a counting quest): shown with --log-level debug.
+template <class... A>
+void Debug(const A&... parts) {
+    if (Level() <= LogLevel::Debug) Write(LogLevel::Debug, Cat(parts...));
+}
 template <class... A>
 void Info(const A&... parts) {
     if (Level() <= LogLevel::Info) Write(LogLevel::Info, Cat(parts...));

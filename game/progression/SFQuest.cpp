@@ -14,7 +14,8 @@ void SFQuest::Increment(std::int32_t amount) {
     if (completed) return;
     countCurrent = std::min(countNeeded, SaturatingAdd(countCurrent, amount));
     if (countCurrent == countNeeded) completed = true;
-    SFSaveManager::WriteSaveFile();
+    // a kill quest saves on every kill: one debug line each, not a banner in the log
+    SFSaveManager::WriteSaveFileQuietly();
     if (AfterIncrement) AfterIncrement();
 }
 

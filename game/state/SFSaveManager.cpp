@@ -265,12 +265,21 @@ std::filesystem::path SFSaveManager::SaveFile() {
 }
 
 void SFSaveManager::WriteSaveFile() {
-    elog::Info("#########  Writing Save File  ############");
+    Write(engine::LogLevel::Info);
+}
+
+void SFSaveManager::WriteSaveFileQuietly() {
+    Write(engine::LogLevel::Debug);
+}
+
+void SFSaveManager::Write(engine::LogLevel routine) {
+    elog::Write(routine, "#########  Writing Save File  ############");
     SaveData snapshot = SaveData::FromGameData();
     // Encoded here, put on disk by the background writer: the flush to the device can take milliseconds.
     Files::WriteWholeInBackground(SaveFile(), snapshot.ToNrbf(), Files::WriteOptions{.keepBackup = true});
     currentData = std::move(snapshot);
-    SaveJsonFile();
+    // a quiet save is its one debug line: the cloud copy's routine outcome goes unsaid
+    SaveJsonFile(routine == engine::LogLevel::Debug ? engine::LogLevel::Off : routine);
 }
 
 void SFSaveManager::FlushWrites() {
@@ -373,20 +382,27 @@ std::string SFSaveManager::BuildPayload() {
     return p.Take();
 }
 
-void SFSaveManager::SaveJsonFile() {
+void SFSaveManager::SaveJsonFile(engine::LogLevel routine) {
     std::string payload = BuildPayload();
     engine::Preferences::SetString(kJsonSaveKey, payload);
     engine::Preferences::SaveInBackground();
     if (!engine::Network::IsReachable()) {
-        elog::Info("NOT REACHABLE NETWORK");
+        elog::Write(routine, "NOT REACHABLE NETWORK");
         return;
     }
     if (!IsSignedIn || !IsSignedIn()) {
-        elog::Error("Couldn't save data to cloud :(");
+        // a player who is not signed in meets this on every save
+        elog::Write(routine == engine::LogLevel::Info ? engine::LogLevel::Error : routine, "Couldn't save data to cloud :(");
         return;
     }
     if (!SaveGameToServer) {
         elog::Warn("No game-server client to upload the save to");
+        return;
+    }
+    if (routine != engine::LogLevel::Info) {
+        SaveGameToServer(payload, [](const json& answer) {
+            elog::Debug("Save data sent response : ", answer.dump(-1, ' ', false, json::error_handler_t::replace));
+        });
         return;
     }
     SaveGameToServer(payload, SaveGameCallback);

@@ -3,12 +3,14 @@
 // kept in the preferences and uploaded for a signed-in player, and the merge of the server's snapshot.
 // Process-wide operations, main thread only.
 #include <filesystem>
+
 #include <functional>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "game/state/SaveData.h"
 
 class SFSaveManager {
@@ -31,6 +33,9 @@ public:
     // Writes the local file (atomically, keeping the previous one as a backup), then the cloud save.
     // The file itself is put on disk by a background writer; see FlushWrites.
     static void WriteSaveFile();
+    // The same save for one that repeats during play (a counting quest's every step): one debug line instead
+    // of the banner and the cloud copy's routine outcome.
+    static void WriteSaveFileQuietly();
     // Waits until every save file written so far is on disk. Loading and deleting do this first.
     static void FlushWrites();
     // Reads the local file into the record when it exists. A file that cannot be decoded is moved aside
@@ -41,7 +46,9 @@ public:
 
     static void SaveGameDataServer() { SaveJsonFile(); }
     // Builds the cloud payload, keeps it under "JSON_SAVE" and uploads it when online and signed in.
-    static void SaveJsonFile();
+    static void SaveJsonFile() { SaveJsonFile(engine::LogLevel::Info); }
+    // `routine`: the level of the lines every save meets (unreachable, signed out, the server's answer).
+    static void SaveJsonFile(engine::LogLevel routine);
     static std::string BuildPayload();
     static void SaveGameCallback(const nlohmann::json& answer);
     static void LoadGameDataServer();
@@ -70,4 +77,7 @@ public:
     // The scene shown now, and the top bar's refresh of its counters.
     static inline std::function<std::string()> ActiveSceneName;
     static inline std::function<void()> RefreshTopBar;
+
+private:
+    static void Write(engine::LogLevel routine);
 };

@@ -68,6 +68,25 @@ TEST_F(QuestTest, ProgressStopsAtTheTargetAndSavesEachStep) {
     }
 }
 
+// A kill quest saves on every kill; the log keeps quiet about it unless debug lines are asked for.
+TEST_F(QuestTest, EachKillSavesWithOneDebugLine) {
+    SFQuest q(QuestType::KillEnemies, 30, 0, 0, 0, {});
+    SFSaveManager::WriteSaveFile(); // a first save's one-off notes stay out of the count
+    SFSaveManager::FlushWrites();
+    engine::LogCapture log;
+    for (const engine::LogLevel level : {engine::LogLevel::Info, engine::LogLevel::Debug}) {
+        log.Clear();
+        engine::log::SetLevel(level);
+        std::filesystem::remove(SFSaveManager::SaveFile());
+        for (int kill = 0; kill < 3; ++kill) q.Increment(1);
+        SFSaveManager::FlushWrites();
+        EXPECT_TRUE(engine::Files::Exists(SFSaveManager::SaveFile()));
+        ASSERT_EQ(log.Lines().size(), level == engine::LogLevel::Debug ? 3u : 0u) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        for (const engine::LogLine& l : log.Lines()) EXPECT_EQ(l.level, engine::LogLevel::Debug) << l.text;
+    }
+    EXPECT_EQ(q.countCurrent, 6);
+}
+
 TEST_F(QuestTest, ClaimGrantsTheRewardsOnce) {
     SFGameData::Tokens = 1;
     SFGameData::Credits = 2;
