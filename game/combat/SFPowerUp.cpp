@@ -15,11 +15,19 @@ void SFPowerUp::InitializeCredits() {
 }
 
 void SFPowerUp::PickUp() {
-    if (Actor* fx = Effect.Get()) {
+    Actor* fx = Effect.Get();
+    if (!fx) return;
+    World& w = GetWorld();
+    if (fx->IsTemplate()) {
+        // a pooled copy where the pickup was
+        const Transform& t = GetTransform();
+        fx = w.Spawn(*fx, t.Position(), t.Rotation());
+    } else {
+        // an effect carried below the pickup is left behind
         fx->GetTransform().SetParent(nullptr, true);
         fx->SetActive(true);
-        GetWorld().Destroy(fx, 2.0f);
     }
+    if (fx) w.Destroy(fx, 2.0f);
 }
 
 void SFPowerUp::Attract(Actor& player) {

@@ -13,7 +13,7 @@ public:
     float MoveSpeed = 5;
     std::int32_t Credits = 1;
     engine::Ref<engine::Transform> CreditsGFX;
-    engine::Ref<engine::Actor> Effect;
+    engine::Ref<engine::Actor> Effect; // played on pickup: a template to spawn, or a switched-off child to leave behind
 
     static constexpr float kBottomEdge = -15;
     static constexpr float kSideEdge = 11;

@@ -175,9 +175,9 @@ Actor* Effects::MakePickup(const char* name, const char* tag) {
     kit::Sprite(w, gfx, "Glint", art::Sparkle(), 0.6f, 26);
     kit::TwinkleAnimation(gfx, credit ? 0.9f : 0.6f);
     p->CreditsGFX = &gfx->GetTransform();
-    // the pickup effect: a ring of light and a chime, left behind when collected
-    Actor* fx = w.CreateActor("PickupFX", &a->GetTransform());
-    fx->SetActive(false);
+    // the pickup effect: a ring of light and a chime where it was collected; a template of its own, so that
+    // both the pickup and its effect go back to their pools whole
+    Actor* fx = w.CreateTemplate("PickupFX");
     kit::Sprite(w, fx, "Ring", art::RingShape(credit ? 0xFFE08A : 0x9AFFC0, 0.1f), 1.6f, 27);
     kit::Sparks(w, fx, credit ? 0xFFE9A0 : 0xB0FFD0, credit ? 6 : 14, 0.35f, credit ? 4 : 7);
     kit::PopAnimation(fx, 0.3f, 0.4f, 1.8f);

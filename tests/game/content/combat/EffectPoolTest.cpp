@@ -7,7 +7,9 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
 #include "game/combat/CombatLayers.h"
+#include "game/combat/CombatOps.h"
 #include "game/combat/SFItemLibrary.h"
+#include "game/combat/SFPowerUp.h"
 #include "game/content/combat/CombatContent.h"
 #include "game/content/combat/Effects.h"
 #include "tests/support/CountingAllocator.h"
@@ -16,9 +18,8 @@ using namespace engine;
 
 namespace {
 
-TEST(EffectPool, SteadyBlastsAndSparksAllocateNothingOnceWarm) {
-    if (!testsupport::kCountsAllocations) GTEST_SKIP() << "the sanitizer owns the allocator";
-    World world;
+// The catalogue's content in a world with a camera over the field.
+void Dress(World& world) {
     auto* lib = world.CreateActor("ItemLibrary")->AddComponent<SFItemLibrary>();
     ASSERT_TRUE(lib->LoadCatalogue(std::filesystem::path(SKYREND_SOURCE_DIR) / "resources"));
     combat::content::DressCatalogue(world, *lib);
@@ -26,6 +27,12 @@ TEST(EffectPool, SteadyBlastsAndSparksAllocateNothingOnceWarm) {
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>()->orthographicSize = 27;
     combat::SetupLayerMatrix(Physics2D::Of(world));
+}
+
+TEST(EffectPool, SteadyBlastsAndSparksAllocateNothingOnceWarm) {
+    if (!testsupport::kCountsAllocations) GTEST_SKIP() << "the sanitizer owns the allocator";
+    World world;
+    Dress(world);
     auto& fx = combat::content::Effects::Of(world);
     const Ref<Actor> kinds[] = {fx.SmallExplosion, fx.Explosion, fx.BigExplosion, fx.PlayerExplosion, fx.HitSpark};
     for (const Ref<Actor>& k : kinds) ASSERT_NE(k.Get(), nullptr);
@@ -48,6 +55,42 @@ TEST(EffectPool, SteadyBlastsAndSparksAllocateNothingOnceWarm) {
     testsupport::AllocationCounter count;
     for (int i = 0; i < 60 * 5; ++i) step();
     EXPECT_EQ(count.Stop(), 0);
+}
+
+// A collected pickup used to leave its effect behind and so no longer matched its template: it was thrown
+// away instead of going back to its pool, and every later drop was built from scratch.
+TEST(EffectPool, CollectedPickupsAndTheirEffectsGoBackToTheirPools) {
+    World world;
+    Dress(world);
+    combat::EnsureCombatOps(); // the player's messages
+    auto& fx = combat::content::Effects::Of(world);
+    for (const Ref<Actor>& kind : {fx.Credit, fx.PowerUp, fx.PowerUpMax}) {
+        SCOPED_TRACE(kind->Name());
+        auto* p = kind->GetComponent<SFPowerUp>();
+        ASSERT_TRUE(p && p->Effect.Get());
+        Actor& effect = *p->Effect.Get();
+        const std::size_t actors = world.ActorCount();
+        for (int round = 0; round < 3; ++round) {
+            Actor* item = world.Spawn(*kind.Get(), Vec3{2, 10, 0});
+            world.Step(1.0 / 60);
+            const Vec3 at = item->GetTransform().Position();
+            item->SendMessage("PickUp"); // as the player does, then removes the item
+            world.Destroy(item);
+            world.Step(1.0 / 60);
+            EXPECT_EQ(world.IdleCopies(*kind.Get()), 1u);
+            // the effect plays where the item was collected, for two seconds
+            Actor* shown = world.FindActor(effect.Name());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(shown->ActiveInHierarchy());
+            EXPECT_LT((shown->GetTransform().Position() - at).Length(), 1e-4f);
+            for (int i = 0; i < 110; ++i) world.Step(1.0 / 60);
+            EXPECT_NE(world.FindActor(effect.Name()), nullptr);
+            for (int i = 0; i < 20; ++i) world.Step(1.0 / 60);
+            EXPECT_EQ(world.FindActor(effect.Name()), nullptr);
+            EXPECT_EQ(world.IdleCopies(effect), 1u);
+            EXPECT_EQ(world.ActorCount(), actors);
+        }
+    }
 }
 
 } // namespace
