@@ -22,7 +22,7 @@ void Setup(engine::World& world, const app::RunOptions& o) {
     }
     house_ads::Create(world);
     house_ads::RegisterPage(world);
-    gallery::AddLinks = house_ads::AddGalleryLinks;
+    gallery::AddLinks.push_back(house_ads::AddGalleryLinks);
     engine::Actor* a = world.CreateActor("Ads");
     a->AddComponent<AdsManager>();
     a->AddComponent<AdMobAdsFramework>();

@@ -12,7 +12,9 @@
 #include "game/combat/SFPlayer.h"
 #include "game/combat/bosses/BossProgress.h"
 #include "engine/ui/Selectable.h"
+#include "game/content/gallery/Gallery.h"
 #include "game/content/levels/LevelContent.h"
+#include "game/content/levels/OptionsPanel.h"
 #include "game/combat/SFEnemyAttacks.h"
 #include "game/combat/enemies/SFEnemyIntro.h"
 #include "game/levels/LevelFiles.h"
@@ -141,6 +143,7 @@ void WireHooks() {
 
 void Setup(engine::World& world, const app::RunOptions& o) {
     levelcontent::RegisterScenes(world);
+    gallery::AddLinks.push_back(levelcontent::AddGalleryOptions);
     WireHooks();
     g_watch = &world.Service<LevelWatch>();
     world.AddSystem(engine::Phase::EndOfFrame, g_watch);

@@ -548,7 +548,7 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     title->GetActor().AddComponent<TranslationFontHandler>();
     b.Localised("Subtitle", "gallery_subtitle", {540, 1628}, {900, 56}, 38, kCyan, HAlign::Center);
     Button* dialogs = AddDialogsLink(w, b.canvas);
-    if (AddLinks) AddLinks(w, b.canvas);
+    for (const auto& add : AddLinks) add(w, b.canvas);
 
     // actions
     b.Section("gallery_flight", 841, 1150);

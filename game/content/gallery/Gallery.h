@@ -2,6 +2,7 @@
 // The "Gallery" scene: every kind of widget, vector shapes, particles, lines, a trail, glows and text in
 // several scripts, laid out as one of the game's own screens.
 #include <functional>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -20,6 +21,6 @@ void RegisterDialogsScene(engine::World& world);
 engine::Camera* BuildSpace(engine::World& world);
 
 // More link buttons for the gallery's canvas, from screens the gallery does not know.
-inline std::function<void(engine::World&, engine::Actor* canvas)> AddLinks;
+inline std::vector<std::function<void(engine::World&, engine::Actor* canvas)>> AddLinks;
 
 } // namespace gallery

@@ -2,9 +2,11 @@
 
 #include "engine/ui/EventSystem.h"
 #include "game/content/levels/LevelArt.h"
+#include "game/content/popups/PopUpLayer.h"
 #include "game/content/style/ShapeKit.h"
 #include "game/content/style/UiKit.h"
 #include "game/content/style/UiStyle.h"
+#include "game/localisation/TranslationTextHandler.h"
 #include "game/shell/SettingsManager.h"
 
 namespace levelcontent {
@@ -78,6 +80,7 @@ void OptionsPanel::Open() {
         s->LoadToggles();
     }
     if (Actor* w = Window.Get()) w->SetActive(false);
+    else GetTransform().SetAsLastSibling(); // over a whole screen: above what was built after it
     if (Actor* p = Panel.Get()) p->SetActive(true);
     if (EventSystem* es = EventSystem::Current(); es && First.Get()) es->SetSelected(&First->GetActor());
 }
@@ -94,8 +97,10 @@ void OptionsPanel::Enabled() {
     if (Actor* w = Window.Get()) w->SetActive(true);
 }
 
-OptionsPanel* BuildOptionsPanel(ui::Builder& b, Actor* pauseScreen, Actor* window, Button* opener) {
+OptionsPanel* BuildOptionsPanel(ui::Builder& b, Actor* pauseScreen, Actor* window, Button* opener, float dimAlpha) {
     Actor* panel = b.El("Options", {540, 960}, kWindow, pauseScreen);
+    if (dimAlpha > 0) // the whole screen, behind the window
+        b.El("Dim", kWindow / 2, {1080, 1920}, panel)->AddComponent<Image>()->color = C(0x02040C, dimAlpha);
     b.Panel("Back", {kWindow.x / 2, kWindow.y / 2}, kWindow, panel)->bevel = 36;
     b.Label("Title", "options_title", {kWindow.x / 2, 1150}, {780, 100}, 84, C(0xE8FBFF), HAlign::Center,
             ui::kDisplayFont, panel);
@@ -141,6 +146,17 @@ OptionsPanel* BuildOptionsPanel(ui::Builder& b, Actor* pauseScreen, Actor* windo
     });
     panel->SetActive(false);
     return ctl;
+}
+
+void AddGalleryOptions(World& w, Actor* canvas) {
+    Text* caption = nullptr;
+    // under the gallery's DIALOGS link, as ADS sits under QUESTS
+    Button* opener = popup_layer::CreateButton(w, canvas, "OptionsButton", {960, 1440}, {200, 120}, false, &caption, 32);
+    caption->GetActor().AddComponent<orlivane::translation::TranslationTextHandler>("level_options");
+    Actor* host = CreateElement(w, "OptionsScreen", canvas);
+    host->GetComponent<RectTransform>()->Stretch();
+    ui::Builder b{w, canvas};
+    BuildOptionsPanel(b, host, nullptr, opener, 0.6f);
 }
 
 } // namespace levelcontent

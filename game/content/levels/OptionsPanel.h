@@ -23,8 +23,12 @@ protected:
     void Enabled() override;
 };
 
-// Builds the panel, hidden, under `pauseScreen` and wires `opener` to open it in place of `window`.
+// Builds the panel, hidden, under `pauseScreen` and wires `opener` to open it in place of `window` (none:
+// over the screen, which a dim of `dimAlpha` then keeps from being touched).
 OptionsPanel* BuildOptionsPanel(ui::Builder& b, engine::Actor* pauseScreen, engine::Actor* window,
-                                engine::ui::Button* opener);
+                                engine::ui::Button* opener, float dimAlpha = 0);
+
+// The gallery's OPTIONS link: the same panel over the gallery.
+void AddGalleryOptions(engine::World& w, engine::Actor* canvas);
 
 } // namespace levelcontent

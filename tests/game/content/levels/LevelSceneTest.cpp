@@ -13,7 +13,9 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/EventSystem.h"
+#include "game/content/gallery/Gallery.h"
 #include "game/content/levels/LevelContent.h"
+#include "game/content/levels/OptionsPanel.h"
 #include "game/progression/SFLevelSelection.h"
 #include "game/state/SFEnergyManager.h"
 #include "game/state/SFSaveManager.h"
@@ -206,6 +208,41 @@ TEST(LevelScene, TheReviveOfferShowsTheTokensHeld) {
         EXPECT_EQ(balance->color.r > balance->color.g + 0.3f, c.warns) << c.tokens << " tokens for a price of 2";
     }
     SFGameData::ResetGameData();
+}
+
+// The gallery's OPTIONS link opens the pause screen's panel over the whole gallery; DONE closes it.
+TEST(LevelScene, TheGalleryOpensTheOptionsOverItself) {
+    const auto links = gallery::AddLinks;
+    gallery::AddLinks = {levelcontent::AddGalleryOptions};
+    World w;
+    gallery::RegisterGalleryScene(w);
+    ASSERT_TRUE(w.LoadSceneNow(gallery::kSceneName));
+    w.Step(1.0 / 60);
+    auto find = [&](const char* name) {
+        Actor* found = nullptr;
+        w.ForEach<ui::RectTransform>([&](ui::RectTransform& rt) {
+            if (rt.GetActor().Name() == name) found = &rt.GetActor();
+        }, true);
+        return found;
+    };
+    Actor* opener = find("OptionsButton");
+    Actor* panel = find("Options");
+    ASSERT_NE(opener, nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->ActiveSelf());
+    opener->GetComponent<ui::Button>()->Press();
+    w.Step(1.0 / 60);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    const Transform& host = *panel->GetTransform().Parent();
+    EXPECT_EQ(host.SiblingIndex(), host.Parent()->ChildCount() - 1) << "drawn over every part of the gallery";
+    Actor* done = nullptr;
+    for (const Transform* c : panel->GetTransform().Children())
+        if (c->GetActor().Name() == "Done") done = &c->GetActor();
+    ASSERT_NE(done, nullptr);
+    done->GetComponent<ui::Button>()->Press();
+    w.Step(1.0 / 60);
+    EXPECT_FALSE(panel->ActiveSelf());
+    gallery::AddLinks = links;
 }
 
 // The restart buttons of the pause and end screens carry their energy cost inside their own edge.
