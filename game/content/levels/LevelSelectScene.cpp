@@ -232,8 +232,16 @@ void BuildList(World& w) {
         if (!open) {
             // the whole row is one button that says why it is closed
             auto* btn = r->AddComponent<Button>();
-            btn->targetGraphic = r->GetComponent<Image>();
+            r->GetComponent<Image>()->raycastTarget = true; // the whole row takes the tap
+            // a dark plate hardly brightens: a cyan edge comes up on the focused row instead
+            auto* edge = b.El("Focus", {500, kRowHeight / 2}, {1000, kRowHeight}, r)->AddComponent<Image>();
+            ui_style::PlateLook(*edge, C(0x000000, 0), C(0x000000, 0), 26, 4, C(0x35E0FF, 0.9f));
+            edge->raycastTarget = false;
+            btn->targetGraphic = edge;
             btn->colors = ui_style::FocusColors();
+            btn->colors.normal = Color(1, 1, 1, 0);
+            btn->colors.highlighted = Color(1, 1, 1, 0.5f);
+            btn->colors.pressed = Color(1, 1, 1, 0.8f);
             btn->onClick.AddListener([ref, p] {
                 if (LevelList* ll = ref.Get()) ll->Enter(p, 0);
             });

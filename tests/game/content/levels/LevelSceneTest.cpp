@@ -6,10 +6,12 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Particles.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/EventSystem.h"
@@ -135,7 +137,14 @@ TEST_F(LevelList, ClosedLevelsAndDifficultiesCannotBeStarted) {
     const auto closed = Named("LockedLevel");
     ASSERT_EQ(closed.size(), levels::CampaignList().levels.size() - 1) << "every row but the first";
     ASSERT_EQ(RowTitle(closed.front()), "LEVEL 2");
-    closed.front()->GetComponent<ui::Button>()->Press();
+    // a tap anywhere on the row, as a player gives it
+    Vec2 c[4];
+    closed.front()->GetComponent<ui::RectTransform>()->CanvasCorners(c);
+    InputSystem& in = InputSystem::Of(w);
+    in.QueueMousePosition(Screen::ToRender({c[0].x + 60, (c[0].y + c[2].y) / 2}));
+    in.QueueMouseButton(MouseButton::Left, true);
+    w.Step(1.0 / 60);
+    in.QueueMouseButton(MouseButton::Left, false);
     w.Step(1.0 / 60);
     EXPECT_EQ(w.ActiveSceneName(), "LevelSelection");
     EXPECT_EQ(SFEnergyManager::CurrentEnergy(), SFEnergyManager::MAX_ENERGY);
