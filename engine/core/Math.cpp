@@ -1,6 +1,8 @@
 #include "engine/core/Math.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 namespace engine {
@@ -13,8 +15,11 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
 }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
-    // z first, then x, then y: q = qy * qx * qz
-    return AngleAxis(yDeg, Vec3::Up()) * AngleAxis(xDeg, Vec3::Right()) * AngleAxis(zDeg, Vec3::Forward());
+    // z first, then x, then y: q = qy * qx * qz. Turns about z alone (sprites in the play plane) skip the two
+    // rotations by +0 degrees, whose product is exactly (+0, +0, +0, 1): the result keeps every bit.
+    const bool zOnly = std::bit_cast<std::uint32_t>(xDeg) == 0 && std::bit_cast<std::uint32_t>(yDeg) == 0;
+    const Quat yx = zOnly ? Quat{0, 0, 0, 1} : AngleAxis(yDeg, Vec3::Up()) * AngleAxis(xDeg, Vec3::Right());
+    return yx * AngleAxis(zDeg, Vec3::Forward());
 }
 
 static Quat FromAxes(Vec3 X, Vec3 Y, Vec3 Z) {

@@ -108,6 +108,8 @@ void EffectMotion::Update() {
     const float flash = mode == Mode::Pop ? AccessOptions::FlashScale() : 1.0f;
     // the frame a pop reaches its end writes its final values once more; they hold from then on
     if (mode == Mode::Pop && !(duration > 0 && t_ < duration)) settled_ = true;
+    // pulses and twinkles: one wave for all their pictures
+    const float w = mode == Mode::Pop ? 0 : 0.5f + 0.5f * std::sin((t_ / duration) * 6.283f + phase_);
     for (std::size_t i = 0; i < items_.size(); ++i) {
         SpriteRenderer* s = items_[i].sprite.Get();
         if (!s) continue;
@@ -123,12 +125,10 @@ void EffectMotion::Update() {
             break;
         }
         case Mode::Pulse: {
-            const float w = 0.5f + 0.5f * std::sin((t_ / duration) * 6.283f + phase_);
             t.SetLocalScale(items_[i].scale * (from + (to - from) * w));
             break;
         }
         case Mode::Twinkle: {
-            const float w = 0.5f + 0.5f * std::sin((t_ / duration) * 6.283f + phase_);
             if (i == 0) {
                 t.SetLocalScale(items_[i].scale * (0.92f + 0.12f * w));
             } else {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Math.h"
@@ -36,6 +37,18 @@ TEST(Math, EulerRoundTripsInPlatformConvention) {
     // order: z first, then x
     Vec3 v = Quat::Euler(90, 0, 90) * Vec3{1, 0, 0};
     EXPECT_NEAR(v.x, 0, 1e-5); EXPECT_NEAR(v.y, 0, 1e-5); EXPECT_NEAR(v.z, 1, 1e-5);
+}
+
+TEST(Math, TurnsAboutZAloneKeepEveryBitOfTheFullProduct) {
+    // replays hash rotations bit for bit: the short way for play-plane turns must give the same quaternion,
+    // signed zeros included, and a -0 angle about x or y still takes the full product
+    for (Vec3 e : {Vec3{0, 0, 37.5f}, Vec3{0, 0, -123.25f}, Vec3{0, 0, 0}, Vec3{0, 0, -0.0f}, Vec3{0, 0, 719},
+                   Vec3{-0.0f, 0, 33}, Vec3{0, -0.0f, -33}, Vec3{12, 0, -200}}) {
+        const Quat full = Quat::AngleAxis(e.y, Vec3::Up()) * Quat::AngleAxis(e.x, Vec3::Right()) *
+                          Quat::AngleAxis(e.z, Vec3::Forward());
+        const Quat q = Quat::Euler(e);
+        EXPECT_EQ(std::memcmp(&q, &full, sizeof q), 0) << e.x << "," << e.y << "," << e.z;
+    }
 }
 
 TEST(Math, LookRotationAndNlerp) {
