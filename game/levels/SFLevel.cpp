@@ -493,28 +493,51 @@ void SFLevel::RestartLevel() {
     else GoToScene();
 }
 
-void SFLevel::ShowWatchEnergyPopUp() {
+namespace {
+void ShowEnergyOffer(std::function<void()> yes) {
     const char* key = SFGameData::Tokens >= 1 ? "token_energy" : "ad_energy";
-    if (!ShowEnergyPopUp) {
+    if (!SFLevel::ShowEnergyPopUp) {
         log::Warn("level: no dialog layer for the energy offer");
         return;
     }
-    ShowEnergyPopUp(key, SFEnergyManager::AD_ENERGY, [self = Ref<SFLevel>(this)] {
+    SFLevel::ShowEnergyPopUp(key, SFEnergyManager::AD_ENERGY, std::move(yes));
+}
+} // namespace
+
+void SFLevel::ShowWatchEnergyPopUp() {
+    ShowEnergyOffer([self = Ref<SFLevel>(this)] {
         if (SFLevel* l = self.Get()) l->ShowEnergyVideo();
     });
 }
 
 void SFLevel::ShowEnergyVideo() {
-    auto grant = [self = Ref<SFLevel>(this)] {
+    const Ref<SFLevel> self(this);
+    BuyEnergy([self](std::function<void()> watched, std::function<void()> failed) {
+        if (SFLevel* l = self.Get()) l->RewardedAd(std::move(watched), std::move(failed));
+    }, [self] {
+        if (SFLevel* l = self.Get()) l->RefreshEnergyDisplay();
+    });
+}
+
+void SFLevel::OfferEnergy(std::function<void()> granted) {
+    ShowEnergyOffer([granted = std::move(granted)] {
+        BuyEnergy([](std::function<void()> watched, std::function<void()> failed) {
+            RewardedAdWith(orlivane::ads::AdsManager::Instance.Get(), std::move(watched), std::move(failed));
+        }, granted);
+    });
+}
+
+void SFLevel::BuyEnergy(const AdShow& ad, std::function<void()> granted) {
+    auto grant = [granted = std::move(granted)] {
         SFEnergyManager::AddEnergy(SFEnergyManager::AD_ENERGY);
         if (CloseEnergyPopUp) CloseEnergyPopUp();
-        if (SFLevel* l = self.Get()) l->RefreshEnergyDisplay();
+        if (granted) granted();
     };
     if (SFGameData::Tokens >= 1) {
         if (SpendTokens) SpendTokens(1, grant);
         else SFTokensManager::SpendTokens(1, grant);
     } else {
-        RewardedAd(grant, [] {
+        ad(grant, [] {
             if (TPopUpManager* m = TPopUpManager::Instance.Get()) m->ShowNoAdGo();
         });
     }

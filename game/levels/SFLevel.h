@@ -96,6 +96,8 @@ public:
     void Pause();
     void ShowWatchEnergyPopUp();
     void ShowEnergyVideo();
+    // The same offer from a screen without a level (the level list): `granted` runs once the energy is in.
+    static void OfferEnergy(std::function<void()> granted);
     void OnChangeLanguage();
     std::int32_t GetCurrentTier() const { return _currentTier; }
     void RefreshEnergyDisplay();
@@ -214,6 +216,10 @@ private:
     void PayCredits(std::int32_t credits);
     orlivane::ads::AdsManager* Ads();
     void RewardedAd(std::function<void()> watched, std::function<void()> failed = {});
+    static void RewardedAdWith(orlivane::ads::AdsManager* m, std::function<void()> watched, std::function<void()> failed);
+    // One token for the energy, or without tokens a rewarded advertisement shown by `ad`.
+    using AdShow = std::function<void(std::function<void()> watched, std::function<void()> failed)>;
+    static void BuyEnergy(const AdShow& ad, std::function<void()> granted);
     void FocusFirst(std::initializer_list<engine::Actor*> candidates);
     void TickEndCounters();
 

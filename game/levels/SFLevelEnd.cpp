@@ -105,7 +105,11 @@ AdsManager* SFLevel::Ads() {
 }
 
 void SFLevel::RewardedAd(std::function<void()> watched, std::function<void()> failed) {
-    if (AdsManager* m = Ads()) {
+    RewardedAdWith(Ads(), std::move(watched), std::move(failed));
+}
+
+void SFLevel::RewardedAdWith(AdsManager* m, std::function<void()> watched, std::function<void()> failed) {
+    if (m) {
         m->ShowVideoAd(std::move(watched), std::move(failed));
     } else if (ShowRewardedAd) {
         ShowRewardedAd(std::move(watched));

@@ -124,8 +124,17 @@ protected:
 
 private:
     void Load(const std::string& scene, std::int32_t id, bool boss, std::int32_t difficulty) {
-        if (SFEnergyManager::CurrentEnergy() < SFEnergyManager::ENERGY_LEVEL_COST)
-            return Say(TranslationManager::Instance().GetText("level_no_energy"));
+        if (SFEnergyManager::CurrentEnergy() < SFEnergyManager::ENERGY_LEVEL_COST) {
+            Say(TranslationManager::Instance().GetText("level_no_energy"));
+            // energy for a token or an advertisement; the player then chooses the level again
+            SFLevel::OfferEnergy([self = Ref<LevelList>(this)] {
+                if (LevelList* l = self.Get()) {
+                    l->Say({});
+                    l->nextRefresh_ = 0;
+                }
+            });
+            return;
+        }
         SFEnergyManager::RemoveEnergy(SFEnergyManager::ENERGY_LEVEL_COST);
         SFLevelSelection::CurrentLevel = id;
         SFLevelSelection::CurrentLevelIsBoss = boss;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
+#include "engine/core/Clock.h"
 #include "engine/core/World.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Screen.h"
@@ -163,6 +165,36 @@ TEST_F(LevelList, ClosedLevelsAndDifficultiesCannotBeStarted) {
     w.Step(1.0 / 60);
     EXPECT_EQ(w.ActiveSceneName(), "Level1");
     EXPECT_EQ(SFEnergyManager::CurrentEnergy(), SFEnergyManager::MAX_ENERGY - SFEnergyManager::ENERGY_LEVEL_COST);
+}
+
+// Without the energy to enter, the list offers energy for a token; the player then enters by choosing again.
+TEST_F(LevelList, ShortOfEnergyItOffersEnergyForAToken) {
+    SFGameData::Energy = 5;
+    SFGameData::LastEnergyTimestamp = UtcNow(); // none regenerates meanwhile
+    SFGameData::Tokens = 3;
+    std::string offered;
+    std::function<void()> yes;
+    SFLevel::ShowEnergyPopUp = [&](const std::string& key, std::int32_t, std::function<void()> confirm) {
+        offered = key;
+        yes = std::move(confirm);
+    };
+    Open();
+    ui::Button* easy = Named("Difficulty").front()->GetComponent<ui::Button>();
+    easy->Press();
+    w.Step(1.0 / 60);
+    SFLevel::ShowEnergyPopUp = nullptr;
+    EXPECT_EQ(w.ActiveSceneName(), "LevelSelection");
+    EXPECT_EQ(offered, "token_energy");
+    ASSERT_TRUE(yes);
+    yes();
+    EXPECT_EQ(SFGameData::Tokens, 2);
+    EXPECT_EQ(SFEnergyManager::CurrentEnergy(), 15);
+    w.Step(1.0 / 60);
+    EXPECT_EQ(w.ActiveSceneName(), "LevelSelection") << "the offer does not start the level by itself";
+    easy->Press();
+    w.Step(1.0 / 60);
+    EXPECT_EQ(w.ActiveSceneName(), "Level1");
+    EXPECT_EQ(SFEnergyManager::CurrentEnergy(), 5);
 }
 
 // Coming back from level 7 the list shows level 8, the next one, in view and chosen, not the top of the list.
