@@ -12,6 +12,10 @@
 #include "engine/core/Math.h"
 #include "engine/render/Color.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 struct Rect {
@@ -40,10 +44,19 @@ struct DrawVertex {
 struct Rgba8 {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     static Rgba8 From(const Color& c) {
+#if defined(__SSE2__)
+        // every sprite of a frame converts its tint: the four channels at once, the same rounding
+        const __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(&c.r), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+        const __m128i n = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        const __m128i w = _mm_packs_epi32(n, n);
+        const auto p = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(w, w)));
+        return {std::uint8_t(p), std::uint8_t(p >> 8), std::uint8_t(p >> 16), std::uint8_t(p >> 24)};
+#else
         auto b = [](float v) {
             return static_cast<std::uint8_t>((v < 0 ? 0 : v > 1 ? 1 : v) * 255.0f + 0.5f);
         };
         return {b(c.r), b(c.g), b(c.b), b(c.a)};
+#endif
     }
 };
 
@@ -155,19 +168,42 @@ public:
     // once the frame is sorted: StageSprite writes the four corners (drawn by nothing yet) and returns the
     // first; DrawStaged draws them at that point of the frame, cut to the clip like AddSprite.
     std::uint32_t StageSprite(const SpriteImage& image, const Affine2D& toRender, Color tint) {
+        return StageSprite(image, toRender, Rgba8::From(tint));
+    }
+    std::uint32_t StageSprite(const SpriteImage& image, const Affine2D& toRender, Rgba8 c) {
         const Rect& L = image.local;
-        const Rgba8 c = Rgba8::From(tint);
+        const Affine2D m = toRender;
+        const float x0 = L.x, x1 = L.XMax(), y0 = L.y, y1 = L.YMax();
         const std::uint32_t first = static_cast<std::uint32_t>(spriteVertexCount_);
         SpriteVertex* q = GrowSpriteVertices(4);
-        // the corners share their products: toRender(x, y) = (a*x + b*y + tx, c*x + d*y + ty)
-        const Affine2D& m = toRender;
-        const float x0 = L.x, x1 = L.XMax(), y0 = L.y, y1 = L.YMax();
+        // corners from the top-left, clockwise: toRender(x, y) = (a*x + b*y + tx, c*x + d*y + ty)
+#if defined(__SSE2__)
+        // the four corners at once, each sum in the same order as one at a time
+        const __m128 xs = _mm_setr_ps(x0, x1, x1, x0), ys = _mm_setr_ps(y1, y1, y0, y0);
+        const __m128 px = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m.a), xs), _mm_mul_ps(_mm_set1_ps(m.b), ys)),
+                                     _mm_set1_ps(m.tx));
+        const __m128 py = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m.c), xs), _mm_mul_ps(_mm_set1_ps(m.d), ys)),
+                                     _mm_set1_ps(m.ty));
+        const __m128 p01 = _mm_unpacklo_ps(px, py), p23 = _mm_unpackhi_ps(px, py);
+        const __m128 uv = _mm_loadu_ps(&image.uv0.x); // u0 v0 u1 v1
+        const __m128 uv13 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(1, 2, 3, 0)); // u0 v1 u1 v0
+        _mm_storel_pi(reinterpret_cast<__m64*>(&q[0].pos), p01);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&q[1].pos), p01);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&q[2].pos), p23);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&q[3].pos), p23);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&q[0].uv), uv);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&q[1].uv), uv13);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(&q[2].uv), uv);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&q[3].uv), uv13);
+        q[0].color = q[1].color = q[2].color = q[3].color = c;
+#else
         const float ax0 = m.a * x0, ax1 = m.a * x1, cx0 = m.c * x0, cx1 = m.c * x1;
         const float by0 = m.b * y0, by1 = m.b * y1, dy0 = m.d * y0, dy1 = m.d * y1;
         q[0] = {{ax0 + by1 + m.tx, cx0 + dy1 + m.ty}, c, image.uv0};
         q[1] = {{ax1 + by1 + m.tx, cx1 + dy1 + m.ty}, c, {image.uv1.x, image.uv0.y}};
         q[2] = {{ax1 + by0 + m.tx, cx1 + dy0 + m.ty}, c, image.uv1};
         q[3] = {{ax0 + by0 + m.tx, cx0 + dy0 + m.ty}, c, {image.uv0.x, image.uv1.y}};
+#endif
         return first;
     }
     void DrawStaged(std::uint32_t first, std::uint16_t page, BlendMode blend) {

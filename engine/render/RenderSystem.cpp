@@ -119,9 +119,12 @@ struct CameraPass {
     std::vector<Item>* items;
 };
 
-void PrefetchLines(const void* p, std::size_t bytes) {
-    for (std::size_t at = 0; at < bytes; at += 64)
-        __builtin_prefetch(static_cast<const char*>(p) + at);
+// Every line of an object of `Bytes` at `p` (it may start anywhere in its first line).
+template <std::size_t Bytes> void PrefetchObject(const void* p) {
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t at = 0; at < Bytes; at += 64)
+        __builtin_prefetch(c + at);
+    __builtin_prefetch(c + Bytes - 1);
 }
 
 // Sprites come by the thousand from one store, scattered in memory: walking the store itself (no actor is
@@ -130,15 +133,23 @@ void PrefetchLines(const void* p, std::size_t bytes) {
 void StageSprites(std::span<Component* const> sprites, std::vector<CameraPass>& passes) {
     constexpr std::size_t kAhead = 16, kTransformAhead = 8;
     const std::size_t n = sprites.size();
+    // cameras that draw every layer need not read the actor's
+    bool everyLayer = true;
+    for (const CameraPass& p : passes)
+        everyLayer = everyLayer && p.cam->cullingMask == ~std::uint32_t(0);
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) PrefetchLines(sprites[i + kAhead], sizeof(SpriteRenderer));
+        // first the line with the live flag; the rest only of sprites that are drawn (many are off)
+        if (i + kAhead < n) PrefetchObject<sizeof(Component)>(sprites[i + kAhead]);
         if (i + kTransformAhead < n) {
             const Component* next = sprites[i + kTransformAhead];
-            if (next->IsActiveAndEnabled()) PrefetchLines(&next->GetTransform(), sizeof(Transform));
+            if (next->IsActiveAndEnabled() && !next->IsDestroying()) {
+                PrefetchObject<sizeof(SpriteRenderer)>(next);
+                PrefetchObject<sizeof(Transform)>(&next->GetTransform());
+            }
         }
         auto* s = static_cast<SpriteRenderer*>(sprites[i]);
         if (!s->IsActiveAndEnabled() || s->IsDestroying()) continue;
-        const std::uint32_t layerBit = 1u << s->GetActor().Layer();
+        const std::uint32_t layerBit = everyLayer ? 1u : 1u << s->GetActor().Layer();
         const std::uint64_t key = SortKey(*s);
         for (CameraPass& p : passes) {
             if (!(p.cam->cullingMask & layerBit)) continue;

@@ -21,11 +21,6 @@ RenderContext::RenderContext(DrawList& l, const Camera* cam, Rect rect)
     cy_ = rect.y + rect.h / 2;
 }
 
-float RenderContext::PixelsPerUnit(float dist) const {
-    if (!camera) return 1.0f;
-    return ortho_ ? ppu_ : camera->PixelsPerUnit(dist);
-}
-
 void Renderer::SetColor(std::string_view property, Color c) {
     if (property == "_Emission" || property == "_EmissionColor")
         emission = c;

@@ -24,7 +24,10 @@ struct RenderContext {
     Rect pixelRect;       // the camera's (or screen's) area in render space
     // World point to render space; z = distance from the camera.
     Vec3 Project(Vec3 world) const;
-    float PixelsPerUnit(float dist) const;
+    float PixelsPerUnit(float dist) const {
+        if (!camera) return 1.0f;
+        return ortho_ ? ppu_ : camera->PixelsPerUnit(dist);
+    }
     // The map from a transform's local x-y plane to render space, when the camera makes it affine
     // (orthographic); false for perspective cameras.
     bool LocalToRender(const Transform& t, Affine2D& out) const;
@@ -32,6 +35,16 @@ struct RenderContext {
     bool LocalToRender(const Transform& t, Affine2D& out, Vec3& position) const;
     // The camera's Depth of a world point, from its pose taken once for the frame.
     float Depth(Vec3 world) const { return Dot(depthAxis_, world - camPos_); }
+    // An orthographic camera that is not turned: LocalToRender's map is then the transform's turn and scale
+    // times PixelsPerUnit, plus the projected position.
+    bool FlatView() const { return camera && ortho_ && !camTurned_; }
+    // LocalToRender under a flat view from a transform's world pose: the same arithmetic without its branches.
+    void FlatLocalToRender(const Quat& q, Vec3 s, Vec3 p, Affine2D& out) const {
+        const Vec2 ax{(1 - 2 * (q.y * q.y + q.z * q.z)) * s.x, 2 * (q.x * q.y + q.w * q.z) * s.x};
+        const Vec2 ay{2 * (q.x * q.y - q.w * q.z) * s.y, (1 - 2 * (q.x * q.x + q.z * q.z)) * s.y};
+        out = {ax.x * ppu_,  ay.x * ppu_, -ax.y * ppu_, -ay.y * ppu_,
+               cx_ + (p.x - camPos_.x) * ppu_, cy_ - (p.y - camPos_.y) * ppu_};
+    }
 
 private:
     bool ortho_ = true;

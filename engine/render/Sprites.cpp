@@ -76,7 +76,7 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
     ctx.list.AddSprite(*img, m, Tint(*this));
 }
 
-bool SpriteRenderer::Stage(RenderContext& ctx, StagedSprite& out, float& distance) {
+bool SpriteRenderer::StageUnderAnyView(RenderContext& ctx, StagedSprite& out, float& distance) {
     if (!shape || NeedsShape(*this) || !ctx.camera) return false;
     Affine2D m;
     Vec3 p;

@@ -53,11 +53,35 @@ public:
     void Draw(RenderContext& ctx) override;
     // What Draw adds, staged in `ctx.list` while the frame is gathered, with the sprite's camera distance.
     // False when this frame it draws itself (no picture, a flash or material swap, a perspective camera).
-    bool Stage(RenderContext& ctx, StagedSprite& out, float& distance);
+    // Inline: the frame builder stages thousands of sprites a frame, nearly all under a flat view.
+#if defined(__GNUC__)
+    [[gnu::always_inline]]
+#endif
+    bool Stage(RenderContext& ctx, StagedSprite& out, float& distance) {
+        if (!ctx.FlatView()) return StageUnderAnyView(ctx, out, distance);
+        if (!shape || look != Look::Normal || emission.a > 0) return false;
+        const Transform& t = GetActor().GetTransform();
+        const Vec3 p = t.Position();
+        Affine2D m;
+        ctx.FlatLocalToRender(t.Rotation(), t.LossyScale(), p, m);
+        const SpriteImage* img = cache_.GetBySquare(shape, std::fabs(m.a * m.d - m.b * m.c));
+        if (!img) return false;
+        Color tint = color;
+        if (blend == BlendMode::Alpha && lit) {
+            const Color amb = RenderSettings::Ambient();
+            tint = {tint.r * amb.r, tint.g * amb.g, tint.b * amb.b, tint.a};
+        }
+        out.first = ctx.list.StageSprite(*img, m, Rgba8::From(tint));
+        out.page = img->page;
+        out.blend = img->additive ? BlendMode::Additive : blend;
+        distance = ctx.Depth(p);
+        return true;
+    }
     const char* KindLabel() const override { return "sprite"; }
     std::string Label() const override { return shape ? shape->Name() : std::string(); }
 
 private:
+    bool StageUnderAnyView(RenderContext& ctx, StagedSprite& out, float& distance);
     detail::SpriteCache cache_;
 };
 

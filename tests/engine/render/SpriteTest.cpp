@@ -97,6 +97,40 @@ TEST(SpriteAtlasTest, PicturesAreSharedPerScaleStepAndLargeOnesAreNotBaked) {
     EXPECT_EQ(atlas.PageCount(), 0u);
 }
 
+// A staged quad is the picture's local corners through the map, clockwise from the top-left with their
+// texture points, and one colour in bytes (clamped, rounded to nearest) on every corner.
+TEST(DrawListTest, StagedQuadCornersTexturePointsAndColourBytes) {
+    SpriteImage img;
+    img.local = {-1, -2, 3, 5}; // x -1..2, y -2..3
+    img.uv0 = {0.125f, 0.25f};
+    img.uv1 = {0.5f, 0.75f};
+    const Affine2D m{2, -3, 5, 7, 100, 200}; // turned and sheared, so every coefficient shows
+    DrawList list;
+    const std::uint32_t first = list.StageSprite(img, m, Color(0.5f, -0.2f, 1.7f, 0.25f));
+    ASSERT_EQ(list.SpriteVertices().size(), first + 4u);
+    const Vec2 local[4] = {{-1, 3}, {2, 3}, {2, -2}, {-1, -2}};
+    const Vec2 uv[4] = {{0.125f, 0.25f}, {0.5f, 0.25f}, {0.5f, 0.75f}, {0.125f, 0.75f}};
+    for (int k = 0; k < 4; ++k) {
+        const SpriteVertex& v = list.SpriteVertices()[first + k];
+        EXPECT_EQ(v.pos, m(local[k])) << k;
+        EXPECT_EQ(v.uv, uv[k]) << k;
+        EXPECT_EQ((std::array<int, 4>{v.color.r, v.color.g, v.color.b, v.color.a}),
+                  (std::array<int, 4>{128, 0, 255, 64}))
+            << k;
+    }
+    struct Case {
+        float v;
+        int byte;
+    };
+    for (const Case c : {Case{0, 0}, {1, 255}, {-3, 0}, {9, 255}, {0.2f, 51}, {0.998f, 254}, {0.999f, 255}}) {
+        const Rgba8 b = Rgba8::From(Color(c.v, 0, 1, c.v));
+        EXPECT_EQ(int(b.r), c.byte) << c.v;
+        EXPECT_EQ(int(b.a), c.byte) << c.v;
+        EXPECT_EQ(int(b.g), 0);
+        EXPECT_EQ(int(b.b), 255);
+    }
+}
+
 TEST(DrawListTest, SpritesClipToTheRegionWithTheirTexturePoints) {
     SpriteImage img;
     img.local = {-1, -1, 2, 2};
