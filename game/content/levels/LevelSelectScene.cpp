@@ -183,8 +183,16 @@ void BuildList(World& w) {
     Builder b{w, &canvas->GetActor()};
     auto* list = canvas->GetActor().AddComponent<LevelList>();
     b.Label("Title", "level_select_title", {540, 1770}, {980, 130}, 96, C(0xE8FBFF), HAlign::Center, ui::kDisplayFont);
-    b.Icon("EnergyIcon", levelart::PowerUp(), {430, 1660}, 54);
-    list->Energy = b.Label("Energy", "", {560, 1660}, {220, 56}, 40, C(0x9CFF8A), HAlign::Center);
+    // what the player holds: the credits, the stars area gates ask for, and the energy a level costs
+    auto counter = [&](const char* name, ShapeRef icon, float x, Color color) {
+        b.Icon("Icon", std::move(icon), {x - 100, 1660}, 54);
+        Text* t = b.Label(name, "", {x - 60, 1660}, {230, 56}, 40, color, HAlign::Left);
+        t->GetComponent<RectTransform>()->pivot = {0, 0.5f};
+        return t;
+    };
+    counter("Credits", levelart::Credit(), 220, C(0xFFD36A))->SetText(std::to_string(SFGameData::Credits));
+    counter("TotalStars", popup_art::Star(true), 540, C(0xFFD36A))->SetText(std::to_string(SFGameData::Stars));
+    list->Energy = counter("Energy", levelart::PowerUp(), 860, C(0x9CFF8A));
     list->Status = b.Label("Status", "", {540, 110}, {980, 60}, 36, C(0xFF8AB0), HAlign::Center);
 
     Actor* view = b.El("List", {540, 860}, {1000, 1440});
