@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/render/SpriteAtlas.h"
@@ -427,12 +428,30 @@ void DrawList::AddStroke(const std::vector<Vec2>& pts, float width, Color c, boo
 
 void DrawList::AddRadial(Vec2 center, float radius, Color inner, Color outer, int segments) {
     if (radius <= 0 || segments < 3) return;
+    // particles draw thousands of small discs: the rim's directions are kept for the last few segment counts
+    struct Rim {
+        int segments = 0;
+        std::vector<Vec2> dirs;
+    };
+    thread_local std::array<Rim, 4> rims;
+    thread_local std::size_t nextRim = 0;
+    Rim* rim = nullptr;
+    for (Rim& r : rims)
+        if (r.segments == segments) rim = &r;
+    if (!rim) {
+        rim = &rims[nextRim];
+        nextRim = (nextRim + 1) % rims.size();
+        rim->segments = segments;
+        rim->dirs.resize(std::size_t(segments));
+        for (int i = 0; i < segments; ++i) {
+            const float a = 2 * kPi * float(i) / float(segments);
+            rim->dirs[std::size_t(i)] = {std::cos(a), std::sin(a)};
+        }
+    }
     const std::uint32_t c = AddVertex(center, inner);
     const std::uint32_t first = static_cast<std::uint32_t>(vertices_.size());
-    for (int i = 0; i < segments; ++i) {
-        const float a = 2 * kPi * float(i) / float(segments);
-        AddVertex(center + Vec2{std::cos(a), std::sin(a)} * radius, outer);
-    }
+    for (int i = 0; i < segments; ++i)
+        AddVertex(center + rim->dirs[std::size_t(i)] * radius, outer);
     ShapeTriangles(c, [&] {
         if (!clipOn_) {
             const std::size_t at = indices_.size();

@@ -80,9 +80,11 @@ void SortItems(std::vector<Item>& items, bool byDistance) {
     auto further = [](const Item& a, const Item& b) { return a.dist != b.dist ? a.dist > b.dist : a.seq < b.seq; };
     for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        bool sorted = true;
+        // the stable passes leave each run in found order, so it is in order unless a distance rises
+        bool rises = false;
         for (; j < n && items[j].key == items[i].key; ++j)
-            sorted = sorted && !further(items[j], items[j - 1]);
+            rises = rises || items[j].dist > items[j - 1].dist;
+        const bool sorted = !rises;
         if (!sorted) std::sort(items.begin() + std::ptrdiff_t(i), items.begin() + std::ptrdiff_t(j), further);
         i = j;
     }
