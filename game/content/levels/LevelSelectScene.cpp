@@ -12,6 +12,7 @@
 #include "game/content/levels/LevelContent.h"
 #include "game/content/levels/LevelUi.h"
 #include "game/content/popups/PopUpArt.h"
+#include "game/content/popups/PopUpLayer.h"
 #include "game/content/scenery/Backgrounds.h"
 #include "game/content/scenery/LevelRig.h"
 #include "game/content/style/ShapeKit.h"
@@ -72,6 +73,8 @@ std::string LockReason(std::span<const Icon> map, std::size_t position) {
     if (SFLevelSelection::LockOf(map, position) == Lock::Stars) return StarsNeeded(map[position]);
     return TranslationManager::Instance().GetText("level_locked_finish", StageName(SFLevelSelection::Blocker(map, position)));
 }
+
+constexpr const char* kHangarScene = "Gallery";
 
 // Row geometry, shared by the layout and the scrolling that keeps a row in view.
 constexpr float kRowHeight = 190, kRowSpacing = 22, kListPadding = 10;
@@ -193,9 +196,12 @@ void BuildList(World& w) {
     counter("Credits", levelart::Credit(), 220, C(0xFFD36A))->SetText(std::to_string(SFGameData::Credits));
     counter("TotalStars", popup_art::Star(true), 540, C(0xFFD36A))->SetText(std::to_string(SFGameData::Stars));
     list->Energy = counter("Energy", levelart::PowerUp(), 860, C(0x9CFF8A));
-    list->Status = b.Label("Status", "", {540, 110}, {980, 60}, 36, C(0xFF8AB0), HAlign::Center);
+    list->Status = b.Label("Status", "", {540, 152}, {980, 56}, 36, C(0xFF8AB0), HAlign::Center);
+    // the way to the hangar: quests, ads and options are there
+    Button* hangar = b.MakeButton("HangarButton", "gallery_hangar", {540, 66}, {360, 96}, false, nullptr, 40);
+    hangar->onClick.AddListener([&w] { w.LoadScene(kHangarScene); });
 
-    Actor* view = b.El("List", {540, 860}, {1000, 1440});
+    Actor* view = b.El("List", {540, 885}, {1000, 1390});
     view->AddComponent<RectMask>();
     auto* viewImg = view->AddComponent<Image>();
     viewImg->color = C(0x000000, 0.01f);
@@ -311,6 +317,14 @@ void BuildList(World& w) {
 }
 
 } // namespace
+
+void AddGalleryPlayLink(World& w, Actor* canvas) {
+    Text* caption = nullptr;
+    // the gallery's way to the levels, beside its other links
+    Button* play = popup_layer::CreateButton(w, canvas, "PlayLink", {120, 1305}, {200, 120}, true, &caption, 32);
+    caption->GetActor().AddComponent<orlivane::translation::TranslationTextHandler>("level_play");
+    play->onClick.AddListener([&w] { w.LoadScene("LevelSelection"); });
+}
 
 void RegisterScenes(World& world) {
     RegisterTemplates();

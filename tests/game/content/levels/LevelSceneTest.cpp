@@ -251,12 +251,14 @@ TEST(LevelScene, TheReviveOfferShowsTheTokensHeld) {
     SFGameData::ResetGameData();
 }
 
-// The gallery's OPTIONS link opens the pause screen's panel over the whole gallery; DONE closes it.
-TEST(LevelScene, TheGalleryOpensTheOptionsOverItself) {
+// From the gallery its OPTIONS link opens the pause screen's panel over the whole gallery (DONE closes it), and
+// PLAY leads to the level list, whose HANGAR button leads back.
+TEST(LevelScene, TheGalleryLinksToTheOptionsAndTheLevels) {
     const auto links = gallery::AddLinks;
-    gallery::AddLinks = {levelcontent::AddGalleryOptions};
+    gallery::AddLinks = {levelcontent::AddGalleryOptions, levelcontent::AddGalleryPlayLink};
     World w;
     gallery::RegisterGalleryScene(w);
+    levelcontent::RegisterScenes(w);
     ASSERT_TRUE(w.LoadSceneNow(gallery::kSceneName));
     w.Step(1.0 / 60);
     auto find = [&](const char* name) {
@@ -266,23 +268,26 @@ TEST(LevelScene, TheGalleryOpensTheOptionsOverItself) {
         }, true);
         return found;
     };
-    Actor* opener = find("OptionsButton");
+    auto press = [&](const char* name) {
+        Actor* a = find(name);
+        ASSERT_NE(a, nullptr) << name;
+        a->GetComponent<ui::Button>()->Press();
+        w.Step(1.0 / 60);
+    };
     Actor* panel = find("Options");
-    ASSERT_NE(opener, nullptr);
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->ActiveSelf());
-    opener->GetComponent<ui::Button>()->Press();
-    w.Step(1.0 / 60);
+    press("OptionsButton");
     EXPECT_TRUE(panel->ActiveInHierarchy());
     const Transform& host = *panel->GetTransform().Parent();
     EXPECT_EQ(host.SiblingIndex(), host.Parent()->ChildCount() - 1) << "drawn over every part of the gallery";
-    Actor* done = nullptr;
-    for (const Transform* c : panel->GetTransform().Children())
-        if (c->GetActor().Name() == "Done") done = &c->GetActor();
-    ASSERT_NE(done, nullptr);
-    done->GetComponent<ui::Button>()->Press();
-    w.Step(1.0 / 60);
+    press("Done");
     EXPECT_FALSE(panel->ActiveSelf());
+
+    press("PlayLink");
+    EXPECT_EQ(w.ActiveSceneName(), "LevelSelection");
+    press("HangarButton");
+    EXPECT_EQ(w.ActiveSceneName(), gallery::kSceneName);
     gallery::AddLinks = links;
 }
 
