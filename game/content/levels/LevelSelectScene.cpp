@@ -22,6 +22,7 @@
 #include "game/localisation/TranslationManager.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/progression/SFLevelSelection.h"
+#include "game/shell/TPopUpManager.h"
 #include "game/state/SFEnergyManager.h"
 #include "game/state/SFGameData.h"
 #include "game/state/SFSaveManager.h"
@@ -106,6 +107,15 @@ public:
     }
 
 protected:
+    void Start() override {
+        // every sixth finished level the rating prompt is considered (it decides whether it shows)
+        std::int32_t finished = 0;
+        for (std::int32_t id = 0; id < SFGameData::MAX_LEVELS; ++id)
+            if (SFGameData::LevelFinished.Get(id)) ++finished;
+        if (finished >= 6 && finished % 6 == 0)
+            if (TPopUpManager* m = TPopUpManager::Instance.Get()) m->ShowRateUsPopUpHandler();
+    }
+
     void Update() override {
         const double now = GetWorld().Time().RealTime;
         if (now < nextRefresh_) return;

@@ -20,6 +20,7 @@
 #include "game/content/gallery/Gallery.h"
 #include "game/content/levels/LevelContent.h"
 #include "game/content/levels/OptionsPanel.h"
+#include "game/content/popups/PopUpLayer.h"
 #include "game/progression/SFLevelSelection.h"
 #include "game/state/SFEnergyManager.h"
 #include "game/state/SFSaveManager.h"
@@ -195,6 +196,19 @@ TEST_F(LevelList, ShortOfEnergyItOffersEnergyForAToken) {
     w.Step(1.0 / 60);
     EXPECT_EQ(w.ActiveSceneName(), "Level1");
     EXPECT_EQ(SFEnergyManager::CurrentEnergy(), 5);
+}
+
+// Every sixth finished level, opening the list brings up the rating prompt once.
+TEST_F(LevelList, EverySixthFinishedLevelAsksForARating) {
+    ASSERT_NE(popup_layer::Create(w), nullptr);
+    const struct {
+        int finished, rateUs;
+    } cases[] = {{5, 0}, {6, 6}, {7, 6}, {12, 12}};
+    for (const auto& c : cases) {
+        for (int id = 0; id < c.finished; ++id) SFGameData::LevelFinished.Set(true, id);
+        Open();
+        EXPECT_EQ(Preferences::GetInt(TPopUpManager::RATE_US_KEY), c.rateUs) << c.finished << " finished";
+    }
 }
 
 // Coming back from level 7 the list shows level 8, the next one, in view and chosen, not the top of the list.
