@@ -8,7 +8,6 @@
 namespace engine {
 
 void Transform::MarkChildrenDirty() {
-    // descendants may be dirty already, but their versions must still move
     for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -84,7 +84,8 @@ public:
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
     Vec3 InverseTransformDirection(Vec3 world) const { return Rotation().Inverse() * world; }
 
-    // Bumped whenever this transform or an ancestor moves; collision reads it to skip still objects.
+    // Moves when this transform or an ancestor moves after its world values were last worked out; whoever
+    // keeps a version reads the world values with it (collision does, to skip still objects).
     std::uint32_t Version() const { return version_; }
     // Bumped whenever this transform or an ancestor gets another parent.
     std::uint32_t HierarchyVersion() const { return hierarchy_; }
@@ -92,8 +93,11 @@ public:
 private:
     friend class Actor;
     friend class World;
+    // A transform already stale has stale descendants (a refresh works down from the root), and nobody has
+    // seen its world values since its version last moved: only a fresh one moves it and marks below.
     // inline: most transforms written every frame have no children
     void MarkDirty() {
+        if (dirty_) return;
         ++version_;
         dirty_ = true;
         if (!children_.empty()) MarkChildrenDirty();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -369,6 +370,54 @@ TEST_F(WorldTest, ReparentKeepsWorldOrLocalPose) {
     // no cycles
     a->GetTransform().SetParent(&c->GetTransform());
     EXPECT_EQ(a->GetTransform().Parent(), nullptr);
+}
+
+// World poses are cached and only a transform that is not already stale marks its subtree: whatever mix of
+// writes and partial reads came before, every read must match the pose worked out from scratch, and a version
+// kept with a read must move once anything above moves.
+TEST_F(WorldTest, CachedWorldPosesFollowEveryWriteWhateverWasReadBetween) {
+    Actor* root = world.CreateActor("Root");
+    Actor* a = world.CreateActor("A", &root->GetTransform());
+    Actor* b = world.CreateActor("B", &a->GetTransform());
+    Actor* c = world.CreateActor("C", &root->GetTransform());
+    b->GetTransform().SetLocalPosition({1, 0, 0});
+    c->GetTransform().SetLocalPosition({0, 2, 0});
+    auto scratch = [](const Transform& t) {
+        Vec3 p = t.LocalPosition();
+        for (const Transform* u = t.Parent(); u; u = u->Parent())
+            p = u->LocalPosition() + u->LocalRotation() * Scale(u->LocalScale(), p);
+        return p;
+    };
+    Transform& R = root->GetTransform();
+    Transform& A = a->GetTransform();
+    Transform& B = b->GetTransform();
+    Transform& C = c->GetTransform();
+    struct Case {
+        const char* what;
+        std::function<void()> writes;
+        Transform* readFirst; // read before the last write, or null
+        std::function<void()> last;
+    };
+    const Case cases[] = {
+        {"parent moved twice", [&] { R.SetLocalPosition({1, 0, 0}); }, nullptr, [&] { R.SetLocalPosition({2, 0, 0}); }},
+        {"child then parent", [&] { B.SetLocalPosition({0, 3, 0}); }, nullptr, [&] { A.SetLocalRotation(Quat::Euler(0, 0, 90)); }},
+        {"sibling read between", [&] { A.SetLocalScale({2, 2, 2}); }, &C, [&] { R.SetLocalPosition({-1, 4, 0}); }},
+        {"middle read between", [&] { R.SetLocalRotation(Quat::Euler(0, 0, 30)); }, &A, [&] { R.SetLocalPosition({5, 0, 0}); }},
+        {"leaf read between", [&] { A.SetLocalPosition({0, 0, 1}); }, &B, [&] { A.SetLocalPosition({1, 1, 1}); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (Transform* t : {&R, &A, &B, &C}) (void)t->Position(); // everything fresh
+        const std::uint32_t seen = B.Version();
+        k.writes();
+        if (k.readFirst) (void)k.readFirst->Position();
+        k.last();
+        EXPECT_NE(B.Version(), seen);
+        for (Transform* t : {&B, &C, &A, &R}) {
+            const Vec3 got = t->Position(), want = scratch(*t);
+            EXPECT_LT((got - want).Length(), 1e-4f) << t->GetActor().Name();
+        }
+    }
 }
 
 // ---- finding
