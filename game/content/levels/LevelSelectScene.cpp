@@ -208,7 +208,7 @@ void BuildList(World& w) {
     list->Energy = counter("Energy", levelart::PowerUp(), 860, C(0x9CFF8A));
     list->Status = b.Label("Status", "", {540, 152}, {980, 56}, 36, C(0xFF8AB0), HAlign::Center);
     // the way to the hangar: quests, ads and options are there
-    Button* hangar = b.MakeButton("HangarButton", "gallery_hangar", {540, 66}, {360, 96}, false, nullptr, 40);
+    Button* hangar = b.MakeButton("HangarLink", "gallery_hangar", {540, 66}, {360, 96}, false, nullptr, 40);
     hangar->onClick.AddListener([&w] { w.LoadScene(kHangarScene); });
 
     Actor* view = b.El("List", {540, 885}, {1000, 1390});

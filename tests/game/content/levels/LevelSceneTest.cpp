@@ -300,7 +300,7 @@ TEST(LevelScene, TheGalleryLinksToTheOptionsAndTheLevels) {
 
     press("PlayLink");
     EXPECT_EQ(w.ActiveSceneName(), "LevelSelection");
-    press("HangarButton");
+    press("HangarLink");
     EXPECT_EQ(w.ActiveSceneName(), gallery::kSceneName);
     gallery::AddLinks = links;
 }
