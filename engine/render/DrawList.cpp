@@ -466,6 +466,36 @@ void DrawList::AddRadial(Vec2 center, float radius, Color inner, Color outer, in
     });
 }
 
+void DrawList::TakeReplay(const Mark& from, TriangleReplay& out) const {
+    out.vertices.assign(vertices_.begin() + std::ptrdiff_t(from.vertices), vertices_.end());
+    out.indices.resize(indices_.size() - from.indices);
+    const std::uint32_t base = static_cast<std::uint32_t>(from.vertices);
+    for (std::size_t i = from.indices; i < indices_.size(); ++i)
+        out.indices[i - from.indices] = indices_[i] - base;
+    // triangles only ever go into the last command, so the runs are the tails of the last few
+    out.runs.clear();
+    for (const DrawCommand& c : commands_) {
+        if (c.kind != DrawCommand::Kind::Triangles) continue;
+        const std::size_t lo = std::max<std::size_t>(c.first, from.indices), hi = std::size_t(c.first) + c.count;
+        if (hi > lo) out.runs.push_back({c.blend, static_cast<std::uint32_t>(hi - lo)});
+    }
+}
+
+void DrawList::Replay(const TriangleReplay& r) {
+    const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), r.vertices.begin(), r.vertices.end());
+    const BlendMode before = blend_;
+    const std::uint32_t* from = r.indices.data();
+    for (const TriangleReplay::Run& run : r.runs) {
+        SetBlend(run.blend);
+        std::uint32_t* w = AppendIndices(run.count);
+        for (std::uint32_t i = 0; i < run.count; ++i)
+            w[i] = base + from[i];
+        from += run.count;
+    }
+    SetBlend(before);
+}
+
 void DrawList::GrowSpriteVertexStorage(std::size_t atLeast) {
     spriteVertices_.resize(std::max(atLeast, spriteVertices_.size() * 2));
 }

@@ -111,9 +111,33 @@ struct DrawRecord {
     std::uint32_t sprites = 0; // sprite quads
 };
 
+// Triangles a drawable added, kept so that while nothing about it changes it can add them again without
+// tessellating: vertices as placed, indices from its first vertex, and the blend of each run of indices.
+struct TriangleReplay {
+    struct Run {
+        BlendMode blend;
+        std::uint32_t count;
+    };
+    std::vector<DrawVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::vector<Run> runs;
+};
+
 class DrawList {
 public:
     void Clear();
+
+    // Replays are taken and given only while no clip is pushed and nothing is recorded: both would make the
+    // same triangles come out differently.
+    bool CanReplay() const { return !clipOn_ && !recording_; }
+    struct Mark {
+        std::size_t vertices, indices;
+    };
+    Mark MarkTriangles() const { return {vertices_.size(), indices_.size()}; }
+    // What was added since `from` (only triangles may have been), into `out` (its room is reused).
+    void TakeReplay(const Mark& from, TriangleReplay& out) const;
+    // Adds the triangles of `r` again, each run under its blend; the list's blend is left as it was.
+    void Replay(const TriangleReplay& r);
 
     void SetBlend(BlendMode b) {
         if (b != blend_) openTri_ = kNone;

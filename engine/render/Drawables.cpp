@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -24,6 +25,13 @@ bool ShapeRenderer::SetSprite(std::string_view name) {
     return detail::SetSpriteByName(shape, name, GetActor());
 }
 
+namespace {
+// Bitwise equality of plain floats: the same bits in give the same triangles out.
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+} // namespace
+
 void ShapeRenderer::Draw(RenderContext& ctx) {
     if (!shape) return;
     const Transform& t = GetTransform();
@@ -32,7 +40,31 @@ void ShapeRenderer::Draw(RenderContext& ctx) {
     const float scale = ctx.PixelsPerUnit(dist) * std::sqrt(std::abs(ls.x * ls.y));
     Affine2D m;
     if (ctx.LocalToRender(t, m)) {
+        if (!ctx.list.CanReplay()) {
+            EmitShape(ctx.list, *shape, m, this, scale);
+            return;
+        }
+        Replay& r = replay_;
+        const Color ambient = RenderSettings::Ambient();
+        if (r.valid && r.shape == shape.get() && SameBits(r.map, m) && SameBits(r.strokeScale, scale) &&
+            SameBits(r.color, color) && SameBits(r.emission, emission) && SameBits(r.ambient, ambient) &&
+            r.blend == blend && r.look == look && r.lit == lit) {
+            ctx.list.Replay(r.triangles);
+            return;
+        }
+        const DrawList::Mark mark = ctx.list.MarkTriangles();
         EmitShape(ctx.list, *shape, m, this, scale);
+        ctx.list.TakeReplay(mark, r.triangles);
+        r.valid = true;
+        r.shape = shape.get();
+        r.map = m;
+        r.strokeScale = scale;
+        r.color = color;
+        r.emission = emission;
+        r.ambient = ambient;
+        r.blend = blend;
+        r.look = look;
+        r.lit = lit;
         return;
     }
     EmitShape(

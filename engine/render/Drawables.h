@@ -65,6 +65,28 @@ public:
     void Draw(RenderContext& ctx) override;
     const char* KindLabel() const override { return "shape"; }
     std::string Label() const override { return shape ? shape->Name() : std::string(); }
+
+private:
+    // The last frame's triangles and everything they were made from: a ship that neither moved nor changed
+    // colour is not tessellated again. Never copied (a copy starts empty and keeps its own room).
+    struct Replay {
+        Replay() = default;
+        Replay(const Replay&) {}
+        Replay& operator=(const Replay&) {
+            valid = false;
+            return *this;
+        }
+        bool valid = false;
+        const Shape* shape = nullptr;
+        Affine2D map;
+        float strokeScale = 0;
+        Color color, emission, ambient;
+        BlendMode blend = BlendMode::Alpha;
+        Look look = Look::Normal;
+        bool lit = true;
+        TriangleReplay triangles;
+    };
+    Replay replay_;
 };
 
 // A background layer: a tile (authored in [0,1] x [0,1]) repeated over an area and shifted by the texture

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -479,3 +481,68 @@ TEST(DrawListTest, ClipKeepsInsideShapesWholeAndDropsOutsideOnes) {
         }
     }
 }
+
+namespace {
+
+// An unchanged shape adds last frame's triangles again instead of tessellating; whatever changes its map or
+// its colours must tessellate afresh. Each frame is checked against the same frame built with records on,
+// which never replays.
+TEST_F(CameraFixture, AShapeThatDidNotChangeAddsTheSameTrianglesAndAnyChangeRedoesThem) {
+    auto ship = std::make_shared<Shape>("Ship");
+    ship->Add(Shape::Part(Shape::Star(5, 1, 0.5f), Color(0.2f, 0.6f, 1))).Outline(0.1f, Color(1, 1, 1));
+    ship->Add(Shape::Part(Shape::Circle(0.3f, 12), Color(1, 0.8f, 0.2f))).Additive();
+    Actor* parent = world.CreateActor("Wing");
+    Actor* a = world.CreateActor("Ship", &parent->GetTransform());
+    a->GetTransform().SetLocalPosition({1, 18, 0});
+    auto* r = a->AddComponent<ShapeRenderer>();
+    r->shape = ship;
+    auto* front = world.CreateActor("Front")->AddComponent<ShapeRenderer>(); // shares the batch after it
+    front->shape = ship;
+    front->sortingOrder = 1;
+
+    DrawList replayed, fresh;
+    replayed.SetRecording(false);
+    auto same = [&](const char* what) {
+        RenderSystem::BuildFrame(world, replayed);
+        RenderSystem::BuildFrame(world, fresh);
+        ASSERT_EQ(replayed.Vertices().size(), fresh.Vertices().size()) << what;
+        for (std::size_t i = 0; i < fresh.Vertices().size(); ++i) {
+            ASSERT_EQ(replayed.Vertices()[i].pos, fresh.Vertices()[i].pos) << what << " vertex " << i;
+            ASSERT_EQ(replayed.Vertices()[i].color, fresh.Vertices()[i].color) << what << " vertex " << i;
+        }
+        EXPECT_EQ(replayed.Indices(), fresh.Indices()) << what;
+        ASSERT_EQ(replayed.Commands().size(), fresh.Commands().size()) << what;
+        for (std::size_t i = 0; i < fresh.Commands().size(); ++i) {
+            EXPECT_EQ(replayed.Commands()[i].blend, fresh.Commands()[i].blend) << what << " command " << i;
+            EXPECT_EQ(replayed.Commands()[i].count, fresh.Commands()[i].count) << what << " command " << i;
+        }
+    };
+    same("first frame");
+    same("unchanged");
+    same("unchanged again");
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"parent moved", [&] { parent->GetTransform().SetPosition({0.5f, 0, 0}); }},
+        {"turned", [&] { a->GetTransform().SetLocalEulerAngles({0, 0, 30}); }},
+        {"scaled", [&] { a->GetTransform().SetLocalScale({1.5f, 1.5f, 1}); }},
+        {"recoloured", [&] { r->color = Color(1, 0.5f, 0.5f, 0.8f); }},
+        {"flashed", [&] { r->emission = Color(1, 1, 1, 0.6f); }},
+        {"flash over", [&] { r->emission = Color::Clear(); }},
+        {"additive", [&] { r->blend = BlendMode::Additive; }},
+        {"locked look", [&] { r->look = Renderer::Look::Locked; }},
+        {"ambient", [&] { RenderSettings::SetAmbient(Color(0.5f, 0.6f, 0.7f)); }},
+        {"other ship", [&] { r->shape = std::make_shared<Shape>(*ship); }},
+        {"camera zoom", [&] { cam->orthographicSize = 20; }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        same(c.what);
+        same(c.what);
+    }
+    RenderSettings::Reset();
+}
+
+} // namespace
