@@ -41,10 +41,10 @@ bool RayCircle(Vec2 o, Vec2 d, float maxT, Vec2 q, float r, float& t) {
     float c = Dot(m, m) - r * r;
     if (b > 0 && c > 0) return false;
     float disc = b * b - c;
-    if (disc < 0) return false;
+    if (!(disc >= 0)) return false; // also NaN: a shape at NaN is met by nothing
     float tt = -b - std::sqrt(disc);
     if (tt < 0) tt = 0;
-    if (tt > maxT) return false;
+    if (!(tt <= maxT)) return false;
     t = tt;
     return true;
 }
@@ -61,6 +61,7 @@ bool RayBoxLocal(Vec2 o, Vec2 d, float maxT, Vec2 h, float& t, Vec2& n) {
         }
         float inv = 1.0f / dc[i];
         float t1 = (-hc[i] - oc[i]) * inv, t2 = (hc[i] - oc[i]) * inv;
+        if (std::isnan(t1) || std::isnan(t2)) return false;
         float sign = -1;
         if (t1 > t2) {
             std::swap(t1, t2);
@@ -72,7 +73,7 @@ bool RayBoxLocal(Vec2 o, Vec2 d, float maxT, Vec2 h, float& t, Vec2& n) {
         }
         tExit = std::min(tExit, t2);
     }
-    if (tEnter > tExit || tExit < 0 || tEnter > maxT) return false;
+    if (!(tEnter <= tExit && tExit >= 0 && tEnter <= maxT)) return false; // NaN fails as well
     t = std::max(tEnter, 0.0f);
     n = nEnter;
     return true;

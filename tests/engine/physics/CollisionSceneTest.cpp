@@ -256,7 +256,7 @@ TEST(CollisionScene2D, GridAgreesWithBruteForce) {
         Shape2D s = u01(rng) < 0.5f
                         ? Shape2D::Circle({ux(rng), uy(rng)}, usize(rng) * big)
                         : Shape2D::Box({ux(rng), uy(rng)}, {usize(rng) * big, usize(rng)}, uangle(rng));
-        if (i % 40 == 0) s = Shape2D::Circle({ux(rng), uy(rng)}, 6); // a boss
+        if (i % 40 == 0) s = Shape2D::Circle({ux(rng), uy(rng)}, 6);                    // a boss
         if (i % 40 == 1) s = Shape2D::Box({ux(rng), uy(rng)}, {0.3f, 40}, uangle(rng)); // a laser
         if (i % 40 == 2) s = Shape2D::Circle({ux(rng) * 8, uy(rng) + 150}, usize(rng)); // far off the area
         if (i % 40 == 3) s = Shape2D::Box({-24, uy(rng)}, {usize(rng), usize(rng)}, 0); // across its edge
@@ -338,7 +338,8 @@ TEST(CollisionScene2D, LargeAndFarShapesStayOutOfTheCells) {
     // and they still meet what they overlap
     std::set<std::uint64_t> met;
     for (const ContactEvent2D& e : scene.FindContacts())
-        if (e.phase == ContactPhase::Enter && (e.userA == 1 || e.userB == 1)) met.insert(e.userA ^ e.userB ^ 1);
+        if (e.phase == ContactPhase::Enter && (e.userA == 1 || e.userB == 1))
+            met.insert(e.userA ^ e.userB ^ 1);
     EXPECT_TRUE(met.count(2) && met.count(3)) << "the boss meets both lasers";
     EXPECT_TRUE(met.count(1000u + 310u)) << "and the shot at (0, 30)";
     QueryHit2D hit;
@@ -348,4 +349,159 @@ TEST(CollisionScene2D, LargeAndFarShapesStayOutOfTheCells) {
     std::vector<ProxyId> far;
     scene.OverlapCircle({0, 500}, 1.5f, kAllLayers, far);
     EXPECT_EQ(far.size(), 3u) << "shots far outside are still found there";
+}
+
+namespace {
+
+struct Mirror {
+    CollisionScene2D kept;  // brought up to date change by change
+    CollisionScene2D fresh; // rebuilt from scratch before every answer
+    Mirror() {
+        for (CollisionScene2D* s : {&kept, &fresh}) {
+            s->Matrix().Ignore(3, 3);
+            s->Matrix().Ignore(1, 2);
+        }
+    }
+    template <class Fn> void Both(Fn&& fn) {
+        fn(kept);
+        fn(fresh);
+    }
+};
+
+std::vector<ContactEvent2D> Contacts(CollisionScene2D& s) {
+    return s.FindContacts();
+}
+
+void ExpectSameEvents(const std::vector<ContactEvent2D>& a, const std::vector<ContactEvent2D>& b, int round) {
+    ASSERT_EQ(a.size(), b.size()) << "round " << round;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_TRUE(a[i].phase == b[i].phase && a[i].trigger == b[i].trigger && a[i].a == b[i].a &&
+                    a[i].b == b[i].b && a[i].userA == b[i].userA && a[i].userB == b[i].userB)
+            << "round " << round << " event " << i;
+    }
+}
+
+} // namespace
+
+// Shapes that stay in their cells keep their entries and the others move theirs: whatever the history, the
+// contacts (in their order) and the query answers must be those of a grid laid out from scratch.
+TEST(CollisionScene2D, KeptGridAnswersAsAFreshOne) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> ux(-23, 23), uy(-23, 71), u01(0, 1), ustep(-0.6f, 0.6f);
+    Mirror m;
+    std::vector<ProxyId> ids;
+    std::vector<Shape2D> shapes;
+    std::uint64_t nextUser = 1;
+    auto randomShape = [&]() {
+        const float r = u01(rng);
+        if (r < 0.03f) return Shape2D::Circle({ux(rng), uy(rng)}, 5);              // loose: too large
+        if (r < 0.05f) return Shape2D::Circle({ux(rng) * 3, uy(rng) + 120}, 0.3f); // loose: outside
+        if (r < 0.35f) return Shape2D::Box({ux(rng), uy(rng)}, {0.2f + u01(rng), 0.3f}, 360 * u01(rng));
+        return Shape2D::Circle({ux(rng), uy(rng)}, 0.1f + 0.5f * u01(rng));
+    };
+    auto add = [&]() {
+        const Shape2D s = randomShape();
+        const int layer = static_cast<int>(u01(rng) * 5);
+        const bool trigger = u01(rng) < 0.5f;
+        ProxyId a = 0, b = 0;
+        a = m.kept.Add(s, layer, trigger, nextUser);
+        b = m.fresh.Add(s, layer, trigger, nextUser);
+        ++nextUser;
+        ASSERT_EQ(a, b);
+        ids.push_back(a);
+        shapes.push_back(s);
+    };
+    for (int i = 0; i < 400; ++i)
+        add();
+
+    std::vector<QueryHit2D> allKept, allFresh;
+    std::vector<ProxyId> overKept, overFresh;
+    auto compareQueries = [&](int round, bool sameOrder) {
+        for (int q = 0; q < 12; ++q) {
+            const Vec2 o{ux(rng), uy(rng)};
+            const float angle = 6.2831853f * u01(rng);
+            const Vec2 d{std::cos(angle), std::sin(angle)};
+            const float len = q % 4 == 0 ? 80.0f : 6 * u01(rng);
+            const float r = q % 2 ? 0.0f : 0.6f * u01(rng);
+            const std::uint32_t mask = q % 3 ? kAllLayers : (LayerBit(0) | LayerBit(2));
+            m.fresh.Rebuild();
+            QueryHit2D hk, hf;
+            const bool fk = m.kept.Cast(o, d, len, r, mask, hk), ff = m.fresh.Cast(o, d, len, r, mask, hf);
+            ASSERT_EQ(fk, ff) << "round " << round << " cast " << q << " met "
+                              << Describe(m.kept.GetShape(hk.proxy));
+            if (fk) {
+                EXPECT_TRUE(hk.proxy == hf.proxy && hk.hit.distance == hf.hit.distance) << "round " << round;
+            }
+            m.kept.CastAll(o, d, len, r, mask, allKept);
+            m.fresh.CastAll(o, d, len, r, mask, allFresh);
+            ASSERT_EQ(allKept.size(), allFresh.size()) << "round " << round << " cast " << q;
+            for (std::size_t k = 0; k < allKept.size(); ++k)
+                EXPECT_EQ(allKept[k].proxy, allFresh[k].proxy) << "round " << round << " cast " << q;
+            const float orad = 3 * u01(rng);
+            m.kept.OverlapCircle(o, orad, mask, overKept);
+            m.fresh.OverlapCircle(o, orad, mask, overFresh);
+            if (!sameOrder) {
+                // shapes changed since the last step come first there, as they always did
+                std::sort(overKept.begin(), overKept.end());
+                std::sort(overFresh.begin(), overFresh.end());
+            }
+            EXPECT_EQ(overKept, overFresh) << "round " << round << " overlap " << q;
+        }
+    };
+
+    for (int round = 0; round < 160; ++round) {
+        // how much changes: a few shapes, a good part, or nearly all of them
+        const float share = round % 3 == 0 ? 0.03f : (round % 3 == 1 ? 0.3f : 0.95f);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (u01(rng) >= share) continue;
+            Shape2D s = shapes[i];
+            const float r = u01(rng);
+            if (r < 0.8f)
+                s.center += Vec2{ustep(rng), ustep(rng)}; // a step, often into another cell
+            else if (r < 0.95f)
+                s = randomShape();
+            else
+                s.center = {NAN, 0};
+            shapes[i] = s;
+            m.Both([&](CollisionScene2D& sc) { sc.SetShape(ids[i], s); });
+        }
+        if (round % 10 == 5) {
+            // a crowd of one layer into one cell, first more than it ever held, later into the room it
+            // kept, last shape first
+            for (std::size_t n = std::min<std::size_t>(60, ids.size()), i = n; i-- > 0;) {
+                shapes[i] = Shape2D::Circle({0.7f + 0.001f * float(i), 30.7f}, 0.05f);
+                m.Both([&](CollisionScene2D& sc) {
+                    sc.SetShape(ids[i], shapes[i]);
+                    sc.SetLayer(ids[i], 0);
+                });
+            }
+        }
+        for (int k = 0; k < 6; ++k) {
+            const std::size_t i = static_cast<std::size_t>(u01(rng) * float(ids.size())) % ids.size();
+            const float r = u01(rng);
+            if (r < 0.3f) {
+                const int layer = static_cast<int>(u01(rng) * 5);
+                m.Both([&](CollisionScene2D& sc) { sc.SetLayer(ids[i], layer); });
+            } else if (r < 0.5f) {
+                const std::uint32_t group = static_cast<std::uint32_t>(u01(rng) * 3);
+                m.Both([&](CollisionScene2D& sc) { sc.SetGroup(ids[i], group); });
+            } else if (r < 0.6f) {
+                const bool t = u01(rng) < 0.5f;
+                m.Both([&](CollisionScene2D& sc) { sc.SetTrigger(ids[i], t); });
+            } else if (r < 0.8f) {
+                m.Both([&](CollisionScene2D& sc) { sc.Remove(ids[i]); });
+                ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(i));
+                shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                add(); // often into a removed shape's slot
+            }
+        }
+        compareQueries(round, false);
+        m.fresh.Rebuild();
+        ExpectSameEvents(Contacts(m.kept), Contacts(m.fresh), round);
+        EXPECT_EQ(m.kept.CellEntryCount(), m.fresh.CellEntryCount()) << "round " << round;
+        EXPECT_EQ(m.kept.LooseCount(), m.fresh.LooseCount()) << "round " << round;
+        compareQueries(round, true);
+        if (HasFailure()) return;
+    }
 }
