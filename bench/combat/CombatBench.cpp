@@ -50,7 +50,7 @@ public:
 
     void Fill(std::vector<Ref<Actor>>& list, Actor* tpl, int count, auto place) {
         for (auto& r : list)
-            if (Actor* a = r.Get(); !a || a->IsDestroying()) r = w().Spawn(*tpl, place());
+            if (!r.GetLive()) r = w().Spawn(*tpl, place());
         while (static_cast<int>(list.size()) < count) list.emplace_back(w().Spawn(*tpl, place()));
     }
     World& w() { return GetWorld(); }

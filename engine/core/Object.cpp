@@ -27,6 +27,7 @@ ObjectId ObjectTable::Reserve() {
     }
     Slot& s = slots[index];
     s.used = true;
+    s.destroying = false;
     s.object = nullptr;
     return {index, s.generation};
 }
@@ -52,6 +53,7 @@ void ObjectTable::Release(ObjectId id) {
     if (s.object) s.object->id_ = {};
     s.object = nullptr;
     s.used = false;
+    s.destroying = false;
     if (++s.generation == 0) s.generation = 1;
     FreeList().push_back(id.index);
 }

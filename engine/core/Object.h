@@ -44,6 +44,19 @@ public:
         const Slot& slot = s[id.index];
         return slot.generation == id.generation ? slot.object : nullptr;
     }
+    // Lookup, but null also for an object being destroyed (still there until the end of the frame). Answered
+    // from the table alone, so checking many handles does not read every object.
+    static Object* LookupLive(ObjectId id) {
+        auto& s = Slots();
+        if (id.index >= s.size()) return nullptr;
+        const Slot& slot = s[id.index];
+        return slot.generation == id.generation && !slot.destroying ? slot.object : nullptr;
+    }
+    // The world marks what it is destroying.
+    static void MarkDestroying(ObjectId id) {
+        auto& s = Slots();
+        if (id.index < s.size() && s[id.index].generation == id.generation) s[id.index].destroying = true;
+    }
     static std::size_t LiveCount();
 
 private:
@@ -51,6 +64,7 @@ private:
         Object* object = nullptr;
         std::uint32_t generation = 1;
         bool used = false;
+        bool destroying = false;
     };
     // inline: every handle read goes through here
     static std::vector<Slot>& Slots() {

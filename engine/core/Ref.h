@@ -77,6 +77,16 @@ public:
             return static_cast<T*>(o);
         }
     }
+    // Null also while the object is being destroyed: the handle's own answer to "is it still in play".
+    T* GetLive() const {
+        Object* o = ObjectTable::LookupLive(id_);
+        if (!o) return nullptr;
+        if constexpr (std::is_same_v<T, Transform>) {
+            return detail::ActorTransform(o);
+        } else {
+            return static_cast<T*>(o);
+        }
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

@@ -107,7 +107,10 @@ void World::AttachComponent(Actor& a, Component* c, KindId kind) {
     ObjectTable::Register(*c);
     stores_[kind]->Insert(c);
     a.components_.push_back(c);
-    if (a.destroying_) c->destroying_ = true;
+    if (a.destroying_) {
+        c->destroying_ = true;
+        ObjectTable::MarkDestroying(c->Id());
+    }
     c->RefreshLive();
 }
 
@@ -137,8 +140,10 @@ void World::QueueStart(Component& c) {
 void World::MarkDestroying(Actor& a) {
     if (a.destroying_) return;
     a.destroying_ = true;
+    ObjectTable::MarkDestroying(a.Id());
     for (Component* c : a.components_) {
         c->destroying_ = true;
+        ObjectTable::MarkDestroying(c->Id());
         c->UpdateRunnable();
     }
     for (Transform* t : a.transform_.children_) MarkDestroying(*t->actor_);
@@ -161,6 +166,7 @@ void World::Destroy(Component* component, float delay) {
         return;
     }
     component->destroying_ = true;
+    ObjectTable::MarkDestroying(component->Id());
     component->UpdateRunnable();
     pendingComponents_.push_back(component);
 }

@@ -115,6 +115,46 @@ TEST_F(WorldTest, DeferredDestroyChildCountsAndHandles) {
     EXPECT_FALSE(refs[2]);
 }
 
+// GetLive answers from the handle table what Get plus IsDestroying answers from the object; a slip in that
+// bookkeeping would let a pooled copy read as gone, or a doomed one as in play.
+TEST_F(WorldTest, LiveHandlesDropWhatIsBeingDestroyedAndComeBackWithAReusedCopy) {
+    Actor* parent = world.CreateActor("Parent");
+    Actor* child = world.CreateActor("Child", &parent->GetTransform());
+    Ref<Actor> p = parent, c = child;
+    Ref<Recorder> rec = child->AddComponent<Recorder>();
+    Ref<Counter> kept = parent->AddComponent<Counter>();
+    Ref<Transform> ct = &child->GetTransform();
+    Frames(1);
+    world.Destroy(rec.Get());
+    EXPECT_NE(rec.Get(), nullptr);
+    EXPECT_EQ(rec.GetLive(), nullptr);
+    EXPECT_EQ(c.GetLive(), child) << "its actor stays in play";
+    world.Destroy(parent);
+    for (bool gone : {p.GetLive() == nullptr, c.GetLive() == nullptr, ct.GetLive() == nullptr,
+                      kept.GetLive() == nullptr})
+        EXPECT_TRUE(gone);
+    EXPECT_EQ(c.Get(), child) << "still there until the end of the frame";
+    // a component added to an actor on its way out is on its way out too
+    EXPECT_EQ(Ref<Counter>(child->AddComponent<Counter>()).GetLive(), nullptr);
+    Frames(1);
+    EXPECT_EQ(c.Get(), nullptr);
+
+    // a pooled copy: destroyed, parked, spawned again under new handles
+    Actor* tpl = world.CreateTemplate("Shot", false);
+    tpl->AddComponent<Counter>();
+    Actor* first = world.Spawn(*tpl, Vec3{});
+    Ref<Actor> old = first;
+    Ref<Counter> oldCounter = first->GetComponent<Counter>();
+    world.Destroy(first);
+    Frames(1);
+    Actor* again = world.Spawn(*tpl, Vec3{});
+    ASSERT_EQ(again, first) << "the parked copy is reused";
+    EXPECT_EQ(old.GetLive(), nullptr);
+    EXPECT_EQ(Ref<Actor>(again).GetLive(), again);
+    EXPECT_EQ(oldCounter.GetLive(), nullptr);
+    EXPECT_NE(Ref<Counter>(again->GetComponent<Counter>()).GetLive(), nullptr);
+}
+
 TEST_F(WorldTest, DestroySingleComponentKeepsActor) {
     Actor* a = world.CreateActor("A");
     auto* r = a->AddComponent<Recorder>();
