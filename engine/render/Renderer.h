@@ -40,10 +40,30 @@ struct RenderContext {
     bool FlatView() const { return camera && ortho_ && !camTurned_; }
     // LocalToRender under a flat view from a transform's world pose: the same arithmetic without its branches.
     void FlatLocalToRender(const Quat& q, Vec3 s, Vec3 p, Affine2D& out) const {
+#if defined(__SSE2__)
+        // a, b, c, d in four lanes, each with the scalar form's operations in its order:
+        // a = (1 - 2(yy + zz)) sx, b = 2(xy - wz) sy, c = -(2(xy + wz) sx), d = -((1 - 2(xx + zz)) sy), times ppu
+        const __m128 v = _mm_loadu_ps(&q.x); // x y z w
+        const __m128 p1 = _mm_mul_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 1)),
+                                     _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 1, 1))); // yy xy xy xx
+        const __m128 p2 = _mm_mul_ps(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 3, 2)),
+                                     _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))); // zz wz wz zz
+        const __m128 signB = _mm_setr_ps(0.0f, -0.0f, 0.0f, 0.0f), signCD = _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f);
+        const __m128 two = _mm_set1_ps(2.0f), one = _mm_set1_ps(1.0f);
+        const __m128 t = _mm_mul_ps(two, _mm_add_ps(p1, _mm_xor_ps(p2, signB))); // x - y is x + (-y)
+        const __m128 outer = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, -1));
+        const __m128 r = _mm_or_ps(_mm_and_ps(outer, _mm_sub_ps(one, t)), _mm_andnot_ps(outer, t));
+        const __m128 sc = _mm_setr_ps(s.x, s.y, s.x, s.y);
+        const __m128 abcd = _mm_mul_ps(_mm_xor_ps(_mm_mul_ps(r, sc), signCD), _mm_set1_ps(ppu_));
+        _mm_storeu_ps(&out.a, abcd);
+        out.tx = cx_ + (p.x - camPos_.x) * ppu_;
+        out.ty = cy_ - (p.y - camPos_.y) * ppu_;
+#else
         const Vec2 ax{(1 - 2 * (q.y * q.y + q.z * q.z)) * s.x, 2 * (q.x * q.y + q.w * q.z) * s.x};
         const Vec2 ay{2 * (q.x * q.y - q.w * q.z) * s.y, (1 - 2 * (q.x * q.x + q.z * q.z)) * s.y};
-        out = {ax.x * ppu_,  ay.x * ppu_, -ax.y * ppu_, -ay.y * ppu_,
+        out = {ax.x * ppu_, ay.x * ppu_, -ax.y * ppu_, -ay.y * ppu_,
                cx_ + (p.x - camPos_.x) * ppu_, cy_ - (p.y - camPos_.y) * ppu_};
+#endif
     }
 
 private:
