@@ -56,11 +56,23 @@ TEST(SdlMixerDevice, PlaysOurMixThroughTheDevice) {
     while (in.read(reinterpret_cast<char*>(&v), sizeof v))
         samples.push_back(v);
     ASSERT_GT(samples.size(), 2u * 12000);
-    // After the first buffers, both sides carry the clip's level.
-    int level = 0;
-    for (std::size_t i = 2 * 4096; i < 2 * 12000; ++i)
-        level += std::fabs(samples[i] - 0.5f) < 1e-4f;
-    EXPECT_GT(level, 2 * 7000);
+    // The device writes silence until the clip starts, for as long as a busy machine keeps this thread from
+    // starting it; from its first frame on, both sides carry the clip's level, without a gap.
+    auto atLevel = [&](std::size_t frame) {
+        return std::fabs(samples[2 * frame] - 0.5f) < 1e-4f && std::fabs(samples[2 * frame + 1] - 0.5f) < 1e-4f;
+    };
+    const std::size_t frames = samples.size() / 2;
+    std::size_t first = 0;
+    while (first < frames && !atLevel(first))
+        ++first;
+    ASSERT_LT(first, frames) << "the clip never reached the file";
+    // all but the last buffer the mixer filled were written before the device closed
+    constexpr std::size_t kWritten = 12000 - 512;
+    ASSERT_GE(frames - first, kWritten);
+    std::size_t level = 0;
+    for (std::size_t i = first; i < first + kWritten; ++i)
+        level += atLevel(i);
+    EXPECT_EQ(level, kWritten);
     fs::remove(out);
 }
 
