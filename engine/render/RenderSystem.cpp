@@ -129,6 +129,17 @@ template <std::size_t Bytes> void PrefetchObject(const void* p) {
     __builtin_prefetch(c + Bytes - 1);
 }
 
+void StageInto(CameraPass& p, SpriteRenderer* s, std::uint64_t key) {
+    Item& it = p.items->emplace_back();
+    it.key = key;
+    it.r = s;
+    it.seq = std::uint32_t(p.items->size() - 1);
+    if (!s->Stage(p.ctx, it.staged, it.dist)) {
+        it.staged.first = kNotStaged;
+        it.dist = s->SortDistance(*p.cam);
+    }
+}
+
 // Sprites come by the thousand from one store, scattered in memory: walking the store itself (no actor is
 // read for a sprite that is off) and fetching the renderers and transforms a few sprites ahead keeps the
 // loop from waiting on memory at every sprite.
@@ -139,6 +150,8 @@ void StageSprites(std::span<Component* const> sprites, std::vector<CameraPass>& 
     bool everyLayer = true;
     for (const CameraPass& p : passes)
         everyLayer = everyLayer && p.cam->cullingMask == ~std::uint32_t(0);
+    // the usual frame: one camera that draws every layer
+    CameraPass* onlyPass = passes.size() == 1 && everyLayer ? &passes[0] : nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         // first the line with the live flag; the rest only of sprites that are drawn (many are off)
         if (i + kAhead < n) PrefetchObject<sizeof(Component)>(sprites[i + kAhead]);
@@ -151,19 +164,14 @@ void StageSprites(std::span<Component* const> sprites, std::vector<CameraPass>& 
         }
         auto* s = static_cast<SpriteRenderer*>(sprites[i]);
         if (!s->IsActiveAndEnabled() || s->IsDestroying()) continue;
-        const std::uint32_t layerBit = everyLayer ? 1u : 1u << s->GetActor().Layer();
         const std::uint64_t key = SortKey(*s);
-        for (CameraPass& p : passes) {
-            if (!(p.cam->cullingMask & layerBit)) continue;
-            Item& it = p.items->emplace_back();
-            it.key = key;
-            it.r = s;
-            it.seq = std::uint32_t(p.items->size() - 1);
-            if (!s->Stage(p.ctx, it.staged, it.dist)) {
-                it.staged.first = kNotStaged;
-                it.dist = s->SortDistance(*p.cam);
-            }
+        if (onlyPass) {
+            StageInto(*onlyPass, s, key);
+            continue;
         }
+        const std::uint32_t layerBit = everyLayer ? 1u : 1u << s->GetActor().Layer();
+        for (CameraPass& p : passes)
+            if (p.cam->cullingMask & layerBit) StageInto(p, s, key);
     }
 }
 } // namespace
