@@ -144,7 +144,6 @@ void WireHooks() {
 void Setup(engine::World& world, const app::RunOptions& o) {
     levelcontent::RegisterScenes(world);
     gallery::AddLinks.push_back(levelcontent::AddGalleryOptions);
-    gallery::AddLinks.push_back(levelcontent::AddGalleryPlayLink);
     WireHooks();
     g_watch = &world.Service<LevelWatch>();
     world.AddSystem(engine::Phase::EndOfFrame, g_watch);

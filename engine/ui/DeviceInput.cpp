@@ -59,7 +59,7 @@ void DeviceUiInput::Poll(UiInputFrame& f) {
     if (in.KeyHeld(Key::RightArrow)) nav.x += 1;
     if (in.KeyHeld(Key::UpArrow)) nav.y += 1;
     if (in.KeyHeld(Key::DownArrow)) nav.y -= 1;
-    bool south = false, east = false;
+    bool south = false, east = false, start = false;
     for (int p = 0; p < InputSystem::kMaxGamepads; ++p) {
         if (!in.GamepadConnected(p)) continue;
         if (in.PadButton(p, GamepadButton::DpadLeft)) nav.x -= 1;
@@ -69,12 +69,13 @@ void DeviceUiInput::Poll(UiInputFrame& f) {
         nav += in.PadStick(p, false);
         south = south || in.PadButton(p, GamepadButton::South);
         east = east || in.PadButton(p, GamepadButton::East);
+        start = start || in.PadButton(p, GamepadButton::Start);
     }
     f.navigation = {std::clamp(nav.x, -1.0f, 1.0f), std::clamp(nav.y, -1.0f, 1.0f)};
     f.submit = in.KeyPressedThisFrame(Key::Enter) || in.KeyPressedThisFrame(Key::NumpadEnter) ||
                in.KeyPressedThisFrame(Key::Space) || (south && !padPrev_[0]);
-    f.cancel = in.KeyPressedThisFrame(Key::Escape) || (east && !padPrev_[1]);
-    padPrev_ = {south, east};
+    f.cancel = in.KeyPressedThisFrame(Key::Escape) || (east && !padPrev_[1]) || (start && !padPrev_[2]);
+    padPrev_ = {south, east, start};
 
     // typed and scripted text both arrive through the input system
     f.text = in.TextThisFrame();

@@ -24,7 +24,7 @@ public:
 
 private:
     World& world_;
-    std::array<bool, 2> padPrev_{}; // south, east held last frame on any pad
+    std::array<bool, 3> padPrev_{}; // south, east, start held last frame on any pad
     // A press and release inside one frame are shown to the UI as down this frame and up the next.
     bool mouseUpPending_ = false;
     std::vector<int> touchesDown_;       // touches the UI has seen down

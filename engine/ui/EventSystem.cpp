@@ -217,12 +217,23 @@ void EventSystem::Process(const UiInputFrame& frame, float dt) {
         sel = nullptr;
     }
     TextEditHandler* editor = sel ? FindHandler<TextEditHandler>(sel) : nullptr;
+    // a field being edited takes escape for itself: it ends the editing, not the screen
+    const bool wasEditing = editor && editor->IsEditing();
     if (editor) {
         if (!frame.text.empty()) editor->OnTextInput(frame.text);
         for (EditKey k : frame.editKeys)
             editor->OnEditKey(k);
     }
-    if (sendNavigationEvents && !(editor && editor->IsEditing())) ProcessNavigation(frame, dt);
+    back_ = false;
+    if (!sendNavigationEvents || (editor && editor->IsEditing())) return;
+    ProcessNavigation(frame, dt);
+    if (frame.cancel && !wasEditing) {
+        CancelHandler* h = selected_.Get() ? FindHandler<CancelHandler>(selected_.Get()) : nullptr;
+        if (h)
+            h->OnCancel();
+        else
+            back_ = true;
+    }
 }
 
 void EventSystem::ProcessPointer(PointerState& s, const PointerInput& in, bool present) {
@@ -330,8 +341,6 @@ void EventSystem::ProcessNavigation(const UiInputFrame& frame, float dt) {
         if (auto* h = FindHandler<MoveHandler>(sel)) h->OnMove(dir);
     if (frame.submit)
         if (auto* h = FindHandler<SubmitHandler>(selected_.Get())) h->OnSubmit();
-    if (frame.cancel && selected_.Get())
-        if (auto* h = FindHandler<CancelHandler>(selected_.Get())) h->OnCancel();
 }
 
 } // namespace engine::ui

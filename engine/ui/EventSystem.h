@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -90,6 +91,10 @@ public:
     Actor* Raycast(Vec2 screen) const;
     void RaycastAll(Vec2 screen, std::vector<Actor*>& out) const;
 
+    // Back (escape, a pad's east or start button) was pressed this frame and no control took it: true once,
+    // to the first that asks, so an overlay that closes on it keeps the screen below from going back too.
+    bool TakeBack() { return std::exchange(back_, false); }
+
     // One frame of input; Update calls it with the polled frame.
     void Process(const UiInputFrame& frame, float unscaledDelta);
     void Update() override;
@@ -134,6 +139,7 @@ private:
     std::vector<CanvasOrder> frameCanvases_;
     std::vector<Actor*> frameHits_;
     bool framePrepared_ = false;
+    bool back_ = false;
     std::shared_ptr<UiInputSource> devices_; // shared so the component stays copyable
 };
 

@@ -141,6 +141,21 @@ void TPopUpManager::CloseSkipTimePopUp() {
     ShowBg(bg, false);
 }
 
+bool TPopUpManager::CloseOnBack() {
+    auto shown = [](const Ref<TPopUp>& p) { return p.Get() && p->IsShown(); };
+    const bool any = shown(genericPopUp) || shown(gdprPopUp) || shown(otherGamesPopUp) ||
+                     shown(skipUpgradeTimePopUp) || shown(rateUsPopUp);
+    if (!any || consentPending_) return any;
+    if (shown(genericPopUp)) CloseGenericPopUp();
+    if (shown(otherGamesPopUp)) CloseOtherGamesPopUp();
+    if (shown(skipUpgradeTimePopUp)) CloseSkipTimePopUp();
+    if (shown(rateUsPopUp)) {
+        CloseRateUsPopUp();
+        ShowBg(bg, false);
+    }
+    return true;
+}
+
 void TPopUpManager::ShowNoAdGo() {
     Actor* a = noAdGo.Get();
     if (!a) return;
@@ -175,6 +190,7 @@ void TPopUpManager::ShowGDPRPopUp() {
     p.declineAction = [] {
         if (TPopUpManager* m = Live()) m->DeclineGDPR();
     };
+    consentPending_ = true;
     Show(gdprPopUp);
     ShowBg(bg, true);
     if (TPopUp* g = gdprPopUp.Get()) g->SetUpGDPRPopUp(p);
@@ -184,6 +200,7 @@ void TPopUpManager::AcceptGDPR() {
     Preferences::SetInt(GDPR_KEY, 1);
     SavePrefs();
     elog::Info("consent given");
+    consentPending_ = false;
     Hide(gdprPopUp);
     ShowBg(bg, false);
 }

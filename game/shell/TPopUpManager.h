@@ -67,6 +67,10 @@ public:
     void OpenOtherGame(const std::string& nickname);
     void ApplicationQuit();
 
+    // A back press while a dialog shows: the dialog closes as its way out would close it (the consent
+    // question and what follows it stay until answered). False when no dialog shows.
+    bool CloseOnBack();
+
     // A label the layout fills from `key` that follows every change of language (dialog contents are
     // looked up afresh at each showing instead).
     void AddFixedText(engine::ui::Text* label, std::string key);
@@ -91,4 +95,5 @@ private:
     };
     std::vector<FixedText> fixedTexts_;
     std::uint32_t languageListener_ = 0;
+    bool consentPending_ = false; // asked and not yet given: back never gets past the question
 };

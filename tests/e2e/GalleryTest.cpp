@@ -51,7 +51,7 @@ TEST_F(HeadlessGallery, ShowsEveryKindOfThing) {
          {"shape", "layer", "line", "trail", "glow", "particles", "image", "text", "canvas"})
         EXPECT_GT(recording.Count(kind), 0u) << kind;
     for (const char* text :
-         {"SKYREND", "LAUNCH", "HANGAR", "MUSIC", "English", "Ελληνικά", "Deutsch", "Français"})
+         {"SKYREND", "LAUNCH", "MUSIC", "English", "Ελληνικά", "Deutsch", "Français"})
         EXPECT_TRUE(recording.ShowsText(text)) << text;
     // cards scrolled out of the picker's view are not drawn at all
     EXPECT_FALSE(recording.ShowsText("简体中文"));
@@ -69,29 +69,26 @@ TEST_F(HeadlessGallery, ClickAndKeysDriveTheWidgets) {
     Resources::SetFolder(std::string(SKYREND_SOURCE_DIR) + "/resources");
     Audio::Get().Reset();
     Audio::Get().Attach(world);
-    Click(gallery::kLaunchButton);
-    EXPECT_TRUE(recording.ShowsText("LAUNCH SEQUENCE 1 ENGAGED"));
-    ASSERT_NE(Audio::Get().Null(), nullptr);
-    EXPECT_EQ(Audio::Get().Null()->Count("Shot"), 1u) << "the click is heard";
-    Click(gallery::kLaunchButton);
-    EXPECT_TRUE(recording.ShowsText("LAUNCH SEQUENCE 2 ENGAGED"));
-    // the music toggle, then keyboard navigation back up from it and a submit on the hangar button
+    world.RegisterScene(gallery::kCampaignScene, [](World&) {});
+    // the music toggle, then keyboard navigation up from it and a submit on the launch button
     Click(gallery::kMusicToggle);
     EXPECT_TRUE(recording.ShowsText("MUSIC OFF"));
     auto* es = ui::EventSystem::Current();
     ASSERT_NE(es, nullptr);
-    es->SetSelected(world.FindActor("LaunchButton"));
+    es->SetSelected(world.FindActor("MusicToggle"));
     InputSystem& in = InputSystem::Of(world);
-    in.QueueKey(Key::RightArrow, true);
+    in.QueueKey(Key::UpArrow, true);
     Frames(1);
-    in.QueueKey(Key::RightArrow, false);
+    in.QueueKey(Key::UpArrow, false);
     Frames(1);
-    EXPECT_EQ(es->CurrentSelectedName(), "HangarButton");
+    EXPECT_EQ(es->CurrentSelectedName(), "LaunchButton");
     in.QueueKey(Key::Enter, true);
     Frames(1);
     in.QueueKey(Key::Enter, false);
+    ASSERT_NE(Audio::Get().Null(), nullptr);
+    EXPECT_EQ(Audio::Get().Null()->Count("Shot"), 1u) << "the launch is heard";
     Frames(2);
-    EXPECT_TRUE(recording.ShowsText("HANGAR DOORS OPENING"));
+    EXPECT_EQ(world.ActiveSceneName(), gallery::kCampaignScene) << "LAUNCH opens the campaign";
 }
 
 TEST_F(HeadlessGallery, LanguageCardsSwitchTheWholeScreen) {
@@ -103,7 +100,6 @@ TEST_F(HeadlessGallery, LanguageCardsSwitchTheWholeScreen) {
         a->GetComponent<ui::Button>()->Press();
         Frames(2);
     };
-    Click(gallery::kLaunchButton);
     // the second card, by a click where it is drawn while the list shows its start
     Click({gallery::kLanguageList.x - gallery::kLanguageListSize.x / 2 + 6 + 232 + 18 + 116,
            gallery::kLanguageList.y});
@@ -112,9 +108,9 @@ TEST_F(HeadlessGallery, LanguageCardsSwitchTheWholeScreen) {
     press("LanguageKR");
     EXPECT_EQ(tm.CurrentLanguageCode(), "KR");
     EXPECT_EQ(Preferences::GetString("LANG_CODE"), "KR");
-    for (const char* text : {"출격", "격납고", "비행", "음악", "언어: 한국어", "음량 70"})
+    for (const char* text : {"출격", "비행", "음악", "언어: 한국어", "음량 70"})
         EXPECT_TRUE(recording.ShowsText(text)) << text;
-    for (const char* text : {"LAUNCH", "HANGAR", "FLIGHT", "MUSIC", "ΕΚΤΟΞΕΥΣΗ"})
+    for (const char* text : {"LAUNCH", "FLIGHT", "MUSIC", "ΕΚΤΟΞΕΥΣΗ"})
         EXPECT_FALSE(recording.ShowsText(text)) << text;
     EXPECT_TRUE(recording.ShowsText("SKYREND")) << "the name stays";
     EXPECT_TRUE(recording.ShowsText("Русский")) << "the cards keep their native names";
@@ -147,12 +143,12 @@ TEST_F(Xvfb, WindowScreenshotShowsTheWidgets) {
     EXPECT_GT(launch[2], 170) << "blue";
     EXPECT_GT(launch[1], 100) << "green";
     EXPECT_LT(launch[0], launch[2]) << "cyan, not white";
-    // the hangar button is dark with a cyan edge
-    const auto hangarFace = png.At({gallery::kHangarButton.x - 170, gallery::kHangarButton.y});
-    EXPECT_LT(bright(hangarFace), 200);
-    const auto hangarEdge =
-        png.At({gallery::kHangarButton.x, gallery::kHangarButton.y + gallery::kButtonSize.y / 2 - 3});
-    EXPECT_GT(hangarEdge[2], 150);
+    // a link button is dark with a cyan edge
+    const auto linkFace = png.At({gallery::kDialogsLink.x - 85, gallery::kDialogsLink.y});
+    EXPECT_LT(bright(linkFace), 200);
+    const auto linkEdge =
+        png.At({gallery::kDialogsLink.x, gallery::kDialogsLink.y + gallery::kDialogsLinkSize.y / 2 - 3});
+    EXPECT_GT(linkEdge[2], 150);
     // the slider's fill on the left of its track, its empty part on the right
     const auto fill =
         png.At({gallery::kVolumeSlider.x - gallery::kVolumeSize.x / 2 + 40, gallery::kVolumeSlider.y});
@@ -182,17 +178,14 @@ TEST_F(Xvfb, RealMouseClickRunsTheButtonHandler) {
     s << "timeout 600 " << Binary() << " --scene Gallery --no-consent --data-dir " << (dir / "data").string()
       << " > " << log.string() << " 2>&1 &\n"
       << "pid=$!\n"
-      << ClickUntil(log, "LAUNCH pressed (1)", f.x, f.y, clicks)
+      << ClickUntil(log, "gallery: launch", f.x, f.y, clicks)
       << "kill $pid 2>/dev/null; wait $pid 2>/dev/null\n"
       << "exit 0\n";
     const int rc = Run(s.str());
     ASSERT_EQ(rc, 0) << ReadAll(dir / "out.log");
     const std::string played = ReadAll(log);
-    EXPECT_NE(played.find("gallery: LAUNCH pressed (1)"), std::string::npos) << played;
-    // a click the busy window lost was sent again; still never more presses than clicks
-    const int sent = ClicksSent(clicks);
-    EXPECT_EQ(played.find("LAUNCH pressed (" + std::to_string(sent + 1) + ")"), std::string::npos)
-        << "one click, one press (" << sent << " sent): " << played;
+    EXPECT_NE(played.find("gallery: launch"), std::string::npos) << played;
+    EXPECT_EQ(played.find("is not registered"), std::string::npos) << "the level list opens: " << played;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/content/style/UiKit.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/progression/SFTokensManager.h"
+#include "game/shell/ShellBack.h"
 #include "game/shop/AdFree.h"
 #include "game/shop/AdsManager.h"
 
@@ -68,16 +69,17 @@ void Build(World& w) {
         if (ads && !orlivane::ads::IsAdFree()) ads->ShowInterstitial();
     });
     Button* backBtn = LinkButton(w, root, "BackButton", {540, 300}, {400, 130}, false, "back_popup", 46);
-    backBtn->onClick.AddListener([p = Ref<Actor>(root)] {
-        if (Actor* a = p.Get()) a->GetWorld().LoadScene(kGalleryScene);
-    });
+    auto back = [&w] { shell_nav::Return(w, kGalleryScene); };
+    backBtn->onClick.AddListener(back);
     for (Button* b : {rewarded, inter, backBtn})
         b->navigation.mode = Navigation::Mode::Explicit;
     rewarded->navigation.down = inter;
     inter->navigation.up = rewarded;
     inter->navigation.down = backBtn;
     backBtn->navigation.up = inter;
-    w.CreateActor("EventSystem")->AddComponent<EventSystem>()->firstSelected = &rewarded->GetActor();
+    Actor* es = w.CreateActor("EventSystem");
+    es->AddComponent<EventSystem>()->firstSelected = &rewarded->GetActor();
+    es->AddComponent<ShellBack>()->onBack = back;
 }
 
 } // namespace
@@ -90,11 +92,11 @@ void AddGalleryLinks(World& w, Actor* canvas) {
     constexpr Vec2 size{200, 120};
     Button* quests = LinkButton(w, canvas, "QuestsButton", {120, 1575}, size, false, "gallery_quests", 32);
     quests->onClick.AddListener([p = Ref<Actor>(canvas)] {
-        if (Actor* a = p.Get()) a->GetWorld().LoadScene(kQuestsScene);
+        if (Actor* a = p.Get()) shell_nav::Open(a->GetWorld(), kQuestsScene);
     });
     Button* ads = LinkButton(w, canvas, "AdsButton", {120, 1440}, size, false, "gallery_ads", 32);
     ads->onClick.AddListener([p = Ref<Actor>(canvas)] {
-        if (Actor* a = p.Get()) a->GetWorld().LoadScene(kPageScene);
+        if (Actor* a = p.Get()) shell_nav::Open(a->GetWorld(), kPageScene);
     });
 }
 

@@ -24,6 +24,8 @@
 #include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationManager.h"
 #include "game/localisation/TranslationTextHandler.h"
+#include "game/shell/ShellBack.h"
+#include "game/shell/TPopUpManager.h"
 
 namespace gallery {
 
@@ -145,21 +147,17 @@ public:
     Ref<Text> status, volumeLabel, energyLabel;
     Ref<TranslationTextHandler> statusText;
     Ref<AudioSource> audio;
-    Ref<ParticleSystem> burst;
     Ref<Image> energy;
-    int launches = 0;
 
+    // The campaign: the level list, which opens on the next level to play.
     void Launch() {
-        ++launches;
-        log::Info("gallery: LAUNCH pressed (", launches, ")");
-        Say("gallery_status_launch", {std::to_string(launches)});
+        log::Info("gallery: launch");
         Play("Shot");
-        if (auto* b = burst.Get()) b->Emit(40);
+        GetWorld().LoadScene(kCampaignScene);
     }
-    void Hangar() {
-        log::Info("gallery: HANGAR pressed");
-        Say("gallery_status_hangar");
-        Play("Click");
+    // The gallery stands in for the main menu: back asks whether to quit.
+    void Back() {
+        if (TPopUpManager* m = TPopUpManager::Instance.Get()) m->ShowOtherGamesPopUp_Exit();
     }
     // The status line keeps its key, so a language change rewrites it in the new language.
     void Say(const char* key, std::vector<std::string> values = {}) {
@@ -361,7 +359,7 @@ void BuildBackground(World& w) {
     hg->sortingOrder = -75;
 }
 
-void BuildShowcase(World& w, GalleryController& ctl) {
+void BuildShowcase(World& w) {
     const Vec3 shipPos{0, 3.2f, 0};
     Actor* ship = w.CreateActor("Interceptor");
     ship->GetTransform().SetPosition(shipPos);
@@ -488,22 +486,6 @@ void BuildShowcase(World& w, GalleryController& ctl) {
         br->sortingOrder = 15;
         b->AddComponent<GalleryDrift>()->speed = 0.9f + 0.15f * float(i % 3);
     }
-    // the launch burst, fired by the button
-    Actor* burstA = w.CreateActor("LaunchBurst");
-    burstA->GetTransform().SetPosition({(kLaunchButton.x - 540) / 100, (kLaunchButton.y - 960) / 100, -1});
-    auto* burst = burstA->AddComponent<ParticleSystem>();
-    burst->rateOverTime = 0;
-    burst->shape = ParticleSystem::EmitShape::Circle;
-    burst->radius = 0.5f;
-    burst->startSpeed = {3, 8};
-    burst->startLifetime = {0.3f, 0.7f};
-    burst->startSize = {0.1f, 0.22f};
-    burst->drag = 2;
-    burst->look = ParticleSystem::Look::Spark;
-    burst->startColor = C(0xBFF8FF);
-    burst->colorOverLifetime = Gradient({{0, C(0xFFFFFF)}, {1, C(0x35E0FF)}}, {{0, 1}, {1, 0}});
-    burst->sortingOrder = 20;
-    ctl.burst = burst;
 }
 
 void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
@@ -553,14 +535,12 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     // actions
     b.Section("gallery_flight", 841, 1150);
     auto* launchGlow = b.Icon("LaunchGlow", art::Halo(), kLaunchButton, 600);
-    launchGlow->GetComponent<RectTransform>()->sizeDelta = {620, 300};
+    launchGlow->GetComponent<RectTransform>()->sizeDelta = {kButtonSize.x + 180, 300};
     launchGlow->preserveAspect = false;
     launchGlow->color = C(0x35E0FF, 0.35f);
     launchGlow->additive = true;
     auto* launch = b.MakeButton("LaunchButton", "gallery_launch", kLaunchButton, kButtonSize, true);
     launch->onClick.AddCall(&ctl, "Launch");
-    auto* hangar = b.MakeButton("HangarButton", "gallery_hangar", kHangarButton, kButtonSize, false);
-    hangar->onClick.AddCall(&ctl, "Hangar");
     ctl.status =
         b.Localised("Status", "gallery_status_nominal", kStatusLine, {1000, 50}, 34, kMuted, HAlign::Center);
     ctl.statusText = ctl.status->GetComponent<TranslationTextHandler>();
@@ -655,16 +635,16 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     Actor* es = w.CreateActor("EventSystem");
     auto* events = es->AddComponent<EventSystem>();
     events->firstSelected = &launch->GetActor();
-    // explicit navigation between the two big buttons and down into the settings
+    // explicit navigation from the big button up to the links and down into the settings
     launch->navigation.mode = Navigation::Mode::Explicit;
-    launch->navigation.right = hangar;
+    launch->navigation.up = dialogs;
     launch->navigation.down = music;
-    hangar->navigation.mode = Navigation::Mode::Explicit;
-    hangar->navigation.left = launch;
-    hangar->navigation.down = slider;
-    hangar->navigation.up = dialogs;
     dialogs->navigation.mode = Navigation::Mode::Explicit;
-    dialogs->navigation.down = hangar;
+    dialogs->navigation.down = launch;
+    auto* back = es->AddComponent<ShellBack>();
+    back->onBack = [c = Ref<GalleryController>(&ctl)] {
+        if (auto* g = c.Get()) g->Back();
+    };
 }
 
 void Build(World& w) {
@@ -672,7 +652,7 @@ void Build(World& w) {
     Actor* ctlA = w.CreateActor("Gallery");
     auto* ctl = ctlA->AddComponent<GalleryController>();
     ctl->audio = ctlA->AddComponent<AudioSource>();
-    BuildShowcase(w, *ctl);
+    BuildShowcase(w);
     BuildUi(w, cam, *ctl);
 }
 
@@ -692,7 +672,6 @@ Camera* BuildSpace(World& w) {
 void RegisterGalleryScene(World& world) {
     static const bool ops = [] {
         Ops::Register<GalleryController>("Launch", &GalleryController::Launch);
-        Ops::Register<GalleryController>("Hangar", &GalleryController::Hangar);
         return true;
     }();
     (void)ops;

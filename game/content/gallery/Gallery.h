@@ -12,6 +12,8 @@ namespace gallery {
 constexpr const char* kSceneName = "Gallery";
 // Every kind of dialog of the pop-up layer, one button each; reached from the gallery.
 constexpr const char* kDialogsSceneName = "GalleryDialogs";
+// Where the gallery's LAUNCH leads: the campaign's level list.
+constexpr const char* kCampaignScene = "LevelSelection";
 
 // Registers the scenes with the world (and the named operations their buttons call).
 void RegisterGalleryScene(engine::World& world);

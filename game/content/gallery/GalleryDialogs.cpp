@@ -15,6 +15,7 @@
 #include "game/localisation/TranslationManager.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/progression/SFTokensManager.h"
+#include "game/shell/ShellBack.h"
 
 namespace gallery {
 
@@ -195,6 +196,7 @@ void Build(World& w) {
 
     Actor* es = w.CreateActor("EventSystem");
     es->AddComponent<EventSystem>()->firstSelected = &buttons.front()->GetActor();
+    es->AddComponent<ShellBack>()->onBack = [&w] { w.LoadScene(kSceneName); };
 }
 
 } // namespace

@@ -6,9 +6,8 @@
 
 namespace gallery {
 
-constexpr engine::Vec2 kLaunchButton{290, 1005};
-constexpr engine::Vec2 kButtonSize{440, 140};
-constexpr engine::Vec2 kHangarButton{790, 1005};
+constexpr engine::Vec2 kLaunchButton{540, 1005};
+constexpr engine::Vec2 kButtonSize{640, 140};
 constexpr engine::Vec2 kStatusLine{540, 878};
 constexpr engine::Vec2 kMusicToggle{95, 718};
 constexpr engine::Vec2 kVolumeSlider{670, 718};

@@ -25,8 +25,6 @@ void RegisterPathPresets();
 // The scenes: "LevelInstance_Procedural" (plays SFLevel::LevelInstance), one per campaign level under its
 // scene name, "InfiniteMode", and the plain level list under "LevelSelection" and "MainMenuScene".
 void RegisterScenes(engine::World& world);
-// The gallery's PLAY link to the level list.
-void AddGalleryPlayLink(engine::World& world, engine::Actor* canvas);
 
 // Builds a level scene in the world's active scene: the campaign definition `level` (nullptr: the endless
 // mode's tiers).

@@ -22,6 +22,7 @@
 #include "game/localisation/TranslationManager.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/progression/SFLevelSelection.h"
+#include "game/shell/ShellBack.h"
 #include "game/shell/TPopUpManager.h"
 #include "game/state/SFEnergyManager.h"
 #include "game/state/SFGameData.h"
@@ -76,6 +77,7 @@ std::string LockReason(std::span<const Icon> map, std::size_t position) {
 }
 
 constexpr const char* kHangarScene = "Gallery";
+constexpr const char* kQuestsScene = "Quests";
 
 // Row geometry, shared by the layout and the scrolling that keeps a row in view.
 constexpr float kRowHeight = 190, kRowSpacing = 22, kListPadding = 10;
@@ -207,9 +209,13 @@ void BuildList(World& w) {
     counter("TotalStars", popup_art::Star(true), 540, C(0xFFD36A))->SetText(std::to_string(SFGameData::Stars));
     list->Energy = counter("Energy", levelart::PowerUp(), 860, C(0x9CFF8A));
     list->Status = b.Label("Status", "", {540, 152}, {980, 56}, 36, C(0xFF8AB0), HAlign::Center);
-    // the way to the hangar: quests, ads and options are there
-    Button* hangar = b.MakeButton("HangarLink", "gallery_hangar", {540, 66}, {360, 96}, false, nullptr, 40);
+    // the way back to the hangar (ads and options are there), and the daily quests, which come back here
+    Button* hangar = b.MakeButton("HangarLink", "gallery_hangar", {730, 66}, {360, 96}, false, nullptr, 40);
     hangar->onClick.AddListener([&w] { w.LoadScene(kHangarScene); });
+    if (w.HasScene(kQuestsScene)) {
+        Button* quests = b.MakeButton("QuestsLink", "gallery_quests", {350, 66}, {360, 96}, false, nullptr, 40);
+        quests->onClick.AddListener([&w] { shell_nav::Open(w, kQuestsScene); });
+    }
 
     Actor* view = b.El("List", {540, 885}, {1000, 1390});
     view->AddComponent<RectMask>();
@@ -324,17 +330,10 @@ void BuildList(World& w) {
     Actor* es = w.CreateActor("EventSystem");
     auto* events = es->AddComponent<EventSystem>();
     events->firstSelected = &focusButton->GetActor();
+    es->AddComponent<ShellBack>()->onBack = [&w] { w.LoadScene(kHangarScene); };
 }
 
 } // namespace
-
-void AddGalleryPlayLink(World& w, Actor* canvas) {
-    Text* caption = nullptr;
-    // the gallery's way to the levels, beside its other links
-    Button* play = popup_layer::CreateButton(w, canvas, "PlayLink", {120, 1305}, {200, 120}, true, &caption, 32);
-    caption->GetActor().AddComponent<orlivane::translation::TranslationTextHandler>("level_play");
-    play->onClick.AddListener([&w] { w.LoadScene("LevelSelection"); });
-}
 
 void RegisterScenes(World& world) {
     RegisterTemplates();

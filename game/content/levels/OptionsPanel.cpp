@@ -91,6 +91,11 @@ void OptionsPanel::Close() {
     if (EventSystem* es = EventSystem::Current(); es && Opener.Get()) es->SetSelected(&Opener->GetActor());
 }
 
+void OptionsPanel::Update() {
+    if (!IsOpen()) return;
+    if (EventSystem* es = EventSystem::Current(); es && es->TakeBack()) Close();
+}
+
 void OptionsPanel::Enabled() {
     // left open when play resumed: the next pause starts on the pause window
     if (Actor* p = Panel.Get()) p->SetActive(false);

@@ -21,6 +21,8 @@ public:
 
 protected:
     void Enabled() override;
+    // Back closes the panel before the screen below sees it.
+    void Update() override;
 };
 
 // Builds the panel, hidden, under `pauseScreen` and wires `opener` to open it in place of `window` (none:

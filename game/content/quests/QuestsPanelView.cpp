@@ -15,6 +15,7 @@
 #include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/progression/SFQuestManager.h"
+#include "game/shell/ShellBack.h"
 
 using orlivane::translation::TranslationFontHandler;
 using orlivane::translation::TranslationTextHandler;
@@ -176,10 +177,11 @@ void RegisterScene(World& world) {
         Actor* root = ui_style::PageCanvas(w);
         Builder b{{w}};
         b.Icon("Glow", gallery::art::Halo(), {540, 1150}, 1500, root)->color = C(0x1E4BFF, 0.35f);
-        Create(w, root, {540, 960}, [r = Ref<Actor>(root)] {
-            if (Actor* a = r.Get()) a->GetWorld().LoadScene("Gallery");
-        });
-        w.CreateActor("EventSystem")->AddComponent<EventSystem>();
+        auto close = [&w] { shell_nav::Return(w, "Gallery"); };
+        Create(w, root, {540, 960}, close);
+        Actor* es = w.CreateActor("EventSystem");
+        es->AddComponent<EventSystem>();
+        es->AddComponent<ShellBack>()->onBack = close;
     });
 }
 

@@ -320,6 +320,43 @@ TEST_F(UiFixture, DeviceTextReachesTheFocusedField) {
     EXPECT_EQ(field->GetText(), "Pil") << "a frame's text is delivered once";
 }
 
+// Back is the screen's once per press: escape or a pad's east or start button, but not the escape that
+// ends a field's editing.
+TEST_F(UiFixture, BackReachesTheScreenOnceUnlessAFieldTakesIt) {
+    EventSystem::SetInputSource(nullptr);
+    InputSystem& in = InputSystem::Of(world);
+    auto* field = Add<InputField>("Name", {540, 500}, {600, 100});
+    Frame();
+    auto press = [&](auto down, auto up) {
+        down();
+        Frame();
+        const bool first = events->TakeBack(), again = events->TakeBack();
+        Frame(); // still held
+        const bool held = events->TakeBack();
+        up();
+        Frame();
+        EXPECT_FALSE(again) << "taken once";
+        EXPECT_FALSE(held) << "a held button is one press";
+        return first;
+    };
+    auto key = [&](Key k) { return press([&] { in.QueueKey(k, true); }, [&] { in.QueueKey(k, false); }); };
+    in.QueueGamepadConnected(0, true);
+    auto pad = [&](GamepadButton b) {
+        return press([&] { in.QueueGamepadButton(0, b, true); }, [&] { in.QueueGamepadButton(0, b, false); });
+    };
+    EXPECT_TRUE(key(Key::Escape));
+    EXPECT_TRUE(pad(GamepadButton::East));
+    EXPECT_TRUE(pad(GamepadButton::Start));
+    EXPECT_FALSE(pad(GamepadButton::South));
+    field->ActivateInputField();
+    events->SetSelected(&field->GetActor());
+    Frame();
+    ASSERT_TRUE(field->IsEditing());
+    EXPECT_FALSE(key(Key::Escape)) << "the field's escape ends its editing";
+    EXPECT_FALSE(field->IsEditing());
+    EXPECT_TRUE(key(Key::Escape)) << "the next one is the screen's";
+}
+
 TEST_F(UiFixture, BestFitShrinksBetweenItsLimits) {
     // labels authored at 40 whose size is scaled per language: the range is size / 4 .. size
     Actor* a = CreateElement(world, "Label", &canvas->GetActor());

@@ -20,6 +20,7 @@
 #include "game/content/gallery/Gallery.h"
 #include "game/content/levels/LevelContent.h"
 #include "game/content/levels/OptionsPanel.h"
+#include "game/content/quests/QuestsPanelView.h"
 #include "game/content/popups/PopUpLayer.h"
 #include "game/progression/SFLevelSelection.h"
 #include "game/state/SFEnergyManager.h"
@@ -265,13 +266,15 @@ TEST(LevelScene, TheReviveOfferShowsTheTokensHeld) {
     SFGameData::ResetGameData();
 }
 
-// From the gallery its OPTIONS link opens the pause screen's panel over the whole gallery (DONE closes it), and
-// PLAY leads to the level list, whose HANGAR button leads back.
-TEST(LevelScene, TheGalleryLinksToTheOptionsAndTheLevels) {
+// The shell's screens lead to each other and back: the gallery's OPTIONS panel closes on DONE or back before the
+// gallery sees the press, LAUNCH opens the level list, whose back and HANGAR lead to the gallery, and the
+// quests go back to the screen they were opened from (the gallery when started on their own).
+TEST(LevelScene, TheShellScreensLeadToEachOtherAndBack) {
     const auto links = gallery::AddLinks;
-    gallery::AddLinks = {levelcontent::AddGalleryOptions, levelcontent::AddGalleryPlayLink};
+    gallery::AddLinks = {levelcontent::AddGalleryOptions};
     World w;
     gallery::RegisterGalleryScene(w);
+    quests_view::RegisterScene(w);
     levelcontent::RegisterScenes(w);
     ASSERT_TRUE(w.LoadSceneNow(gallery::kSceneName));
     w.Step(1.0 / 60);
@@ -287,6 +290,14 @@ TEST(LevelScene, TheGalleryLinksToTheOptionsAndTheLevels) {
         ASSERT_NE(a, nullptr) << name;
         a->GetComponent<ui::Button>()->Press();
         w.Step(1.0 / 60);
+        w.Step(1.0 / 60);
+    };
+    auto back = [&] {
+        InputSystem& in = InputSystem::Of(w);
+        in.QueueKey(Key::Escape, true);
+        w.Step(1.0 / 60);
+        in.QueueKey(Key::Escape, false);
+        w.Step(1.0 / 60);
     };
     Actor* panel = find("Options");
     ASSERT_NE(panel, nullptr);
@@ -297,10 +308,29 @@ TEST(LevelScene, TheGalleryLinksToTheOptionsAndTheLevels) {
     EXPECT_EQ(host.SiblingIndex(), host.Parent()->ChildCount() - 1) << "drawn over every part of the gallery";
     press("Done");
     EXPECT_FALSE(panel->ActiveSelf());
+    press("OptionsButton");
+    back();
+    EXPECT_FALSE(panel->ActiveSelf()) << "back closes the panel";
+    EXPECT_EQ(w.ActiveSceneName(), gallery::kSceneName);
 
-    press("PlayLink");
-    EXPECT_EQ(w.ActiveSceneName(), "LevelSelection");
-    press("HangarLink");
+    const struct Step {
+        const char* button; // nullptr: back
+        const char* lands;
+    } steps[] = {
+        {"LaunchButton", "LevelSelection"}, {nullptr, gallery::kSceneName},   {"LaunchButton", "LevelSelection"},
+        {"HangarLink", gallery::kSceneName}, {"LaunchButton", "LevelSelection"}, {"QuestsLink", quests_view::kSceneName},
+        {"CloseBtn", "LevelSelection"},      {"QuestsLink", quests_view::kSceneName}, {nullptr, "LevelSelection"},
+    };
+    for (const Step& step : steps) {
+        const std::string from = w.ActiveSceneName();
+        if (step.button) press(step.button);
+        else back();
+        EXPECT_EQ(w.ActiveSceneName(), step.lands) << (step.button ? step.button : "back") << " from " << from;
+    }
+    // started on their own, the quests close to the gallery
+    ASSERT_TRUE(w.LoadSceneNow(quests_view::kSceneName));
+    w.Step(1.0 / 60);
+    press("CloseBtn");
     EXPECT_EQ(w.ActiveSceneName(), gallery::kSceneName);
     gallery::AddLinks = links;
 }
