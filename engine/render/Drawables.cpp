@@ -46,7 +46,7 @@ void ShapeRenderer::Draw(RenderContext& ctx) {
         }
         Replay& r = replay_;
         const Color ambient = RenderSettings::Ambient();
-        if (r.valid && r.shape == shape.get() && SameBits(r.map, m) && SameBits(r.strokeScale, scale) &&
+        if (r.valid && r.shape == shape && SameBits(r.map, m) && SameBits(r.strokeScale, scale) &&
             SameBits(r.color, color) && SameBits(r.emission, emission) && SameBits(r.ambient, ambient) &&
             r.blend == blend && r.look == look && r.lit == lit) {
             ctx.list.Replay(r.triangles);
@@ -56,7 +56,7 @@ void ShapeRenderer::Draw(RenderContext& ctx) {
         EmitShape(ctx.list, *shape, m, this, scale);
         ctx.list.TakeReplay(mark, r.triangles);
         r.valid = true;
-        r.shape = shape.get();
+        r.shape = shape;
         r.map = m;
         r.strokeScale = scale;
         r.color = color;

@@ -77,7 +77,7 @@ private:
             return *this;
         }
         bool valid = false;
-        const Shape* shape = nullptr;
+        ShapeRef shape; // held, so another shape cannot take its address while it is compared
         Affine2D map;
         float strokeScale = 0;
         Color color, emission, ambient;
