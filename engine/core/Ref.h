@@ -68,25 +68,9 @@ public:
         return *this;
     }
 
-    T* Get() const {
-        Object* o = ObjectTable::Lookup(id_);
-        if (!o) return nullptr;
-        if constexpr (std::is_same_v<T, Transform>) {
-            return detail::ActorTransform(o);
-        } else {
-            return static_cast<T*>(o);
-        }
-    }
+    T* Get() const { return From(ObjectTable::Lookup(id_)); }
     // Null also while the object is being destroyed: the handle's own answer to "is it still in play".
-    T* GetLive() const {
-        Object* o = ObjectTable::LookupLive(id_);
-        if (!o) return nullptr;
-        if constexpr (std::is_same_v<T, Transform>) {
-            return detail::ActorTransform(o);
-        } else {
-            return static_cast<T*>(o);
-        }
-    }
+    T* GetLive() const { return From(ObjectTable::LookupLive(id_)); }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
@@ -102,6 +86,14 @@ public:
     }
 
 private:
+    static T* From(Object* o) {
+        if (!o) return nullptr;
+        if constexpr (std::is_same_v<T, Transform>) {
+            return detail::ActorTransform(o);
+        } else {
+            return static_cast<T*>(o);
+        }
+    }
     void Set(T* p) {
         if (!p) {
             id_ = {};
