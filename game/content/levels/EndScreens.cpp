@@ -12,7 +12,10 @@
 #include "game/content/levels/LevelHud.h"
 #include "game/content/popups/PopUpArt.h"
 #include "game/content/scenery/LevelRig.h"
+#include "game/content/gallery/Art.h"
 #include "game/content/style/ShapeKit.h"
+#include "game/content/style/UiKit.h"
+#include "game/content/style/UiStyle.h"
 #include "game/levels/SFLevel.h"
 #include "game/localisation/TranslationManager.h"
 #include "game/localisation/TranslationTextHandler.h"
@@ -77,11 +80,14 @@ Button* IconButton(Builder& b, const char* name, const std::string& key, Vec2 ce
     return btn;
 }
 
-// The revive offer's token balance, read when the offer opens; short of the price it shows in warning red.
+// The revive offer's token balance, read when the offer opens; short of the price it shows in warning red and
+// the token option looks closed as the level list's closed difficulties do: a dark plate, grey text, a padlock.
 class TokenBalance final : public Component {
 public:
     Ref<SFLevel> Level;
     Ref<Text> Label;
+    Ref<Button> Option;
+    Ref<Actor> Padlock;
 
 protected:
     void Enabled() override {
@@ -89,7 +95,24 @@ protected:
         const SFLevel* level = Level.Get();
         if (!t || !level) return;
         t->SetText(orlivane::translation::TranslationManager::Instance().GetText("level_revive_balance", SFGameData::Tokens));
-        t->color = SFGameData::Tokens >= level->ReviveTokenCost ? C(0xFFD36A) : C(0xFF6A8A);
+        const bool enough = SFGameData::Tokens >= level->ReviveTokenCost;
+        t->color = enough ? C(0xFFD36A) : C(0xFF6A8A);
+        Button* option = Option.Get();
+        if (!option) return;
+        const bool open = option->Interactable();
+        if (auto* face = option->GetComponent<Image>()) {
+            if (open) ui_style::ButtonFace(*face, false);
+            else {
+                face->color = C(0x151826, 0.9f);
+                face->color2 = C(0x0A0C14, 0.9f);
+                face->outlineColor = C(0x5B6482, 0.6f);
+            }
+        }
+        if (Actor* label = ChildActor(option->GetActor(), "Text"))
+            if (auto* text = label->GetComponent<Text>()) text->color = open ? ui_style::kCyan : C(0x6F7894);
+        if (Actor* icon = ChildActor(option->GetActor(), "Icon"))
+            if (auto* img = icon->GetComponent<Image>()) img->color = C(0xFFFFFF, open ? 1.0f : 0.35f);
+        if (Actor* lock = Padlock.Get()) lock->SetActive(!open);
     }
 };
 
@@ -131,7 +154,13 @@ void BuildRevive(Builder& b, SFLevel& level) {
     ad->onClick.AddCall(&level, "ReviveAds");
     Button* tokens = IconButton(b, "TokensRevive", "", {320, 60}, {640, 120}, false, popup_art::Gem(), options, 48);
     tokens->onClick.AddCall(&level, "ReviveTokens");
-    if (Actor* label = ChildActor(tokens->GetActor(), "Text")) level.ReviveCoinsTxt = label->GetComponent<Text>();
+    tokens->colors.disabled = Color::White(); // the closed look is its own, not a dimmed open one
+    balance->Option = tokens;
+    balance->Padlock = &b.Icon("Lock", gallery::art::Lock(), {590, 60}, 64, &tokens->GetActor())->GetActor();
+    if (Actor* label = ChildActor(tokens->GetActor(), "Text")) {
+        level.ReviveCoinsTxt = label->GetComponent<Text>();
+        label->GetComponent<RectTransform>()->Stretch(104, 4, 96, 4); // room for the padlock
+    }
     Button* steam = IconButton(b, "TokenOrAdRevive", "mainmenu_shop_tokens", {320, 60}, {640, 120}, false,
                                popup_art::Gem(), options, 48);
     steam->onClick.AddCall(&level, "ReviveAdOrToken");

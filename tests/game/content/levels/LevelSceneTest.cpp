@@ -250,11 +250,15 @@ TEST(LevelScene, TheReviveOfferShowsTheTokensHeld) {
         if (t.GetActor().Name() == "Balance") balance = &t;
     }, true);
     ASSERT_NE(balance, nullptr);
+    Actor* option = level->TokensButtonGo.Get();
+    ASSERT_NE(option, nullptr);
+    Actor* padlock = option->GetTransform().Find("Lock") ? &option->GetTransform().Find("Lock")->GetActor() : nullptr;
+    ASSERT_NE(padlock, nullptr);
     struct Case {
         int tokens;
         const char* shown;
-        bool warns;
-    } cases[] = {{5, "Your tokens: 5", false}, {1, "Your tokens: 1", true}};
+        bool warns; // and the token option looks closed
+    } cases[] = {{5, "Your tokens: 5", false}, {1, "Your tokens: 1", true}, {2, "Your tokens: 2", false}};
     for (const Case& c : cases) {
         SFGameData::Tokens = c.tokens;
         level->reviveScreen->SetActive(false);
@@ -262,6 +266,10 @@ TEST(LevelScene, TheReviveOfferShowsTheTokensHeld) {
         w.Step(1.0 / 60);
         EXPECT_EQ(balance->text, c.shown);
         EXPECT_EQ(balance->color.r > balance->color.g + 0.3f, c.warns) << c.tokens << " tokens for a price of 2";
+        EXPECT_EQ(padlock->ActiveSelf(), c.warns) << c.tokens << " tokens";
+        const Color face = option->GetComponent<ui::Image>()->color;
+        EXPECT_EQ(face.b < 0.2f, c.warns) << "a closed option has the closed rows' grey plate, not the blue one";
+        EXPECT_EQ(option->GetComponent<ui::Button>()->Interactable(), !c.warns);
     }
     SFGameData::ResetGameData();
 }
