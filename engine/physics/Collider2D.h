@@ -27,6 +27,8 @@ public:
     Rigidbody2D* AttachedRigidbody() const;
     // The shape in world space as the transform places it now.
     Shape2D WorldShape() const;
+    // A local shape as a transform places it.
+    static Shape2D Placed(Shape2D local, const Transform& t);
     bool OverlapPoint(Vec2 p) const { return OverlapsCircle(WorldShape(), p, 0); }
 
 protected:
@@ -37,18 +39,12 @@ protected:
 
 private:
     friend class Physics2D;
-    // what every step checks first, next to the actor pointer; reset in copies
-    std::uint32_t seenVersion_ = 0;
-    int seenLayer_ = -1;
-    bool shapeDirty_ = true;
     Vec2 offset_{};
     bool trigger_ = false;
     // registration with the world's collision, reset in copies
     Physics2D* physics_ = nullptr;
     ProxyId proxy_ = kNoProxy;
     std::uint32_t index_ = 0;
-    std::uint32_t seenHierarchy_ = 0;
-    std::uint32_t seenGroup_ = 0;
 };
 
 class CircleCollider2D final : public Collider2D {

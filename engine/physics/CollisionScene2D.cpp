@@ -41,11 +41,8 @@ void CollisionScene2D::SetGrid(GridSpec spec) {
     inv_ = 1.0f / spec_.cellSize;
     nx_ = std::max(1, static_cast<int>(std::ceil(spec_.size.x * inv_)));
     ny_ = std::max(1, static_cast<int>(std::ceil(spec_.size.y * inv_)));
-    area_ = {spec_.origin,
-             spec_.origin + Vec2{static_cast<float>(nx_), static_cast<float>(ny_)} * spec_.cellSize};
+    area_ = {spec_.origin, spec_.origin + Vec2{static_cast<float>(nx_), static_cast<float>(ny_)} * spec_.cellSize};
     cellStart_.assign(static_cast<std::size_t>(nx_) * ny_ + 1, 0);
-    cellCount_.assign(static_cast<std::size_t>(nx_) * ny_, 0);
-    cellRoom_.assign(static_cast<std::size_t>(nx_) * ny_, 0);
     gridValid_ = false;
 }
 
@@ -57,43 +54,39 @@ ProxyId CollisionScene2D::Add(const Shape2D& shape, int layer, bool trigger, std
     } else {
         id = static_cast<ProxyId>(proxies_.size());
         proxies_.emplace_back();
-        places_.emplace_back();
         queryStamp_.push_back(0);
     }
     Proxy& p = proxies_[id];
     p.shape = shape;
+    p.box = shape.Bounds();
     p.user = user;
     p.serial = nextSerial_++;
     if (nextSerial_ == 0) nextSerial_ = 1;
+    p.layer = static_cast<std::uint8_t>(std::clamp(layer, 0, 31));
     p.trigger = trigger;
-    Place& q = places_[id];
-    q.box = shape.Bounds();
-    q.layer = static_cast<std::uint8_t>(std::clamp(layer, 0, 31));
-    q.group = 0;
-    q.alive = true;
+    p.group = 0;
+    p.alive = true;
     Touch(id);
     return id;
 }
 
 void CollisionScene2D::Remove(ProxyId id) {
-    if (id >= places_.size() || !places_[id].alive) return;
-    Place& p = places_[id];
+    if (id >= proxies_.size() || !proxies_[id].alive) return;
+    Proxy& p = proxies_[id];
     p.alive = false;
     p.inGrid = false;
-    if (gridValid_) DropEntries(id);
-    // it leaves the loose list when the grid is next brought up to date
-    if (p.isLoose) looseDirty_ = true;
     free_.push_back(id);
 }
 
 void CollisionScene2D::SetShape(ProxyId id, const Shape2D& shape) {
-    proxies_[id].shape = shape;
-    places_[id].box = shape.Bounds();
+    Proxy& p = proxies_[id];
+    p.shape = shape;
+    p.box = shape.Bounds();
     Touch(id);
 }
 
 void CollisionScene2D::SetLayer(ProxyId id, int layer) {
-    places_[id].layer = static_cast<std::uint8_t>(std::clamp(layer, 0, 31));
+    proxies_[id].layer = static_cast<std::uint8_t>(std::clamp(layer, 0, 31));
     Touch(id);
 }
 
@@ -102,13 +95,13 @@ void CollisionScene2D::SetTrigger(ProxyId id, bool trigger) {
 }
 
 void CollisionScene2D::SetGroup(ProxyId id, std::uint32_t group) {
-    if (places_[id].group == group) return;
-    places_[id].group = group;
+    if (proxies_[id].group == group) return;
+    proxies_[id].group = group;
     Touch(id);
 }
 
 void CollisionScene2D::Touch(ProxyId id) {
-    Place& p = places_[id];
+    Proxy& p = proxies_[id];
     p.inGrid = false;
     if (!p.pending) {
         p.pending = true;
@@ -145,8 +138,8 @@ bool CollisionScene2D::FitsCells(const Aabb2& b, std::int32_t& x0, std::int32_t&
     const float fx0 = (b.min.x - spec_.origin.x) * inv_, fy0 = (b.min.y - spec_.origin.y) * inv_;
     const float fx1 = (b.max.x - spec_.origin.x) * inv_, fy1 = (b.max.y - spec_.origin.y) * inv_;
     // NaN fails these as well
-    if (!(fx0 >= 0 && fy0 >= 0 && fx1 < static_cast<float>(nx_) && fy1 < static_cast<float>(ny_) &&
-          fx0 <= fx1 && fy0 <= fy1))
+    if (!(fx0 >= 0 && fy0 >= 0 && fx1 < static_cast<float>(nx_) && fy1 < static_cast<float>(ny_) && fx0 <= fx1 &&
+          fy0 <= fy1))
         return false;
     x0 = static_cast<std::int32_t>(fx0);
     y0 = static_cast<std::int32_t>(fy0);
@@ -157,18 +150,21 @@ bool CollisionScene2D::FitsCells(const Aabb2& b, std::int32_t& x0, std::int32_t&
 
 void CollisionScene2D::Rebuild() {
     const std::size_t cells = static_cast<std::size_t>(nx_) * ny_;
-    std::fill(cellCount_.begin(), cellCount_.end(), 0u);
+    std::fill(cellStart_.begin(), cellStart_.end(), 0u);
+    std::size_t total = 0;
     loose_.clear();
-    for (const ProxyId id : pending_)
-        places_[id].pending = false;
-    for (std::uint32_t id = 0; id < places_.size(); ++id) {
-        Place& p = places_[id];
+    for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
+        Proxy& p = proxies_[id];
+        p.pending = false;
         p.inGrid = p.alive;
+        if (!p.alive) continue;
         p.isLoose = false;
-        if (!p.alive || !FitsCells(p.box, p.x0, p.y0, p.x1, p.y1)) {
+        if (!FitsCells(p.box, p.x0, p.y0, p.x1, p.y1)) {
             p.x0 = p.y0 = 0;
             p.x1 = p.y1 = -1; // no cells
-            if (p.alive && !HasNaN(p.box)) {
+            const Aabb2& b = p.box;
+            // bounds with NaN meet nothing, and would break the sweep's order
+            if (!std::isnan(b.min.x) && !std::isnan(b.min.y) && !std::isnan(b.max.x) && !std::isnan(b.max.y)) {
                 p.isLoose = true;
                 loose_.push_back(id);
             }
@@ -176,141 +172,43 @@ void CollisionScene2D::Rebuild() {
         }
         for (int y = p.y0; y <= p.y1; ++y)
             for (int x = p.x0; x <= p.x1; ++x)
-                ++cellCount_[static_cast<std::size_t>(y) * nx_ + x];
+                ++cellStart_[static_cast<std::size_t>(y) * nx_ + x + 1];
+        total += static_cast<std::size_t>(p.x1 - p.x0 + 1) * (p.y1 - p.y0 + 1);
     }
-    std::size_t total = 0;
-    for (std::size_t c = 0; c < cells; ++c) {
-        cellRoom_[c] = std::max(cellRoom_[c], cellCount_[c] + cellCount_[c] / 2 + 2);
-        cellStart_[c] = static_cast<std::uint32_t>(total);
-        total += cellRoom_[c];
-        cellCount_[c] = 0;
-    }
-    cellStart_[cells] = static_cast<std::uint32_t>(total);
+    for (std::size_t c = 0; c < cells; ++c)
+        cellStart_[c + 1] += cellStart_[c];
     items_.resize(total);
-    entryCount_ = 0;
-    for (std::uint32_t id = 0; id < places_.size(); ++id)
-        if (places_[id].alive) PlaceEntries(id);
+    itemBits_.resize(total);
+    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
+        const Proxy& p = proxies_[id];
+        if (!p.alive) continue;
+        const Item it{p.box, id, p.group};
+        const std::uint32_t bit = LayerBit(p.layer);
+        for (int y = p.y0; y <= p.y1; ++y) {
+            for (int x = p.x0; x <= p.x1; ++x) {
+                const std::uint32_t slot = cellFill_[static_cast<std::size_t>(y) * nx_ + x]++;
+                items_[slot] = it;
+                itemBits_[slot] = bit;
+            }
+        }
+    }
     pending_.clear();
-    SortLoose();
-    gridValid_ = true;
-}
-
-bool CollisionScene2D::HasNaN(const Aabb2& b) {
-    return std::isnan(b.min.x) || std::isnan(b.min.y) || std::isnan(b.max.x) || std::isnan(b.max.y);
-}
-
-void CollisionScene2D::SortLoose() {
     std::sort(loose_.begin(), loose_.end(), [this](ProxyId a, ProxyId b) {
-        const float ax = places_[a].box.min.x, bx = places_[b].box.min.x;
+        const float ax = proxies_[a].box.min.x, bx = proxies_[b].box.min.x;
         return ax != bx ? ax < bx : a < b;
     });
     looseNear_.clear();
     looseFar_.clear();
     for (ProxyId id : loose_)
-        (places_[id].box.Overlaps(area_) ? looseNear_ : looseFar_).push_back({places_[id].box.min.x, id});
-    looseDirty_ = false;
-}
-
-void CollisionScene2D::DropEntries(ProxyId id) {
-    Place& p = places_[id];
-    for (int y = p.y0; y <= p.y1; ++y) {
-        for (int x = p.x0; x <= p.x1; ++x) {
-            const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
-            Item* first = items_.data() + cellStart_[c];
-            Item* last = first + --cellCount_[c];
-            Item* it = first;
-            while (it->proxy != id)
-                ++it;
-            *it = *last; // the cell's order does not matter
-            --entryCount_;
-        }
-    }
-    p.x0 = p.y0 = 0;
-    p.x1 = p.y1 = -1;
-}
-
-bool CollisionScene2D::PlaceEntries(ProxyId id) {
-    Place& p = places_[id];
-    const Item item{id, LayerBit(p.layer)};
-    p.entryLayer = p.layer;
-    for (int y = p.y0; y <= p.y1; ++y) {
-        for (int x = p.x0; x <= p.x1; ++x) {
-            const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
-            const std::uint32_t at = cellStart_[c] + cellCount_[c];
-            if (at == cellStart_[c + 1]) return false;
-            items_[at] = item;
-            ++cellCount_[c];
-            ++entryCount_;
-        }
-    }
-    return true;
-}
-
-void CollisionScene2D::Commit() {
-    // when nearly every shape changed, laying the cells out afresh costs less than moving entries one by one
-    if (!gridValid_ || pending_.size() * 8 >= ProxyCount() * 7) {
-        Rebuild();
-        return;
-    }
-    for (const ProxyId id : pending_) {
-        Place& p = places_[id];
-        std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
-        bool loose = false;
-        if (p.alive && !FitsCells(p.box, x0, y0, x1, y1)) {
-            x0 = y0 = 0;
-            x1 = y1 = -1;
-            loose = !HasNaN(p.box);
-        }
-        if (x1 >= x0 && x0 == p.x0 && y0 == p.y0 && x1 == p.x1 && y1 == p.y1) {
-            // the same cells: the entries stay; only another layer changes what they say
-            if (p.entryLayer != p.layer) {
-                const std::uint32_t bit = LayerBit(p.layer);
-                for (int y = y0; y <= y1; ++y) {
-                    for (int x = x0; x <= x1; ++x) {
-                        const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
-                        Item* it = items_.data() + cellStart_[c];
-                        while (it->proxy != id)
-                            ++it;
-                        it->bit = bit;
-                    }
-                }
-                p.entryLayer = p.layer;
-            }
-        } else {
-            DropEntries(id);
-            p.x0 = x0;
-            p.y0 = y0;
-            p.x1 = x1;
-            p.y1 = y1;
-            if (!PlaceEntries(id)) {
-                // a cell ran out of room: lay every cell out again, with more room where it was needed
-                Rebuild();
-                return;
-            }
-        }
-        // a loose shape that came, went or moved changes the loose list's order
-        if (loose || p.isLoose) looseDirty_ = true;
-        if (loose && !p.isLoose) loose_.push_back(id);
-        p.isLoose = loose;
-        p.inGrid = p.alive;
-        p.pending = false;
-    }
-    pending_.clear();
-    if (looseDirty_) {
-        std::erase_if(loose_, [this](ProxyId id) {
-            Place& p = places_[id];
-            if (p.isLoose && p.alive) return false;
-            p.isLoose = false; // removed, and its slot not used again yet
-            return true;
-        });
-        SortLoose();
-    }
+        (proxies_[id].box.Overlaps(area_) ? looseNear_ : looseFar_).push_back({proxies_[id].box.min.x, id});
+    gridValid_ = true;
 }
 
 void CollisionScene2D::EnsureFresh() {
     // A few recent changes are cheaper to check one by one than a full re-sort.
     const std::size_t limit = std::max<std::size_t>(64, ProxyCount() / 16);
-    if (!gridValid_ || pending_.size() > limit) Commit();
+    if (!gridValid_ || pending_.size() > limit) Rebuild();
 }
 
 std::uint32_t CollisionScene2D::NextQueryStamp() {
@@ -388,36 +286,31 @@ void CollisionScene2D::EmitPair(ProxyId a, ProxyId b) {
 
 void CollisionScene2D::CellPairs(int cx, int cy) {
     const std::size_t c = static_cast<std::size_t>(cy) * nx_ + cx;
-    const std::uint32_t s = cellStart_[c], e = s + cellCount_[c];
+    const std::uint32_t s = cellStart_[c], e = cellStart_[c + 1];
     if (e - s < 2) return;
     // layers present here, and whether any of them meets one of them: a cell crowded with shapes that meet
     // nothing here costs one pass
     std::uint32_t present = 0;
     for (std::uint32_t i = s; i < e; ++i)
-        present |= items_[i].bit;
+        present |= itemBits_[i];
     std::uint32_t meeting = 0;
     for (std::uint32_t bits = present; bits; bits &= bits - 1)
         if (matrix_.Row(std::countr_zero(bits)) & present) meeting |= bits & -bits;
     if (!meeting) return;
-    auto test = [&](const Item& a, const Item& b) {
-        const Place& A = places_[a.proxy];
-        const Place& B = places_[b.proxy];
-        if (!A.box.Overlaps(B.box) || (A.group != 0 && A.group == B.group)) return;
+    auto test = [&](const Item& A, const Item& B) {
+        if ((A.group != 0 && A.group == B.group) || !A.box.Overlaps(B.box)) return;
         // A pair shared by several cells is handled in the cell holding its overlap's low corner.
-        if (CellX(std::max(A.box.min.x, B.box.min.x)) != cx ||
-            CellY(std::max(A.box.min.y, B.box.min.y)) != cy)
+        if (CellX(std::max(A.box.min.x, B.box.min.x)) != cx || CellY(std::max(A.box.min.y, B.box.min.y)) != cy)
             return;
-        const ProxyId lo = std::min(a.proxy, b.proxy), hi = std::max(a.proxy, b.proxy);
+        const ProxyId lo = std::min(A.proxy, B.proxy), hi = std::max(A.proxy, B.proxy);
         if (!Overlaps(proxies_[lo].shape, proxies_[hi].shape)) return;
         found_.push_back((std::uint64_t(lo) << 32) | hi);
     };
     if (std::has_single_bit(present)) {
-        // one layer meeting itself: every pair
+        // one layer meeting itself: every pair, in the cell's own (id) order
         for (std::uint32_t i = s; i + 1 < e; ++i)
             for (std::uint32_t j = i + 1; j < e; ++j)
                 test(items_[i], items_[j]);
-        // a cell keeps its entries in no order: its pairs go out in the order of shape ids
-        if (found_.size() > 1) std::sort(found_.begin(), found_.end());
         for (const std::uint64_t f : found_)
             EmitPair(static_cast<ProxyId>(f >> 32), static_cast<ProxyId>(f));
         found_.clear();
@@ -427,21 +320,19 @@ void CollisionScene2D::CellPairs(int cx, int cy) {
     // meets, so a crowd of one layer next to one shape of another costs the crowd's size, not its square
     runItems_.clear();
     for (std::uint32_t i = s; i < e; ++i)
-        if (items_[i].bit & meeting)
-            runItems_.push_back((std::uint64_t(std::countr_zero(items_[i].bit)) << 32) | i);
+        if (itemBits_[i] & meeting)
+            runItems_.push_back((std::uint64_t(std::countr_zero(itemBits_[i])) << 32) | i);
     std::sort(runItems_.begin(), runItems_.end());
     const std::size_t m = runItems_.size();
     for (std::size_t ra = 0; ra < m;) {
         const std::uint32_t layerA = static_cast<std::uint32_t>(runItems_[ra] >> 32);
         std::size_t raEnd = ra + 1;
-        while (raEnd < m && (runItems_[raEnd] >> 32) == layerA)
-            ++raEnd;
+        while (raEnd < m && (runItems_[raEnd] >> 32) == layerA) ++raEnd;
         const std::uint32_t mask = matrix_.Row(static_cast<int>(layerA));
         for (std::size_t rb = ra; rb < m;) {
             const std::uint32_t layerB = static_cast<std::uint32_t>(runItems_[rb] >> 32);
             std::size_t rbEnd = rb + 1;
-            while (rbEnd < m && (runItems_[rbEnd] >> 32) == layerB)
-                ++rbEnd;
+            while (rbEnd < m && (runItems_[rbEnd] >> 32) == layerB) ++rbEnd;
             if (mask & LayerBit(static_cast<int>(layerB))) {
                 for (std::size_t i = ra; i < raEnd; ++i)
                     for (std::size_t j = layerA == layerB ? i + 1 : rb; j < rbEnd; ++j)
@@ -452,6 +343,7 @@ void CollisionScene2D::CellPairs(int cx, int cy) {
         }
         ra = raEnd;
     }
+    // in the order of shape ids, as one list of the cell gives them
     if (found_.size() > 1) std::sort(found_.begin(), found_.end());
     for (const std::uint64_t f : found_)
         EmitPair(static_cast<ProxyId>(f >> 32), static_cast<ProxyId>(f));
@@ -459,7 +351,7 @@ void CollisionScene2D::CellPairs(int cx, int cy) {
 }
 
 const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
-    Commit();
+    Rebuild();
     ++stepStamp_;
     events_.clear();
     pairCount_ = 0;
@@ -484,8 +376,7 @@ void CollisionScene2D::LoosePairs() {
     // each loose shape reaching into the area against the cells under it
     for (const LooseEntry& l : looseNear_) {
         const ProxyId id = l.id;
-        const Place& a = places_[id];
-        const Shape2D& shape = proxies_[id].shape;
+        const Proxy& a = proxies_[id];
         const std::uint32_t mask = matrix_.Row(a.layer);
         if (mask == 0) continue;
         const std::uint32_t stamp = NextQueryStamp();
@@ -494,34 +385,28 @@ void CollisionScene2D::LoosePairs() {
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
                 const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
-                for (std::uint32_t i = cellStart_[c], e = i + cellCount_[c]; i < e; ++i) {
-                    if (!(mask & items_[i].bit)) continue;
-                    const ProxyId other = items_[i].proxy;
-                    if (queryStamp_[other] == stamp) continue;
-                    queryStamp_[other] = stamp;
-                    const Place& b = places_[other];
+                for (std::uint32_t i = cellStart_[c], e = cellStart_[c + 1]; i < e; ++i) {
+                    if (!(mask & itemBits_[i])) continue;
+                    const Item& b = items_[i];
+                    if (queryStamp_[b.proxy] == stamp) continue;
+                    queryStamp_[b.proxy] = stamp;
                     if ((a.group != 0 && a.group == b.group) || !a.box.Overlaps(b.box)) continue;
-                    if (!Overlaps(shape, proxies_[other].shape)) continue;
-                    found_.push_back(other);
+                    if (!Overlaps(a.shape, proxies_[b.proxy].shape)) continue;
+                    EmitPair(id, b.proxy);
                 }
-                // cell by cell, each cell's in the order of shape ids
-                if (found_.size() > 1) std::sort(found_.begin(), found_.end());
-                for (const std::uint64_t f : found_)
-                    EmitPair(id, static_cast<ProxyId>(f));
-                found_.clear();
             }
         }
     }
     // loose shapes against each other: a sweep along x
     for (std::size_t i = 0; i < loose_.size(); ++i) {
-        const Place& a = places_[loose_[i]];
+        const Proxy& a = proxies_[loose_[i]];
         const std::uint32_t mask = matrix_.Row(a.layer);
         for (std::size_t j = i + 1; j < loose_.size(); ++j) {
-            const Place& b = places_[loose_[j]];
+            const Proxy& b = proxies_[loose_[j]];
             if (b.box.min.x > a.box.max.x) break;
             if (!(mask & LayerBit(b.layer)) || (a.group != 0 && a.group == b.group) || !a.box.Overlaps(b.box))
                 continue;
-            if (!Overlaps(proxies_[loose_[i]].shape, proxies_[loose_[j]].shape)) continue;
+            if (!Overlaps(a.shape, b.shape)) continue;
             EmitPair(loose_[i], loose_[j]);
         }
     }
@@ -537,23 +422,22 @@ void CollisionScene2D::VisitLoose(const Aabb2& bounds, std::uint32_t mask, std::
             // with the pending ones), but must not end the walk early
             if (l.left > bounds.max.x) break;
             const ProxyId id = l.id;
-            const Place& p = places_[id];
-            if (!p.inGrid || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp ||
-                !p.box.Overlaps(bounds))
+            const Proxy& p = proxies_[id];
+            if (!p.inGrid || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp || !p.box.Overlaps(bounds))
                 continue;
             queryStamp_[id] = stamp;
             fn(id);
         }
     };
     visit(looseNear_);
-    const bool inside = bounds.min.x >= area_.min.x && bounds.min.y >= area_.min.y &&
-                        bounds.max.x <= area_.max.x && bounds.max.y <= area_.max.y;
+    const bool inside = bounds.min.x >= area_.min.x && bounds.min.y >= area_.min.y && bounds.max.x <= area_.max.x &&
+                        bounds.max.y <= area_.max.y;
     if (!inside) visit(looseFar_);
 }
 
 template <class Fn> void CollisionScene2D::VisitPending(std::uint32_t mask, std::uint32_t stamp, Fn&& fn) {
     for (ProxyId id : pending_) {
-        const Place& p = places_[id];
+        const Proxy& p = proxies_[id];
         if (!p.alive || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp) continue;
         queryStamp_[id] = stamp;
         fn(id);
@@ -563,13 +447,13 @@ template <class Fn> void CollisionScene2D::VisitPending(std::uint32_t mask, std:
 template <class Fn>
 void CollisionScene2D::VisitCell(std::size_t cell, const Aabb2& bounds, std::uint32_t mask,
                                  std::uint32_t stamp, Fn&& fn) {
-    for (std::uint32_t i = cellStart_[cell], e = i + cellCount_[cell]; i < e; ++i) {
-        if (!(mask & items_[i].bit)) continue;
-        const ProxyId id = items_[i].proxy;
-        const Place& p = places_[id];
-        if (!p.inGrid || !p.box.Overlaps(bounds) || queryStamp_[id] == stamp) continue;
-        queryStamp_[id] = stamp;
-        fn(id);
+    for (std::uint32_t i = cellStart_[cell], e = cellStart_[cell + 1]; i < e; ++i) {
+        if (!(mask & itemBits_[i])) continue;
+        const Item& it = items_[i];
+        if (!it.box.Overlaps(bounds) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
+            continue;
+        queryStamp_[it.proxy] = stamp;
+        fn(it.proxy);
     }
 }
 
@@ -693,15 +577,9 @@ void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t ma
     VisitLoose(bounds, mask, stamp, test);
     int x0, y0, x1, y1;
     CellRange(bounds, x0, y0, x1, y1);
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const std::size_t from = out.size();
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
             VisitCell(static_cast<std::size_t>(y) * nx_ + x, bounds, mask, stamp, test);
-            // cell by cell, each cell's in the order of shape ids: the answer does not depend on how the
-            // cells were filled
-            if (out.size() - from > 1) std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
-        }
-    }
 }
 
 } // namespace engine

@@ -52,7 +52,7 @@ public:
     void SetGroup(ProxyId id, std::uint32_t group);
     const Shape2D& GetShape(ProxyId id) const { return proxies_[id].shape; }
     std::uint64_t User(ProxyId id) const { return proxies_[id].user; }
-    int Layer(ProxyId id) const { return places_[id].layer; }
+    int Layer(ProxyId id) const { return proxies_[id].layer; }
     bool IsTrigger(ProxyId id) const { return proxies_[id].trigger; }
     std::size_t ProxyCount() const { return proxies_.size() - free_.size(); }
 
@@ -63,18 +63,17 @@ public:
     LayerMatrix& Matrix() { return matrix_; }
     const LayerMatrix& Matrix() const { return matrix_; }
 
-    // Re-sorts every shape into the grid from scratch. Never needed: contacts, and queries after a batch of
-    // changes, bring the grid up to date (a shape that stays in its cells keeps its entries, others move
-    // theirs), and queries check a few recent changes one by one.
+    // Re-sorts every shape into the grid. Queries also work between rebuilds (recent changes are checked
+    // one by one), so call this after a batch of moves.
     void Rebuild();
 
-    // Brings the grid up to date, finds every overlapping pair the layer matrix allows and compares with the
-    // last call: Enter for new pairs, Stay for every overlapping pair (new ones included), Exit for pairs
-    // that ended or whose shape was removed. The vector stays valid until the next call.
+    // Rebuilds, finds every overlapping pair the layer matrix allows and compares with the last call:
+    // Enter for new pairs, Stay for every overlapping pair (new ones included), Exit for pairs that ended
+    // or whose shape was removed. The vector stays valid until the next call.
     const std::vector<ContactEvent2D>& FindContacts();
     std::size_t PairCount() const { return pairCount_; }
-    // Entries in the grid's cells and shapes in the loose list when it was last brought up to date.
-    std::size_t CellEntryCount() const { return entryCount_; }
+    // Entries in the grid's cells and shapes in the loose list at the last rebuild.
+    std::size_t CellEntryCount() const { return items_.size(); }
     std::size_t LooseCount() const { return loose_.size(); }
 
     // Casts a circle of `radius` (0: a ray) from origin along dir (normalised here) for `distance`.
@@ -87,30 +86,24 @@ public:
     void OverlapCircle(Vec2 center, float radius, std::uint32_t mask, std::vector<ProxyId>& out);
 
 private:
-    // What a shape is: read by exact tests and to report it.
     struct Proxy {
         Shape2D shape;
+        Aabb2 box;
         std::uint64_t user = 0;
         std::uint32_t serial = 0;
-        bool trigger = false;
-    };
-    // Where it is: what rebuilds and cell scans read, kept apart so that they stay in cache.
-    struct Place {
-        Aabb2 box;
-        // the cells holding its entries (none when x1 < x0); a removed shape keeps none
-        std::int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
         std::uint32_t group = 0;
         std::uint8_t layer = 0;
-        std::uint8_t entryLayer = 0; // the layer its cell entries name
+        bool trigger = false;
         bool alive = false;
-        bool inGrid = false;  // the grid (its cells or the loose list) holds its bounds
-        bool isLoose = false; // in the loose list, not in cells
-        bool pending = false; // listed in pending_
+        bool inGrid = false;                         // the grid (its cells or the loose list) holds its bounds
+        bool isLoose = false;                        // in the loose list, not in cells
+        bool pending = false;                        // listed in pending_
+        std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // cells covered at the last rebuild
     };
-    // A cell's entry: small, so that a rebuild writes little; bounds and group are in the shape's Place.
     struct Item {
+        Aabb2 box;
         std::uint32_t proxy;
-        std::uint32_t bit; // its layer's, for mask tests
+        std::uint32_t group;
     };
     struct Pair {
         std::uint64_t key;
@@ -126,23 +119,13 @@ private:
     int CellX(float x) const;
     int CellY(float y) const;
     void EnsureFresh();
-    // Folds the pending changes into the grid: the same cells and loose list a rebuild would make, but for
-    // the order of the entries in a cell.
-    void Commit();
-    // Takes a shape's entries out of its cells; lists it in the cells it covers (false: a cell is full).
-    void DropEntries(ProxyId id);
-    bool PlaceEntries(ProxyId id);
-    void SortLoose();
-    static bool HasNaN(const Aabb2& b);
     // Where a shape goes at a rebuild: false for the loose list (outside the area, or too large).
-    bool FitsCells(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1,
-                   std::int32_t& y1) const;
+    bool FitsCells(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const;
     // Pairs of one grid cell whose layers meet, emitted in the order of their shape ids.
     void CellPairs(int cx, int cy);
     void LoosePairs();
     // Loose shapes for a query; those wholly outside the area only when the query reaches outside it.
-    template <class Fn>
-    void VisitLoose(const Aabb2& bounds, std::uint32_t mask, std::uint32_t stamp, Fn&& fn);
+    template <class Fn> void VisitLoose(const Aabb2& bounds, std::uint32_t mask, std::uint32_t stamp, Fn&& fn);
     std::uint32_t NextQueryStamp();
     void EmitPair(ProxyId a, ProxyId b);
     // Pair table (open addressing over indices into pairs_).
@@ -169,7 +152,6 @@ private:
     LayerMatrix matrix_;
 
     std::vector<Proxy> proxies_;
-    std::vector<Place> places_;
     std::vector<ProxyId> free_;
     std::vector<ProxyId> pending_;
     std::vector<std::uint32_t> queryStamp_;
@@ -178,13 +160,10 @@ private:
     bool gridValid_ = false;
     QueryFilter filter_ = nullptr;
 
-    // Each cell owns the slots [start, next start) of items_, the first `count` of them in use, in no order.
-    // A cell's room only grows (to what it once needed and a half), so a steady crowd is not laid out again.
     std::vector<std::uint32_t> cellStart_;
-    std::vector<std::uint32_t> cellCount_;
-    std::vector<std::uint32_t> cellRoom_;
-    std::size_t entryCount_ = 0;
+    std::vector<std::uint32_t> cellFill_;
     std::vector<Item> items_;
+    std::vector<std::uint32_t> itemBits_; // layer bit of each item, apart so that mask tests stay in cache
     std::vector<std::uint64_t> found_;    // one cell's pairs before they are emitted
     std::vector<std::uint64_t> runItems_; // one cell's items of meeting layers, by layer
     std::vector<ProxyId> loose_;          // sorted by the left edge of their bounds at each rebuild
@@ -195,7 +174,6 @@ private:
     };
     std::vector<LooseEntry> looseNear_;
     std::vector<LooseEntry> looseFar_;
-    bool looseDirty_ = false; // the loose list lost, gained or moved a shape since it was sorted
     Aabb2 area_{};
 
     std::vector<Pair> pairs_;

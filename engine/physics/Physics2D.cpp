@@ -43,9 +43,6 @@ Collider2D& Collider2D::operator=(const Collider2D& o) {
     trigger_ = o.trigger_;
     proxy_ = kNoProxy;
     index_ = 0;
-    seenVersion_ = seenHierarchy_ = seenGroup_ = 0;
-    seenLayer_ = -1;
-    shapeDirty_ = true;
     return *this;
 }
 
@@ -64,8 +61,11 @@ void Collider2D::SetTrigger(bool t) {
 }
 
 void Collider2D::MarkShapeDirty() {
-    shapeDirty_ = true;
-    if (physics_) physics_->Refresh(*this);
+    if (!physics_) return; // registering reads the shape anew
+    Physics2D::Watched& w = physics_->watched_[index_];
+    w.local = LocalShape();
+    w.dirty = true;
+    physics_->Refresh(index_);
 }
 
 Rigidbody2D* Collider2D::AttachedRigidbody() const {
@@ -73,8 +73,10 @@ Rigidbody2D* Collider2D::AttachedRigidbody() const {
 }
 
 Shape2D Collider2D::WorldShape() const {
-    const Transform& t = GetTransform();
-    Shape2D s = LocalShape();
+    return Placed(LocalShape(), GetTransform());
+}
+
+Shape2D Collider2D::Placed(Shape2D s, const Transform& t) {
     const Vec3 scale = t.LossyScale();
     const float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
     s.center = t.TransformPoint(Vec3{s.center}).xy();
@@ -156,7 +158,8 @@ void Physics2D::Register(Collider2D& c) {
     c.index_ = static_cast<std::uint32_t>(colliders_.size());
     c.proxy_ = kNoProxy;
     colliders_.push_back(&c);
-    Refresh(c);
+    watched_.push_back({&c.GetActor(), 0, -1, 0, c.LocalShape(), true});
+    Refresh(c.index_);
 }
 
 void Physics2D::Unregister(Collider2D& c) {
@@ -164,8 +167,10 @@ void Physics2D::Unregister(Collider2D& c) {
     scene_.Remove(c.proxy_);
     Collider2D* last = colliders_.back();
     colliders_[c.index_] = last;
+    watched_[c.index_] = watched_.back();
     last->index_ = c.index_;
     colliders_.pop_back();
+    watched_.pop_back();
     c.physics_ = nullptr;
     c.proxy_ = kNoProxy;
 }
@@ -186,7 +191,7 @@ void Physics2D::RegroupBelow(Actor& actor) {
         if (colliderKinds_[k] < 0) colliderKinds_[k] = dynamic_cast<const Collider2D*>(c) ? 1 : 0;
         if (colliderKinds_[k] == 1) {
             auto* col = static_cast<Collider2D*>(c);
-            if (col->physics_ == this) col->shapeDirty_ = true;
+            if (col->physics_ == this) watched_[col->index_].dirty = true;
         }
     }
     for (Transform* t : actor.GetTransform().Children())
@@ -204,36 +209,36 @@ void Physics2D::Unregister(Rigidbody2D& b) {
     if (!b.GetActor().IsDestroying()) RegroupBelow(b.GetActor());
 }
 
-void Physics2D::Refresh(Collider2D& c) {
-    Actor& a = c.GetActor();
-    const Transform& t = a.GetTransform();
+void Physics2D::Refresh(std::uint32_t index) {
+    Watched& w = watched_[index];
+    Collider2D& c = *colliders_[index];
+    const Transform& t = w.actor->GetTransform();
     const std::uint32_t version = t.Version();
-    const int layer = a.Layer();
-    const bool moved = version != c.seenVersion_;
+    const int layer = w.actor->Layer();
+    const bool moved = version != w.version;
     const bool added = c.proxy_ == kNoProxy; // a new proxy starts without a group
     if (added) {
-        c.proxy_ = scene_.Add(c.WorldShape(), layer, c.trigger_, c.Id().Packed());
+        c.proxy_ = scene_.Add(Collider2D::Placed(w.local, t), layer, c.trigger_, c.Id().Packed());
     } else {
-        if (moved || c.shapeDirty_) scene_.SetShape(c.proxy_, c.WorldShape());
-        if (layer != c.seenLayer_) scene_.SetLayer(c.proxy_, layer);
+        if (moved || w.dirty) scene_.SetShape(c.proxy_, Collider2D::Placed(w.local, t));
+        if (layer != w.layer) scene_.SetLayer(c.proxy_, layer);
     }
     // only another parent can put the collider under another body (bodies coming and going mark it dirty)
-    if (added || c.shapeDirty_ || t.HierarchyVersion() != c.seenHierarchy_) {
+    if (added || w.dirty || t.HierarchyVersion() != w.hierarchy) {
         const Rigidbody2D* body = c.AttachedRigidbody();
-        c.seenGroup_ = body ? body->Id().index + 1 : 0;
-        scene_.SetGroup(c.proxy_, c.seenGroup_);
+        scene_.SetGroup(c.proxy_, body ? body->Id().index + 1 : 0);
     }
-    c.seenVersion_ = version;
-    c.seenHierarchy_ = t.HierarchyVersion();
-    c.seenLayer_ = layer;
-    c.shapeDirty_ = false;
+    w.version = version;
+    w.hierarchy = t.HierarchyVersion();
+    w.layer = layer;
+    w.dirty = false;
 }
 
 void Physics2D::SyncTransforms() {
-    for (Collider2D* c : colliders_) {
-        const Actor& a = c->GetActor();
-        if (c->shapeDirty_ || a.GetTransform().Version() != c->seenVersion_ || a.Layer() != c->seenLayer_)
-            Refresh(*c);
+    // one pass over a compact list and each collider's actor; the collider itself only when it changed
+    for (std::uint32_t i = 0; i < watched_.size(); ++i) {
+        const Watched& w = watched_[i];
+        if (w.dirty || w.actor->GetTransform().Version() != w.version || w.actor->Layer() != w.layer) Refresh(i);
     }
 }
 

@@ -61,7 +61,16 @@ private:
     void Unregister(Collider2D& c);
     void Register(Rigidbody2D& b);
     void Unregister(Rigidbody2D& b);
-    void Refresh(Collider2D& c);
+    // What the fixed step checks for each collider, in the order of colliders_.
+    struct Watched {
+        const Actor* actor;
+        std::uint32_t version; // its transform's, when last seen
+        int layer;             // -1: not seen yet
+        std::uint32_t hierarchy;
+        Shape2D local; // the collider's shape before its transform
+        bool dirty;    // shape, offset or body changed
+    };
+    void Refresh(std::uint32_t index);
     void RegroupBelow(Actor& actor);
     void SyncForQuery();
     void FixedStep();
@@ -76,6 +85,7 @@ private:
     World& world_;
     CollisionScene2D scene_;
     std::vector<Collider2D*> colliders_;
+    std::vector<Watched> watched_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<std::int8_t> listenerKinds_; // by KindId: -1 unknown, 0 no, 1 yes
     std::vector<std::int8_t> colliderKinds_; // the same for Collider2D

@@ -256,7 +256,7 @@ TEST(CollisionScene2D, GridAgreesWithBruteForce) {
         Shape2D s = u01(rng) < 0.5f
                         ? Shape2D::Circle({ux(rng), uy(rng)}, usize(rng) * big)
                         : Shape2D::Box({ux(rng), uy(rng)}, {usize(rng) * big, usize(rng)}, uangle(rng));
-        if (i % 40 == 0) s = Shape2D::Circle({ux(rng), uy(rng)}, 6);                    // a boss
+        if (i % 40 == 0) s = Shape2D::Circle({ux(rng), uy(rng)}, 6); // a boss
         if (i % 40 == 1) s = Shape2D::Box({ux(rng), uy(rng)}, {0.3f, 40}, uangle(rng)); // a laser
         if (i % 40 == 2) s = Shape2D::Circle({ux(rng) * 8, uy(rng) + 150}, usize(rng)); // far off the area
         if (i % 40 == 3) s = Shape2D::Box({-24, uy(rng)}, {usize(rng), usize(rng)}, 0); // across its edge
@@ -338,8 +338,7 @@ TEST(CollisionScene2D, LargeAndFarShapesStayOutOfTheCells) {
     // and they still meet what they overlap
     std::set<std::uint64_t> met;
     for (const ContactEvent2D& e : scene.FindContacts())
-        if (e.phase == ContactPhase::Enter && (e.userA == 1 || e.userB == 1))
-            met.insert(e.userA ^ e.userB ^ 1);
+        if (e.phase == ContactPhase::Enter && (e.userA == 1 || e.userB == 1)) met.insert(e.userA ^ e.userB ^ 1);
     EXPECT_TRUE(met.count(2) && met.count(3)) << "the boss meets both lasers";
     EXPECT_TRUE(met.count(1000u + 310u)) << "and the shot at (0, 30)";
     QueryHit2D hit;
@@ -354,7 +353,7 @@ TEST(CollisionScene2D, LargeAndFarShapesStayOutOfTheCells) {
 namespace {
 
 struct Mirror {
-    CollisionScene2D kept;  // brought up to date change by change
+    CollisionScene2D kept;  // left to itself
     CollisionScene2D fresh; // rebuilt from scratch before every answer
     Mirror() {
         for (CollisionScene2D* s : {&kept, &fresh}) {
@@ -383,8 +382,8 @@ void ExpectSameEvents(const std::vector<ContactEvent2D>& a, const std::vector<Co
 
 } // namespace
 
-// Shapes that stay in their cells keep their entries and the others move theirs: whatever the history, the
-// contacts (in their order) and the query answers must be those of a grid laid out from scratch.
+// Whatever the history (and queries between steps, which check recent changes one by one), the contacts in
+// their order and the query answers must be those of a grid laid out from scratch.
 TEST(CollisionScene2D, KeptGridAnswersAsAFreshOne) {
     std::mt19937 rng(99);
     std::uniform_real_distribution<float> ux(-23, 23), uy(-23, 71), u01(0, 1), ustep(-0.6f, 0.6f);
