@@ -1,10 +1,12 @@
 // A stress frame of play through the real components: the player, 60 enemies, 2,000 enemy bullets, 300
 // player bullets, 100 pickups and 20 explosions, stepped (updates, collision, delayed calls) and drawn into a
 // render list. The same work written as flat arrays runs in the same process as the baseline. Prints both
-// times, the ratio and the heap allocations of a steady frame.
+// times, the ratio, the heap allocations of a steady frame and the steady world's size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -39,8 +41,11 @@ namespace {
 
 constexpr int kEnemies = 60, kEnemyShots = 2000, kPlayerShots = 300, kPickups = 100, kExplosions = 20;
 constexpr double kDt = 1.0 / 60;
+constexpr float kFirstRow = 24; // of the enemies, which stand in rows 3.5 apart
 
-// Keeps the crowd at its size: whatever left the field or was used up comes back at the edge.
+// Keeps the crowd at its size: whatever left the field or was used up comes back at the edge. The first fill
+// spreads each kind along its whole lane, as if the crowd had always been running; were they all to enter
+// together, they would leave together and the world would pulse in waves for the rest of the run.
 class Crowd final : public Component {
 public:
     Ref<Actor> shot, bolt, credit, blast;
@@ -50,15 +55,22 @@ public:
 
     void Fill(std::vector<Ref<Actor>>& list, Actor* tpl, int count, auto place) {
         for (auto& r : list)
-            if (!r.GetLive()) r = w().Spawn(*tpl, place());
-        while (static_cast<int>(list.size()) < count) list.emplace_back(w().Spawn(*tpl, place()));
+            if (!r.GetLive()) r = w().Spawn(*tpl, place(false));
+        while (static_cast<int>(list.size()) < count) list.emplace_back(w().Spawn(*tpl, place(true)));
     }
     World& w() { return GetWorld(); }
     void Update() override {
         std::uniform_real_distribution<float> ux(-11, 11), uy(-8, 50), u01(0, 1);
-        Fill(shots, shot.Get(), kEnemyShots, [&] { return Vec3{ux(rng), 50 + 2 * u01(rng), 0}; });
-        Fill(bolts, bolt.Get(), kPlayerShots, [&] { return Vec3{ux(rng) * 0.5f, -4 + u01(rng), 0}; });
-        Fill(pickups, credit.Get(), kPickups, [&] { return Vec3{ux(rng), 48, 0}; });
+        // lanes: from where a kind enters to where it leaves the field
+        auto lane = [&](bool first, float enter, float leave) {
+            return first ? leave + (enter - leave) * u01(rng) : enter;
+        };
+        Fill(shots, shot.Get(), kEnemyShots,
+             [&](bool first) { return Vec3{ux(rng), lane(first, 50 + 2 * u01(rng), SFEnemyBullet::kBottomEdge), 0}; });
+        Fill(bolts, bolt.Get(), kPlayerShots,
+             [&](bool first) { return Vec3{ux(rng) * 0.5f, lane(first, -4 + u01(rng), kFirstRow - 2), 0}; });
+        Fill(pickups, credit.Get(), kPickups,
+             [&](bool first) { return Vec3{ux(rng), lane(first, 48, SFPowerUp::kBottomEdge), 0}; });
         // one new blast every 12 frames; each lives 4 s, so 20 are alive
         if (frame++ % 12 == 0) {
             for (auto& r : blasts)
@@ -94,7 +106,7 @@ struct ComponentField {
         const auto& names = combat::content::EnemyNames();
         for (int i = 0; i < kEnemies; ++i) {
             Actor* tpl = combat::content::EnemyTemplate(world, names[static_cast<std::size_t>(i * 7) % names.size()]);
-            const Vec3 slot{-10 + 2.2f * static_cast<float>(i % 10), 24 + 3.5f * static_cast<float>(i / 10), 0};
+            const Vec3 slot{-10 + 2.2f * static_cast<float>(i % 10), kFirstRow + 3.5f * static_cast<float>(i / 10), 0};
             Actor* e = world.Instantiate(*tpl, slot);
             if (auto* intro = e->GetComponent<SFEnemyIntro>()) {
                 intro->Points = {{0, 0, 0}, {0, 0, 0}};
@@ -116,7 +128,9 @@ struct ComponentField {
         SFWeapon* gun = lib->Weapons[0].Get();
         crowd->bolt = &gun->WeaponLevels[0].Muzzles[0].Bullet->GetActor();
         list.SetRecording(false);
-        for (int i = 0; i < 300; ++i) Frame(); // fill up and settle, bake the sprites
+        // fill up, bake the sprites, and settle for longer than anything in the crowd lives (a credit drifts
+        // 16 s), so that pools and buffers have met the crowd at its fullest before anything is measured
+        for (int i = 0; i < 1000; ++i) Frame();
     }
     void Frame() {
         world.Step(kDt);
@@ -212,7 +226,12 @@ struct FlatField {
 
 ComponentField* g_field = nullptr;
 double g_allocsPerFrame = -1;
-std::size_t g_actors = 0;
+// the world's size over the frames after the timed ones: it should hold still whatever the iteration count
+struct Range {
+    std::size_t lo = SIZE_MAX, hi = 0;
+    void Add(std::size_t v) { lo = std::min(lo, v), hi = std::max(hi, v); }
+};
+Range g_actors, g_sprites;
 
 void BM_ComponentFrame(benchmark::State& state) {
     if (!g_field) g_field = new ComponentField();
@@ -220,11 +239,14 @@ void BM_ComponentFrame(benchmark::State& state) {
     {
         constexpr int kFrames = 120;
         testsupport::AllocationCounter count;
-        for (int i = 0; i < kFrames; ++i) g_field->Frame();
+        for (int i = 0; i < kFrames; ++i) {
+            g_field->Frame();
+            g_actors.Add(g_field->world.ActorCount());
+            g_sprites.Add(g_field->list.SpriteCount());
+        }
         g_allocsPerFrame = double(count.Stop()) / kFrames;
     }
-    g_actors = g_field->world.ActorCount();
-    state.counters["actors"] = double(g_actors);
+    state.counters["actors"] = double(g_field->world.ActorCount());
     state.counters["sprites"] = double(g_field->list.SpriteCount());
     state.counters["allocs/frame"] = g_allocsPerFrame;
 }
@@ -261,6 +283,9 @@ int main(int argc, char** argv) {
         std::printf("ratio components/flat arrays = %.2f (goal <= 3)\n", c / f);
     }
     std::printf("allocations per steady frame = %.2f (goal 0)\n", g_allocsPerFrame);
+    if (g_actors.hi > 0)
+        std::printf("steady world: %zu..%zu actors, %zu..%zu sprites a frame\n", g_actors.lo, g_actors.hi,
+                    g_sprites.lo, g_sprites.hi);
     benchmark::Shutdown();
     delete g_field;
     return 0;
