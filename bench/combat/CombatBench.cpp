@@ -1,10 +1,11 @@
 // A stress frame of play through the real components: the player, 60 enemies, 2,000 enemy bullets, 300
 // player bullets, 100 pickups and 20 explosions, stepped (updates, collision, delayed calls) and drawn into a
 // render list. The same work written as flat arrays runs in the same process as the baseline. Prints both
-// times, the ratio, the heap allocations of a steady frame and the steady world's size.
+// times, the ratio (from the two run in turns), the heap allocations of a steady frame and the steady world's size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -269,6 +270,51 @@ void BM_FlatArrayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FlatArrayFrame)->Unit(benchmark::kMicrosecond);
 
+// Both frames in turns, timed in blocks: whatever else the machine is doing slows both sides of a block alike,
+// so the median of the blocks' ratios is far steadier than two runs minutes apart. Each side gets one untimed
+// frame first, so neither is timed with the other's data in its caches.
+struct PairedTimes {
+    std::vector<double> components, flat, ratios; // microseconds a frame, per block
+};
+PairedTimes g_paired;
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+void BM_PairedFrames(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBlock = 8;
+    if (!g_field) g_field = new ComponentField();
+    FlatField flat;
+    for (int i = 0; i < 60; ++i) flat.Frame();
+    g_paired = {};
+    auto perFrame = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::micro>(b - a).count() / kBlock;
+    };
+    for (auto _ : state) {
+        g_field->Frame();
+        const auto c0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) g_field->Frame();
+        const auto c1 = Clock::now();
+        flat.Frame();
+        const auto f0 = Clock::now();
+        for (int i = 0; i < kBlock; ++i) flat.Frame();
+        const auto f1 = Clock::now();
+        const double c = perFrame(c0, c1), f = perFrame(f0, f1);
+        g_paired.components.push_back(c);
+        g_paired.flat.push_back(f);
+        g_paired.ratios.push_back(c / f);
+    }
+    state.counters["components us"] = Median(g_paired.components);
+    state.counters["flat us"] = Median(g_paired.flat);
+    state.counters["ratio"] = Median(g_paired.ratios);
+}
+BENCHMARK(BM_PairedFrames)->Unit(benchmark::kMillisecond)->Iterations(300);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -276,11 +322,14 @@ int main(int argc, char** argv) {
     benchsupport::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double c = reporter.times["BM_ComponentFrame"], f = reporter.times["BM_FlatArrayFrame"];
-    if (c > 0 && f > 0) {
-        std::printf("stress frame (%d enemies, %d enemy bullets, %d player bullets, %d pickups, %d explosions): "
-                    "components %.1f us, flat arrays %.1f us\n",
-                    kEnemies, kEnemyShots, kPlayerShots, kPickups, kExplosions, c, f);
-        std::printf("ratio components/flat arrays = %.2f (goal <= 3)\n", c / f);
+    if (c > 0 && f > 0)
+        std::printf("separate runs: components %.1f us, flat arrays %.1f us (%.2f)\n", c, f, c / f);
+    if (!g_paired.ratios.empty()) {
+        std::printf("stress frame (%d enemies, %d enemy bullets, %d player bullets, %d pickups, %d explosions), "
+                    "%zu paired blocks: components %.1f us, flat arrays %.1f us (medians)\n",
+                    kEnemies, kEnemyShots, kPlayerShots, kPickups, kExplosions, g_paired.ratios.size(),
+                    Median(g_paired.components), Median(g_paired.flat));
+        std::printf("ratio components/flat arrays = %.2f (goal <= 3)\n", Median(g_paired.ratios));
     }
     std::printf("allocations per steady frame = %.2f (goal 0)\n", g_allocsPerFrame);
     if (g_actors.hi > 0)
