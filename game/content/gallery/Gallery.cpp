@@ -18,12 +18,15 @@
 #include "game/content/gallery/Art.h"
 #include "game/content/gallery/GalleryDialogs.h"
 #include "game/content/gallery/GalleryLayout.h"
+#include "game/content/gallery/Loadout.h"
+#include "game/content/gallery/Wallet.h"
 #include "game/content/language/LanguagePicker.h"
 #include "game/content/style/ShapeKit.h"
 #include "game/content/style/UiKit.h"
 #include "game/content/style/UiStyle.h"
 #include "game/localisation/TranslationManager.h"
 #include "game/localisation/TranslationTextHandler.h"
+#include "game/shell/SettingsManager.h"
 #include "game/shell/ShellBack.h"
 #include "game/shell/TPopUpManager.h"
 
@@ -139,15 +142,46 @@ public:
     }
 };
 
+// The music volume: the slider is the stored volume, the switch shows whether music plays at all and, turned
+// back on, brings the volume it was silenced at.
+class GalleryVolume final : public Component {
+public:
+    Ref<Slider> slider;
+    Ref<Toggle> toggle;
+    Ref<TranslationTextHandler> label;
+    Ref<SettingsManager> settings;
+
+    void Switch(bool on) {
+        Slider* s = slider.Get();
+        if (!s) return;
+        if (!on && s->Value() > 0) silencedAt_ = s->Value();
+        s->SetValue(on ? (silencedAt_ > 0 ? silencedAt_ : 1.0f) : 0.0f);
+    }
+    void Show() {
+        Slider* s = slider.Get();
+        if (!s) return;
+        if (auto* h = label.Get()) h->SetValues({std::to_string(static_cast<int>(std::lround(s->Value() * 100)))});
+        if (Toggle* t = toggle.Get(); t && t->IsOn() != (s->Value() > 0)) t->SetIsOn(s->Value() > 0, false);
+    }
+
+protected:
+    void Start() override {
+        if (SettingsManager* m = settings.Get()) m->LoadSliders();
+        Show();
+    }
+
+private:
+    float silencedAt_ = 0;
+};
+
 } // namespace
 
 // The screen's controller: button, toggle, slider and field handlers, sounds and the status line.
 class GalleryController final : public Component {
 public:
-    Ref<Text> status, volumeLabel, energyLabel;
+    Ref<Text> status, volumeLabel;
     Ref<TranslationTextHandler> statusText;
     Ref<AudioSource> audio;
-    Ref<Image> energy;
 
     // The campaign: the level list, which opens on the next level to play.
     void Launch() {
@@ -173,16 +207,6 @@ public:
     }
     void Play(const char* clip) {
         if (auto* a = audio.Get()) a->PlayOneShot(SoundBank::Get(clip));
-    }
-    void Update() override {
-        // the energy gauge refills slowly so the radial fill is seen moving
-        if (auto* e = energy.Get()) {
-            float f = e->fillAmount + 0.04f * static_cast<float>(GetWorld().Time().DeltaTime);
-            if (f > 1) f = 0.35f;
-            e->SetFillAmount(f);
-            if (auto* l = energyLabel.Get())
-                l->text = std::to_string(static_cast<int>(std::lround(f * 100))) + "%";
-        }
     }
 
 protected:
@@ -289,41 +313,6 @@ struct Builder {
         tg->SetIsOn(on, false);
         Localised("Label", key, {centre.x + 170, centre.y}, {200, 60}, 40, Color::White());
         return tg;
-    }
-    InputField* MakeField(const char* name, const char* placeholderKey, Vec2 centre, bool password) {
-        Actor* a = El(name, centre, kFieldSize);
-        auto* bg = a->AddComponent<Image>();
-        bg->color = C(0x060B1F, 0.95f);
-        bg->bevel = 20;
-        bg->outlineWidth = 3;
-        bg->outlineColor = C(0x4A6BB0);
-        auto* f = a->AddComponent<InputField>();
-        f->targetGraphic = bg;
-        f->colors = ui_style::FocusColors();
-        f->caretColor = kCyan;
-        Actor* textA =
-            El("Text", {kFieldSize.x / 2, kFieldSize.y / 2}, {kFieldSize.x - 50, kFieldSize.y - 20}, a);
-        auto* t = textA->AddComponent<Text>();
-        t->font = kBody;
-        t->fontSize = 42;
-        textA->AddComponent<TranslationFontHandler>();
-        t->vAlign = VAlign::Middle;
-        t->wrap = false;
-        Actor* phA = El("Placeholder", {kFieldSize.x / 2, kFieldSize.y / 2},
-                        {kFieldSize.x - 50, kFieldSize.y - 20}, a);
-        auto* ph = phA->AddComponent<Text>();
-        ph->text = placeholderKey;
-        ph->font = kBody;
-        ph->fontSize = 38;
-        phA->AddComponent<TranslationTextHandler>(placeholderKey, std::vector<std::string>{}, true);
-        ph->color = C(0x5A6A92);
-        ph->vAlign = VAlign::Middle;
-        ph->wrap = false;
-        f->textComponent = t;
-        f->placeholder = ph;
-        f->contentType = password ? InputField::ContentType::Password : InputField::ContentType::Standard;
-        f->characterLimit = 16;
-        return f;
     }
 };
 
@@ -493,26 +482,36 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     canvas->planeDistance = 5;
     Builder b{w, &canvas->GetActor()};
 
-    // top bar: currencies and energy
+    // top bar: the player's credits, tokens and energy, with the time to the next energy point
+    auto* wallet = b.canvas->AddComponent<Wallet>();
+    auto counter = [&](const char* name, Vec2 centre, float width, Color color) {
+        Text* t = b.Label(name, "", centre, {width, 60}, 46, color);
+        t->bestFit = true; // a big balance shrinks inside its box
+        t->maxSize = 46;
+        t->minSize = 20;
+        return t;
+    };
     b.Panel("TopBar", {540, 1862}, {1040, 96}, C(0x2FD8FF, 0.35f))->bevel = 22;
     b.Icon("CoinIcon", art::Coin(), {70, 1862}, 62);
-    b.Label("Credits", "12 450", {215, 1862}, {220, 60}, 46, C(0xFFE08A));
+    wallet->Credits = counter("Credits", {237, 1862}, 230, C(0xFFE08A));
     b.Icon("GemIcon", art::Gem(), {390, 1862}, 62);
-    b.Label("Tokens", "85", {480, 1862}, {120, 60}, 46, C(0xD9C2FF));
+    wallet->Tokens = counter("Tokens", {517, 1862}, 170, C(0xD9C2FF));
     b.Icon("BoltIcon", art::Bolt(), {640, 1862}, 58);
-    auto* energyBack = b.El("EnergyBar", {845, 1862}, {330, 34})->AddComponent<Image>();
+    auto* energyBack = b.El("EnergyBar", kEnergyBar, kEnergyBarSize)->AddComponent<Image>();
     energyBack->color = C(0x0A1430);
     energyBack->outlineWidth = 2;
     energyBack->outlineColor = C(0x2FD06A, 0.6f);
     energyBack->bevel = 8;
-    auto* energyFill = b.El("EnergyFill", {845, 1862}, {322, 26})->AddComponent<Image>();
+    auto* energyFill = b.El("EnergyFill", kEnergyBar, kEnergyBarSize - Vec2{8, 8})->AddComponent<Image>();
     energyFill->color = C(0x7CFF6B);
     energyFill->gradient = true;
     energyFill->color2 = C(0x1E9E50);
     energyFill->bevel = 6;
     energyFill->type = Image::Type::Filled;
-    energyFill->fillAmount = 0.8f;
-    b.Label("EnergyValue", "80 / 100", {845, 1862}, {330, 34}, 26, kInk, HAlign::Center);
+    energyFill->raycastTarget = false;
+    wallet->EnergyFill = energyFill;
+    wallet->Energy = b.Label("EnergyValue", "", kEnergyBar, kEnergyBarSize, 26, kInk, HAlign::Center);
+    wallet->EnergyTimer = b.Label("EnergyTimer", "", {985, 1862}, {110, 40}, 28, kMuted, HAlign::Center);
 
     // title, on a soft glow
     auto* titleGlow = b.Icon("TitleGlow", art::Halo(), kTitle, 1000);
@@ -545,80 +544,68 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
         b.Localised("Status", "gallery_status_nominal", kStatusLine, {1000, 50}, 34, kMuted, HAlign::Center);
     ctl.statusText = ctl.status->GetComponent<TranslationTextHandler>();
 
-    // settings
+    // the music: the same stored volume the options panel sets; the switch silences it and brings it back
     b.Section("gallery_audio", 641, 828, false);
     auto* music = b.MakeToggle("MusicToggle", "gallery_music", kMusicToggle, true);
-    music->onValueChanged.Add([c = Ref<GalleryController>(&ctl)](bool on) {
+    auto* track = b.El("VolumeSlider", kVolumeSlider, kVolumeSize);
+    auto* slider = ui_style::DressSlider(w, track, 92);
+    auto* vol = b.Localised("VolumeValue", "gallery_volume", {760, 794}, {520, 44}, 30, Color::White(),
+                            HAlign::Right, kBody, nullptr, {"0"});
+    ctl.volumeLabel = vol;
+    auto* settings = track->AddComponent<SettingsManager>();
+    settings->musicSlider = slider;
+    auto* volume = track->AddComponent<GalleryVolume>();
+    volume->slider = slider;
+    volume->toggle = music;
+    volume->label = vol->GetComponent<TranslationTextHandler>();
+    volume->settings = settings;
+    music->onValueChanged.Add([c = Ref<GalleryController>(&ctl), v = Ref<GalleryVolume>(volume)](bool on) {
+        if (auto* g = v.Get()) g->Switch(on);
         if (auto* g = c.Get()) {
             g->Play("Pickup");
             g->Say(on ? "gallery_music_on" : "gallery_music_off");
         }
     });
-    auto* track = b.El("VolumeSlider", kVolumeSlider, kVolumeSize);
-    auto* slider = ui_style::DressSlider(w, track, 92);
-    slider->SetValue(0.7f, false);
-    auto* vol = b.Localised("VolumeValue", "gallery_volume", {760, 794}, {520, 44}, 30, Color::White(),
-                            HAlign::Right, kBody, nullptr, {"70"});
-    ctl.volumeLabel = vol;
-    slider->onValueChanged.Add(
-        [v = Ref<TranslationTextHandler>(vol->GetComponent<TranslationTextHandler>())](float x) {
-            if (auto* h = v.Get()) h->SetValues({std::to_string(static_cast<int>(std::lround(x * 100)))});
-        });
+    slider->onValueChanged.Add([v = Ref<GalleryVolume>(volume)](float) {
+        if (auto* g = v.Get()) g->Show();
+    });
 
-    // pilot
-    b.Section("gallery_pilot", 453, 628);
-    auto* callSign = b.MakeField("CallSignField", "gallery_call_sign", kCallSignField, false);
-    callSign->SetText("ACE-7");
-    auto* pass = b.MakeField("PasswordField", "gallery_password", kPasswordField, true);
-    pass->SetText("hunter22");
-
-    // gauges
-    b.Section("gallery_ship_status", 228, 440);
-    auto* ringBack = b.Icon("EnergyRingBack", art::Ring(0.15f), kEnergyGauge, 140);
-    ringBack->color = C(0x1A2A55);
-    auto* ring = b.Icon("EnergyRing", art::Ring(0.15f), kEnergyGauge, 140);
-    ring->color = C(0x7CFF6B);
-    ring->type = Image::Type::Filled;
-    ring->fillMethod = Image::FillMethod::Radial360;
-    ring->fillOrigin = 2;
-    ring->fillAmount = 0.72f;
-    ctl.energy = ring;
-    ctl.energyLabel =
-        b.Label("EnergyPercent", "72%", kEnergyGauge, {150, 60}, 38, Color::White(), HAlign::Center);
-    const char* names[] = {"gallery_shield", "gallery_hull", "gallery_weapon"};
-    const float amounts[] = {0.85f, 0.6f, 0.4f};
-    const Color colors[] = {kCyan, C(0xFFC542), C(0xFF3D9A)};
-    for (int i = 0; i < 3; ++i) {
-        const float y = 370 - 56.0f * float(i);
-        b.Localised("GaugeName", names[i], {385, y}, {170, 44}, 30, kMuted);
-        auto* back = b.El("GaugeBack", {700, y}, {440, 30})->AddComponent<Image>();
+    // the ship and weapon the player flies, with the level of each upgrade
+    b.Section("gallery_ship_status", 228, 628);
+    auto* loadout = b.canvas->AddComponent<Loadout>();
+    loadout->ShipName = b.Label("ShipName", "", {285, 540}, {470, 60}, 44, Color::White());
+    loadout->WeaponName = b.Label("WeaponName", "", {795, 540}, {470, 60}, 44, Color::White());
+    for (Text* t : {loadout->ShipName.Get(), loadout->WeaponName.Get()}) {
+        t->bestFit = true;
+        t->maxSize = 44;
+        t->minSize = 22;
+    }
+    const char* statKeys[] = {"ads_house_stat_hull",   "ads_house_stat_speed", "gallery_stat_magnet",
+                              "gallery_stat_powerups", "ads_house_stat_damage", "ads_house_stat_rate",
+                              "gallery_stat_coins"};
+    const Color statColors[] = {C(0x7CFF6B), kCyan, C(0xB58CFF), C(0xFFC542), C(0xFF3D9A), C(0xFF8A3D), C(0xFFE08A)};
+    for (int i = 0; i < 7; ++i) {
+        const bool weapon = i >= 4;
+        const float x0 = weapon ? 560.0f : 50.0f, y = 478 - 62.0f * float(weapon ? i - 4 : i);
+        b.Localised("StatName", statKeys[i], {x0 + 85, y}, {170, 44}, 28, kMuted);
+        auto* back = b.El("StatBack", {x0 + 280, y}, {190, 26})->AddComponent<Image>();
         back->color = C(0x0A1430);
-        back->bevel = 8;
+        back->bevel = 7;
         back->outlineWidth = 2;
         back->outlineColor = C(0x2A3E70);
-        auto* bar = b.El("Gauge", {700, y}, {432, 22})->AddComponent<Image>();
-        bar->color = colors[i];
+        auto* bar = b.El("Stat", {x0 + 280, y}, {182, 18})->AddComponent<Image>();
+        bar->color = statColors[i];
         bar->gradient = true;
-        bar->color2 = colors[i] * Color(0.55f, 0.55f, 0.7f);
-        bar->bevel = 6;
+        bar->color2 = statColors[i] * Color(0.55f, 0.55f, 0.7f);
+        bar->bevel = 5;
         bar->type = Image::Type::Filled;
-        bar->fillAmount = amounts[i];
+        bar->fillAmount = 0;
+        bar->raycastTarget = false;
+        loadout->Bars.push_back(bar);
+        Text* level = b.Label("StatLevel", "", {x0 + 425, y}, {90, 44}, 28, Color::White(), HAlign::Right);
+        level->GetActor().AddComponent<TranslationTextHandler>("", std::vector<std::string>{}, true);
+        loadout->Levels.push_back(level);
     }
-    // engine heat: a vertical gauge that fills from the bottom
-    b.Localised("HeatName", "gallery_heat", {990, 383}, {100, 34}, 24, kMuted, HAlign::Center);
-    auto* heatBack = b.El("HeatBack", {990, 300}, {46, 124})->AddComponent<Image>();
-    heatBack->color = C(0x0A1430);
-    heatBack->bevel = 10;
-    heatBack->outlineWidth = 2;
-    heatBack->outlineColor = C(0x2A3E70);
-    auto* heat = b.El("Heat", {990, 300}, {38, 116})->AddComponent<Image>();
-    heat->color = C(0xFF6A3D);
-    heat->gradient = true;
-    heat->color2 = C(0xFFC542);
-    heat->bevel = 8;
-    heat->type = Image::Type::Filled;
-    heat->fillMethod = Image::FillMethod::Vertical;
-    heat->fillAmount = 0.55f;
 
     // languages: the game's picker, a sideways list of cards in their own scripts
     b.Section("language_title", 14, 215);

@@ -12,10 +12,9 @@ constexpr engine::Vec2 kStatusLine{540, 878};
 constexpr engine::Vec2 kMusicToggle{95, 718};
 constexpr engine::Vec2 kVolumeSlider{670, 718};
 constexpr engine::Vec2 kVolumeSize{600, 56};
-constexpr engine::Vec2 kCallSignField{285, 520};
-constexpr engine::Vec2 kPasswordField{795, 520};
-constexpr engine::Vec2 kFieldSize{470, 96};
-constexpr engine::Vec2 kEnergyGauge{160, 305};
+// The top bar's energy gauge, filled from the left to the player's energy.
+constexpr engine::Vec2 kEnergyBar{800, 1862};
+constexpr engine::Vec2 kEnergyBarSize{250, 34};
 constexpr engine::Vec2 kLanguageList{540, 88};
 constexpr engine::Vec2 kLanguageListSize{1000, 140};
 constexpr engine::Vec2 kTitle{540, 1735};

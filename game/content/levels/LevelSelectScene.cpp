@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "game/content/gallery/Art.h"
+#include "game/content/gallery/Wallet.h"
 #include "game/content/levels/LevelArt.h"
 #include "game/content/levels/LevelContent.h"
 #include "game/content/levels/LevelUi.h"
@@ -84,7 +85,8 @@ constexpr float kRowHeight = 190, kRowSpacing = 22, kListPadding = 10;
 
 class LevelList final : public Component {
 public:
-    Ref<Text> Status, Energy;
+    Ref<Text> Status;
+    Ref<gallery::Wallet> Counters;
     Ref<ScrollRect> Scroll;
     std::vector<Icon> map;
     std::vector<Ref<Actor>> rows; // one per map icon, then the endless row
@@ -118,15 +120,6 @@ protected:
             if (TPopUpManager* m = TPopUpManager::Instance.Get()) m->ShowRateUsPopUpHandler();
     }
 
-    void Update() override {
-        const double now = GetWorld().Time().RealTime;
-        if (now < nextRefresh_) return;
-        nextRefresh_ = now + 0.9;
-        if (Text* e = Energy.Get())
-            e->SetText(std::to_string(SFEnergyManager::CurrentEnergy()) + "/" +
-                       std::to_string(SFEnergyManager::MAX_ENERGY));
-    }
-
     void LateUpdate() override {
         // the list opens on the focus row once it is laid out; then it follows the controller's selection
         if (revealPending_) revealPending_ = !ScrollTo(focus, true);
@@ -145,7 +138,7 @@ private:
             SFLevel::OfferEnergy([self = Ref<LevelList>(this)] {
                 if (LevelList* l = self.Get()) {
                     l->Say({});
-                    l->nextRefresh_ = 0;
+                    if (gallery::Wallet* c = l->Counters.Get()) c->Refresh();
                 }
             });
             return;
@@ -185,7 +178,6 @@ private:
         return true;
     }
 
-    double nextRefresh_ = 0;
     bool revealPending_ = true;
     Actor* lastSelected_ = nullptr;
 };
@@ -198,16 +190,23 @@ void BuildList(World& w) {
     Builder b{w, &canvas->GetActor()};
     auto* list = canvas->GetActor().AddComponent<LevelList>();
     b.Label("Title", "level_select_title", {540, 1770}, {980, 130}, 96, C(0xE8FBFF), HAlign::Center, ui::kDisplayFont);
-    // what the player holds: the credits, the stars area gates ask for, and the energy a level costs
-    auto counter = [&](const char* name, ShapeRef icon, float x, Color color) {
-        b.Icon("Icon", std::move(icon), {x - 100, 1660}, 54);
-        Text* t = b.Label(name, "", {x - 60, 1660}, {230, 56}, 40, color, HAlign::Left);
+    // what the player holds: the credits and tokens, the stars area gates ask for, and the energy a level costs
+    auto* wallet = canvas->GetActor().AddComponent<gallery::Wallet>();
+    list->Counters = wallet;
+    auto counter = [&](const char* name, ShapeRef icon, float x, float width, Color color) {
+        b.Icon("Icon", std::move(icon), {x, 1660}, 54);
+        Text* t = b.Label(name, "", {x + 40, 1660}, {width, 56}, 40, color, HAlign::Left);
         t->GetComponent<RectTransform>()->pivot = {0, 0.5f};
+        t->bestFit = true; // a big balance shrinks inside its box
+        t->maxSize = 40;
+        t->minSize = 18;
         return t;
     };
-    counter("Credits", levelart::Credit(), 220, C(0xFFD36A))->SetText(std::to_string(SFGameData::Credits));
-    counter("TotalStars", popup_art::Star(true), 540, C(0xFFD36A))->SetText(std::to_string(SFGameData::Stars));
-    list->Energy = counter("Energy", levelart::PowerUp(), 860, C(0x9CFF8A));
+    wallet->Credits = counter("Credits", levelart::Credit(), 90, 190, C(0xFFD36A));
+    wallet->Tokens = counter("Tokens", gallery::art::Gem(), 340, 150, C(0xD9C2FF));
+    wallet->Stars = counter("TotalStars", popup_art::Star(true), 560, 150, C(0xFFD36A));
+    wallet->Energy = counter("Energy", levelart::PowerUp(), 780, 190, C(0x9CFF8A));
+    wallet->EnergyTimer = b.Label("EnergyTimer", "", {895, 1606}, {200, 34}, 28, C(0x8FA3CC), HAlign::Center);
     list->Status = b.Label("Status", "", {540, 152}, {980, 56}, 36, C(0xFF8AB0), HAlign::Center);
     // the way back to the hangar (ads and options are there), and the daily quests, which come back here
     Button* hangar = b.MakeButton("HangarLink", "gallery_hangar", {730, 66}, {360, 96}, false, nullptr, 40);
