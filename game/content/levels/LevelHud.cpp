@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
 #include "game/levels/SFLevel.h"
+#include "game/levels/SFWave.h"
 #include "game/localisation/TranslationManager.h"
 #include "game/localisation/TranslationTextHandler.h"
 
@@ -60,7 +61,7 @@ void LevelHud::Update() {
         const ui::Text* src = level->WaveNumberText.Get();
         if (src && src->text != _shownWave) {
             _shownWave = src->text;
-            b->SetText(_shownWave);
+            ShowBanner(*level, *b);
         }
     }
     // filled once the end animation has brought the screen in, so labels and focus take on live widgets
@@ -71,6 +72,22 @@ void LevelHud::Update() {
         _shownCredits = level->CreditsPaid();
         if (ui::Text* t = EndCredits.Get()) t->SetText(TranslationManager::Instance().GetText("level_credits_earned", _shownCredits));
     }
+}
+
+void LevelHud::ShowBanner(const SFLevel& level, ui::Text& title) {
+    TranslationManager& tm = TranslationManager::Instance();
+    const SFWave* wave = level.CurrentWaveActor();
+    // a boss wave is announced as the boss it brings, not as one more wave
+    const bool boss = wave && wave->BossWave;
+    title.SetText(boss ? tm.GetText("level_boss_incoming") : _shownWave);
+    ui::Text* sub = BannerSubtitle.Get();
+    if (!sub) return;
+    if (!_subtitleKept) {
+        _subtitle = sub->text;
+        _subtitleKept = true;
+    }
+    // a proper name without a translation shows as written, as on the boss bar
+    sub->SetText(boss ? tm.GetText(wave->BossName.empty() ? std::string("boss_name") : wave->BossName) : _subtitle);
 }
 
 void LevelHud::ShowResults() {

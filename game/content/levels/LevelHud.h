@@ -1,6 +1,7 @@
 #pragma once
-// The level interface's own behaviour: the wave banner repeats the wave label, and the result screen shows
-// the score, the stars earned and the objectives' times once the level has been evaluated.
+// The level interface's own behaviour: the wave banner repeats the wave label (before a boss it warns of the
+// boss and names it), and the result screen shows the score, the stars earned and the objectives' times once
+// the level has been evaluated.
 #include <cstdint>
 #include <vector>
 
@@ -24,8 +25,11 @@ protected:
     void Update() override;
 
 private:
+    void ShowBanner(const SFLevel& level, engine::ui::Text& title);
     void ShowResults();
     std::string _shownWave;
+    std::string _subtitle; // what the subtitle says between boss waves
+    bool _subtitleKept = false;
     bool _resultsShown = false;
     std::int32_t _shownCredits = -1;
 };

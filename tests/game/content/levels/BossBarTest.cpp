@@ -6,6 +6,7 @@
 #include "game/combat/bosses/SFModularBoss.h"
 #include "game/combat/enemies/SFEnemyHP.h"
 #include "game/content/levels/BossBar.h"
+#include "game/content/levels/LevelHud.h"
 #include "game/levels/SFLevel.h"
 #include "game/levels/SFWave.h"
 
@@ -118,3 +119,39 @@ TEST_F(BossBarTest, APhasedBossCountsWhatIsLeftOfAllItsParts) {
 }
 
 } // namespace
+
+// The banner before each wave: a wave number for ordinary waves, a warning with the boss's name before a boss,
+// and the screen's own subtitle back for the waves after it.
+TEST_F(BossBarTest, TheBannerWarnsOfABossInsteadOfCountingItsWave) {
+    Actor* hudA = w.CreateActor("Hud");
+    auto* title = w.CreateActor("Title", &hudA->GetTransform())->AddComponent<ui::Text>();
+    auto* subtitle = w.CreateActor("Subtitle", &hudA->GetTransform())->AddComponent<ui::Text>();
+    subtitle->SetText("ENDLESS MODE");
+    auto* hud = hudA->AddComponent<levelcontent::LevelHud>();
+    hud->Level = level;
+    hud->Banner = title;
+    hud->BannerSubtitle = subtitle;
+    level->WaveNumberText = stage;
+    const struct {
+        int wave;
+        const char* label; // what the level writes into the top bar
+        const char* banner;
+        const char* sub;
+    } waves[] = {{0, "WAVE 1", "WAVE 1", "ENDLESS MODE"},
+                 {1, "WAVE 2", "BOSS INCOMING", "TEST WARDEN"},
+                 {1, "BOSS FIGHT", "BOSS INCOMING", "TEST WARDEN"}, // the bar's label once the fight is on
+                 {2, "WAVE 3", "WAVE 3", "ENDLESS MODE"}};
+    for (const auto& c : waves) {
+        level->CurrentWave = c.wave;
+        stage->SetText(c.label);
+        w.Step(1.0 / 60);
+        // the boss bar writes its own label while its boss lives; the banner reads the wave, not that label
+        EXPECT_EQ(title->text, c.banner) << c.label;
+        EXPECT_EQ(subtitle->text, c.sub) << c.label;
+    }
+    level->Waves[1]->BossName.clear();
+    level->CurrentWave = 1;
+    stage->SetText("WAVE 2");
+    w.Step(1.0 / 60);
+    EXPECT_EQ(subtitle->text, "BOSS") << "a boss without a name of its own";
+}
