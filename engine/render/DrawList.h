@@ -242,6 +242,31 @@ public:
         AppendQuad(first);
     }
 
+    // `n` staged quads in a row of one page and blend, the k-th from firstOf(k): what n DrawStaged calls add,
+    // with one look at the open batch.
+    template <class FirstOf> void DrawStagedRun(std::size_t n, std::uint16_t page, BlendMode blend, FirstOf&& firstOf) {
+        if (n == 0) return;
+        if (clipOn_ || recording_) {
+            for (std::size_t k = 0; k < n; ++k)
+                DrawStaged(firstOf(k), page, blend);
+            return;
+        }
+        DrawStaged(firstOf(0), page, blend); // opens the batch or extends the open one
+        if (n == 1) return;
+        commands_.back().count += static_cast<std::uint32_t>(6 * (n - 1));
+        std::uint32_t* i = GrowSpriteIndices(6 * (n - 1));
+        for (std::size_t k = 1; k < n; ++k, i += 6) {
+            const std::uint32_t first = firstOf(k);
+            i[0] = first;
+            i[1] = first + 1;
+            i[2] = first + 2;
+            i[3] = first;
+            i[4] = first + 2;
+            i[5] = first + 3;
+        }
+        spriteQuads_ += n - 1;
+    }
+
     const std::vector<DrawVertex>& Vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
     const std::vector<DrawCommand>& Commands() const { return commands_; }

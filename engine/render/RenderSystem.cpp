@@ -32,11 +32,9 @@ namespace {
 constexpr std::uint32_t kNotStaged = ~std::uint32_t(0);
 
 struct Item {
-    std::uint64_t key; // sorting layer, then sorting order
     Renderer* r;
-    float dist;
-    std::uint32_t seq;
     StagedSprite staged; // first == kNotStaged: the renderer draws itself
+    float dist;          // from the camera
 };
 
 std::uint64_t SortKey(const Renderer& r) {
@@ -45,50 +43,82 @@ std::uint64_t SortKey(const Renderer& r) {
     return (l << 32) | o;
 }
 
+// What one sorting layer and order holds this frame, in found order.
+struct Bucket {
+    std::uint64_t key = 0;
+    bool rises = false; // a distance above the one before: the bucket needs ordering further first
+    std::vector<Item> items;
+#if defined(__GNUC__)
+    [[gnu::always_inline]]
+#endif
+    void Add(Renderer* r, StagedSprite staged, float d) {
+        rises = rises || (!items.empty() && d > items.back().dist);
+        items.push_back({r, staged, d});
+    }
+};
+
 // Draw order: sorting layer, then sorting order, then (for a camera) further first, then the order found.
-// Thousands of sprites share a few orders, so a stable radix pass over layer and order does most of it.
-void SortItems(std::vector<Item>& items, bool byDistance) {
-    thread_local std::vector<Item> scratch;
-    const std::size_t n = items.size();
-    if (n < 2) return;
-    // only the bytes that differ between items need a pass: usually one or two of the order's; and when every
-    // distance is the same (a flat field under an orthographic camera) the stable passes already finish it
-    std::uint64_t any = 0, all = ~std::uint64_t(0);
-    bool keysSorted = true, oneDistance = true;
-    for (std::size_t i = 0; i < n; ++i) {
-        any |= items[i].key;
-        all &= items[i].key;
-        if (i > 0) {
-            keysSorted = keysSorted && items[i - 1].key <= items[i].key;
-            oneDistance = oneDistance && items[i].dist == items[0].dist;
+// Thousands of sprites share a few orders, so they are dealt into one bucket per order as they are found,
+// and the buckets (kept between frames, in key order) are drawn one after another: nothing is sorted but
+// the rare bucket whose distances differ.
+class DrawOrder {
+public:
+    void Begin() {
+        // orders unused this frame go once there are many, so their room does not pile up
+        if (buckets_.size() > kKeep)
+            std::erase_if(buckets_, [](const Bucket& b) { return b.items.empty(); });
+        for (Bucket& b : buckets_) {
+            b.items.clear();
+            b.rises = false;
+        }
+        last_ = nullptr;
+    }
+    Bucket& Of(std::uint64_t key) {
+        if (last_ && last_->key == key) [[likely]]
+            return *last_;
+        return Find(key);
+    }
+#if defined(__GNUC__)
+    [[gnu::noinline]]
+#endif
+    Bucket& Find(std::uint64_t key) {
+        auto at = std::lower_bound(buckets_.begin(), buckets_.end(), key,
+                                   [](const Bucket& b, std::uint64_t k) { return b.key < k; });
+        if (at == buckets_.end() || at->key != key) {
+            at = buckets_.insert(at, Bucket{});
+            at->key = key;
+        }
+        return *(last_ = &*at);
+    }
+    // Calls draw(items, count) for each stretch in draw order.
+    template <class F> void Draw(bool byDistance, F&& draw) {
+        for (Bucket& b : buckets_) {
+            if (b.items.empty()) continue;
+            if (!byDistance || !b.rises) {
+                draw(b.items.data(), b.items.size());
+                continue;
+            }
+            thread_local std::vector<std::uint32_t> order;
+            thread_local std::vector<Item> sorted;
+            order.resize(b.items.size());
+            for (std::uint32_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            const Item* d = b.items.data();
+            std::sort(order.begin(), order.end(), [d](std::uint32_t x, std::uint32_t y) {
+                return d[x].dist != d[y].dist ? d[x].dist > d[y].dist : x < y;
+            });
+            sorted.resize(order.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                sorted[i] = b.items[order[i]];
+            draw(sorted.data(), sorted.size());
         }
     }
-    const std::uint64_t varying = keysSorted ? 0 : any ^ all;
-    if (varying) scratch.resize(n);
-    for (int shift = 0; shift < 64; shift += 8) {
-        if (((varying >> shift) & 0xff) == 0) continue;
-        std::array<std::uint32_t, 257> count{};
-        for (const Item& it : items)
-            ++count[((it.key >> shift) & 0xff) + 1];
-        for (std::size_t d = 0; d < 256; ++d)
-            count[d + 1] += count[d];
-        for (const Item& it : items)
-            scratch[count[(it.key >> shift) & 0xff]++] = it;
-        items.swap(scratch);
-    }
-    if (!byDistance || oneDistance) return;
-    auto further = [](const Item& a, const Item& b) { return a.dist != b.dist ? a.dist > b.dist : a.seq < b.seq; };
-    for (std::size_t i = 0; i < n;) {
-        std::size_t j = i + 1;
-        // the stable passes leave each run in found order, so it is in order unless a distance rises
-        bool rises = false;
-        for (; j < n && items[j].key == items[i].key; ++j)
-            rises = rises || items[j].dist > items[j - 1].dist;
-        const bool sorted = !rises;
-        if (!sorted) std::sort(items.begin() + std::ptrdiff_t(i), items.begin() + std::ptrdiff_t(j), further);
-        i = j;
-    }
-}
+
+private:
+    static constexpr std::size_t kKeep = 64;
+    std::vector<Bucket> buckets_; // by key
+    Bucket* last_ = nullptr;      // sprites come in runs of one order
+};
 
 void DrawItem(DrawList& list, Renderer& r, RenderContext& ctx) {
     if (r.RecordsItself()) {
@@ -113,12 +143,37 @@ void DrawStagedItem(DrawList& list, const Renderer& r, const StagedSprite& s) {
     if (record) list.EndRecord();
 }
 
+// Items in draw order; staged sprites of one page and blend in a row go in as one run.
+void DrawItems(DrawList& list, RenderContext& ctx, const Item* items, std::size_t n) {
+    const bool record = list.Recording();
+    for (std::size_t i = 0; i < n;) {
+        const Item& it = items[i];
+        if (it.staged.first == kNotStaged) {
+            DrawItem(list, *it.r, ctx);
+            ++i;
+            continue;
+        }
+        if (record) {
+            DrawStagedItem(list, *it.r, it.staged);
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < n && items[j].staged.first != kNotStaged && items[j].staged.page == it.staged.page &&
+               items[j].staged.blend == it.staged.blend)
+            ++j;
+        list.DrawStagedRun(j - i, it.staged.page, it.staged.blend,
+                           [items = items + i](std::size_t k) { return items[k].staged.first; });
+        i = j;
+    }
+}
+
 struct CameraPass {
     Camera* cam;
     Rect renderRect;
     bool clip;
     RenderContext ctx;
-    std::vector<Item>* items;
+    DrawOrder* order;
 };
 
 // Every line of an object of `Bytes` at `p` (it may start anywhere in its first line).
@@ -129,29 +184,28 @@ template <std::size_t Bytes> void PrefetchObject(const void* p) {
     __builtin_prefetch(c + Bytes - 1);
 }
 
-void StageInto(CameraPass& p, SpriteRenderer* s, std::uint64_t key) {
-    Item& it = p.items->emplace_back();
-    it.key = key;
-    it.r = s;
-    it.seq = std::uint32_t(p.items->size() - 1);
-    if (!s->Stage(p.ctx, it.staged, it.dist)) {
-        it.staged.first = kNotStaged;
-        it.dist = s->SortDistance(*p.cam);
+#if defined(__GNUC__)
+[[gnu::always_inline]]
+#endif
+inline void StageInto(CameraPass& p, SpriteRenderer* s, std::uint64_t key, bool flat) {
+    Bucket& b = p.order->Of(key);
+    StagedSprite staged;
+    float dist;
+    if (!(flat ? s->StageFlat(p.ctx, staged, dist) : s->Stage(p.ctx, staged, dist))) {
+        staged.first = kNotStaged;
+        dist = s->SortDistance(*p.cam);
     }
+    b.Add(s, staged, dist);
 }
 
 // Sprites come by the thousand from one store, scattered in memory: walking the store itself (no actor is
 // read for a sprite that is off) and fetching the renderers and transforms a few sprites ahead keeps the
-// loop from waiting on memory at every sprite.
-void StageSprites(std::span<Component* const> sprites, std::vector<CameraPass>& passes) {
+// loop from waiting on memory at every sprite. `onlyPass`: the usual frame, one camera drawing every layer
+// (`flat`: under a flat view).
+template <bool OnlyPass, bool Flat>
+void StageSprites(std::span<Component* const> sprites, std::vector<CameraPass>& passes, bool everyLayer) {
     constexpr std::size_t kAhead = 16, kTransformAhead = 8;
     const std::size_t n = sprites.size();
-    // cameras that draw every layer need not read the actor's
-    bool everyLayer = true;
-    for (const CameraPass& p : passes)
-        everyLayer = everyLayer && p.cam->cullingMask == ~std::uint32_t(0);
-    // the usual frame: one camera that draws every layer
-    CameraPass* onlyPass = passes.size() == 1 && everyLayer ? &passes[0] : nullptr;
     for (std::size_t i = 0; i < n; ++i) {
         // first the line with the live flag; the rest only of sprites that are drawn (many are off)
         if (i + kAhead < n) PrefetchObject<sizeof(Component)>(sprites[i + kAhead]);
@@ -165,14 +219,27 @@ void StageSprites(std::span<Component* const> sprites, std::vector<CameraPass>& 
         auto* s = static_cast<SpriteRenderer*>(sprites[i]);
         if (!s->IsActiveAndEnabled() || s->IsDestroying()) continue;
         const std::uint64_t key = SortKey(*s);
-        if (onlyPass) {
-            StageInto(*onlyPass, s, key);
-            continue;
+        if constexpr (OnlyPass) {
+            StageInto(passes[0], s, key, Flat);
+        } else {
+            const std::uint32_t layerBit = everyLayer ? 1u : 1u << s->GetActor().Layer();
+            for (CameraPass& p : passes)
+                if (p.cam->cullingMask & layerBit) StageInto(p, s, key, false);
         }
-        const std::uint32_t layerBit = everyLayer ? 1u : 1u << s->GetActor().Layer();
-        for (CameraPass& p : passes)
-            if (p.cam->cullingMask & layerBit) StageInto(p, s, key);
     }
+}
+
+void StageSprites(std::span<Component* const> sprites, std::vector<CameraPass>& passes) {
+    // cameras that draw every layer need not read the actor's
+    bool everyLayer = true;
+    for (const CameraPass& p : passes)
+        everyLayer = everyLayer && p.cam->cullingMask == ~std::uint32_t(0);
+    if (passes.size() != 1 || !everyLayer)
+        StageSprites<false, false>(sprites, passes, everyLayer);
+    else if (passes[0].ctx.FlatView())
+        StageSprites<true, true>(sprites, passes, true);
+    else
+        StageSprites<true, false>(sprites, passes, true);
 }
 } // namespace
 
@@ -180,13 +247,13 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
     list.Clear();
     thread_local std::vector<Renderer*> renderers;
     thread_local std::vector<Camera*> cameras;
-    thread_local std::vector<std::vector<Item>> itemLists;
+    thread_local std::vector<DrawOrder> orders;
     thread_local std::vector<CameraPass> passes;
-    thread_local std::vector<Item> overlays;
+    thread_local DrawOrder overlays;
     renderers.clear();
     cameras.clear();
     passes.clear();
-    overlays.clear();
+    overlays.Begin();
     world.ForEach<Camera>([&](Camera& c) {
         if (c.IsActiveAndEnabled()) cameras.push_back(&c);
     });
@@ -195,21 +262,21 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
         for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j)
             std::swap(cameras[j], cameras[j - 1]);
     const float screenH = float(Screen::Height());
-    if (itemLists.size() < cameras.size()) itemLists.resize(cameras.size());
+    if (orders.size() < cameras.size()) orders.resize(cameras.size());
     for (std::size_t c = 0; c < cameras.size(); ++c) {
         Camera* cam = cameras[c];
         const Rect px = cam->PixelRect();
         const Rect renderRect{px.x, screenH - px.y - px.h, px.w, px.h};
         const bool clip = px.w < float(Screen::Width()) - 0.5f || px.h < screenH - 0.5f;
-        itemLists[c].clear();
-        passes.push_back({cam, renderRect, clip, RenderContext(list, cam, renderRect), &itemLists[c]});
+        orders[c].Begin();
+        passes.push_back({cam, renderRect, clip, RenderContext(list, cam, renderRect), &orders[c]});
     }
 
     // One pass over the renderers sorts them into the cameras; a plain sprite also places its quad then,
     // while its transform is at hand, and only its indices go in once the order is known.
     auto gather = [&](Renderer* r) {
         if (r->IsOverlay()) {
-            overlays.push_back({SortKey(*r), r, 0, std::uint32_t(overlays.size()), {kNotStaged}});
+            overlays.Of(SortKey(*r)).Add(r, {kNotStaged}, 0);
             return;
         }
         const Camera* bound = r->BoundCamera();
@@ -218,7 +285,7 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
         for (CameraPass& p : passes) {
             if (bound && bound != p.cam) continue;
             if (!(p.cam->cullingMask & layerBit)) continue;
-            p.items->push_back({key, r, r->SortDistance(*p.cam), std::uint32_t(p.items->size()), {kNotStaged}});
+            p.order->Of(key).Add(r, {kNotStaged}, r->SortDistance(*p.cam));
         }
     };
     const KindId spriteKind = KindOf<SpriteRenderer>();
@@ -241,21 +308,13 @@ void RenderSystem::BuildFrame(World& world, DrawList& list) {
             list.AddQuad(p.renderRect, bg);
             list.EndRecord();
         }
-        SortItems(*p.items, true);
         if (p.clip) list.PushClip(p.renderRect);
-        for (const Item& it : *p.items) {
-            if (it.staged.first != kNotStaged)
-                DrawStagedItem(list, *it.r, it.staged);
-            else
-                DrawItem(list, *it.r, p.ctx);
-        }
+        p.order->Draw(true, [&](const Item* items, std::size_t n) { DrawItems(list, p.ctx, items, n); });
         if (p.clip) list.PopClip();
     }
 
-    SortItems(overlays, false);
     RenderContext overlay(list, nullptr, {0, 0, float(Screen::Width()), screenH});
-    for (const Item& it : overlays)
-        DrawItem(list, *it.r, overlay);
+    overlays.Draw(false, [&](const Item* items, std::size_t n) { DrawItems(list, overlay, items, n); });
 }
 
 } // namespace engine

@@ -59,6 +59,13 @@ public:
 #endif
     bool Stage(RenderContext& ctx, StagedSprite& out, float& distance) {
         if (!ctx.FlatView()) return StageUnderAnyView(ctx, out, distance);
+        return StageFlat(ctx, out, distance);
+    }
+    // Stage for a caller that knows the view is flat.
+#if defined(__GNUC__)
+    [[gnu::always_inline]]
+#endif
+    bool StageFlat(RenderContext& ctx, StagedSprite& out, float& distance) {
         if (!shape || look != Look::Normal || emission.a > 0) return false;
         const Transform& t = GetActor().GetTransform();
         const Vec3 p = t.Position();
