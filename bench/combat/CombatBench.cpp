@@ -44,44 +44,55 @@ constexpr int kEnemies = 60, kEnemyShots = 2000, kPlayerShots = 300, kPickups = 
 constexpr double kDt = 1.0 / 60;
 constexpr float kFirstRow = 24; // of the enemies, which stand in rows 3.5 apart
 
+// Counts the copies of a crowd template in play: members report coming and going, so the crowd never polls
+// thousands of handles to find the few that left.
+class CrowdMember final : public Component {
+public:
+    int* inPlay = nullptr; // copies share their template's counter
+
+protected:
+    void Created() override { ++*inPlay; }
+    void Destroyed() override { --*inPlay; }
+};
+
 // Keeps the crowd at its size: whatever left the field or was used up comes back at the edge. The first fill
 // spreads each kind along its whole lane, as if the crowd had always been running; were they all to enter
 // together, they would leave together and the world would pulse in waves for the rest of the run.
 class Crowd final : public Component {
 public:
-    Ref<Actor> shot, bolt, credit, blast;
-    std::vector<Ref<Actor>> shots, bolts, pickups, blasts;
+    struct Group {
+        Actor* tpl = nullptr;
+        int count = 0;
+        int inPlay = 0;
+        bool filled = false;
+    };
+    Group shots, bolts, pickups, blasts;
     std::mt19937 rng{7};
     int frame = 0;
 
-    void Fill(std::vector<Ref<Actor>>& list, Actor* tpl, int count, auto place) {
-        for (auto& r : list)
-            if (!r.GetLive()) r = w().Spawn(*tpl, place(false));
-        while (static_cast<int>(list.size()) < count) list.emplace_back(w().Spawn(*tpl, place(true)));
+    void Join(Group& k, Actor& tpl, int count) {
+        k.tpl = &tpl;
+        k.count = count;
+        tpl.AddComponent<CrowdMember>()->inPlay = &k.inPlay;
     }
-    World& w() { return GetWorld(); }
+    void Fill(Group& k, auto place) {
+        for (int n = k.count - k.inPlay; n > 0; --n) GetWorld().Spawn(*k.tpl, place(!k.filled));
+        k.filled = true;
+    }
     void Update() override {
         std::uniform_real_distribution<float> ux(-11, 11), uy(-8, 50), u01(0, 1);
         // lanes: from where a kind enters to where it leaves the field
         auto lane = [&](bool first, float enter, float leave) {
             return first ? leave + (enter - leave) * u01(rng) : enter;
         };
-        Fill(shots, shot.Get(), kEnemyShots,
-             [&](bool first) { return Vec3{ux(rng), lane(first, 50 + 2 * u01(rng), SFEnemyBullet::kBottomEdge), 0}; });
-        Fill(bolts, bolt.Get(), kPlayerShots,
-             [&](bool first) { return Vec3{ux(rng) * 0.5f, lane(first, -4 + u01(rng), kFirstRow - 2), 0}; });
-        Fill(pickups, credit.Get(), kPickups,
-             [&](bool first) { return Vec3{ux(rng), lane(first, 48, SFPowerUp::kBottomEdge), 0}; });
+        Fill(shots, [&](bool first) {
+            return Vec3{ux(rng), lane(first, 50 + 2 * u01(rng), SFEnemyBullet::kBottomEdge), 0};
+        });
+        Fill(bolts, [&](bool first) { return Vec3{ux(rng) * 0.5f, lane(first, -4 + u01(rng), kFirstRow - 2), 0}; });
+        Fill(pickups, [&](bool first) { return Vec3{ux(rng), lane(first, 48, SFPowerUp::kBottomEdge), 0}; });
         // one new blast every 12 frames; each lives 4 s, so 20 are alive
-        if (frame++ % 12 == 0) {
-            for (auto& r : blasts)
-                if (!r.Get()) {
-                    r = w().Spawn(*blast.Get(), Vec3{ux(rng), uy(rng), 0});
-                    return;
-                }
-            if (static_cast<int>(blasts.size()) < kExplosions)
-                blasts.emplace_back(w().Spawn(*blast.Get(), Vec3{ux(rng), uy(rng), 0}));
-        }
+        if (frame++ % 12 == 0 && blasts.inPlay < blasts.count)
+            GetWorld().Spawn(*blasts.tpl, Vec3{ux(rng), uy(rng), 0});
     }
 };
 
@@ -122,16 +133,28 @@ struct ComponentField {
         combat::content::Effects& fx = combat::content::Effects::Of(world);
         Actor* c = world.CreateActor("Crowd");
         crowd = c->AddComponent<Crowd>();
-        crowd->shot = fx.EnemyShot;
-        crowd->credit = fx.Credit;
-        crowd->blast = fx.Explosion;
+        crowd->Join(crowd->shots, *fx.EnemyShot.Get(), kEnemyShots);
+        crowd->Join(crowd->pickups, *fx.Credit.Get(), kPickups);
+        crowd->Join(crowd->blasts, *fx.Explosion.Get(), kExplosions);
         // the player's shots: the first weapon's bolt
         SFWeapon* gun = lib->Weapons[0].Get();
-        crowd->bolt = &gun->WeaponLevels[0].Muzzles[0].Bullet->GetActor();
+        crowd->Join(crowd->bolts, gun->WeaponLevels[0].Muzzles[0].Bullet->GetActor(), kPlayerShots);
         list.SetRecording(false);
+        // the effects play sets off at random, each several times as many at once as are ever alive together:
+        // their pools and particle buffers are grown before anything is measured, as a level's loading would
+        Rehearse(player->GetComponent<SFPlayer>()->SmallExplosion.Get(), 100);
+        Rehearse(crowd->bolts.tpl->GetComponent<SFPlayerBullet>()->BulletHit.Get(), 100);
+        Rehearse(crowd->pickups.tpl->GetComponent<SFPowerUp>()->Effect.Get(), 20);
         // fill up, bake the sprites, and settle for longer than anything in the crowd lives (a credit drifts
         // 16 s), so that pools and buffers have met the crowd at its fullest before anything is measured
         for (int i = 0; i < 1000; ++i) Frame();
+    }
+    void Rehearse(Actor* tpl, int copies) {
+        std::vector<Actor*> made;
+        for (int i = 0; i < copies; ++i) made.push_back(world.Spawn(*tpl, Vec3{0, 60, 0}));
+        for (int i = 0; i < 3; ++i) Frame();
+        for (Actor* a : made) world.Destroy(a);
+        Frame();
     }
     void Frame() {
         world.Step(kDt);
