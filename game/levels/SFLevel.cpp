@@ -458,6 +458,7 @@ void SFLevel::PauseButton() {
 }
 
 void SFLevel::UnPause() {
+    if (CloseOverlay && CloseOverlay()) return;
     if (SFLevelPlayer* p = _player.Get()) p->Unpause();
     else GetWorld().Time().TimeScale = 1;
     if (Animator* a = Anim.Get()) {

@@ -94,6 +94,9 @@ public:
     void RestartLevel();
     void UnPause();
     void Pause();
+    // A panel opened over the pause screen (the options): the pause key closes it, and returns true, before
+    // a second press resumes play.
+    std::function<bool()> CloseOverlay;
     void ShowWatchEnergyPopUp();
     void ShowEnergyVideo();
     // The same offer from a screen without a level (the level list): `granted` runs once the energy is in.

@@ -195,7 +195,12 @@ void BuildHud(World& w, Camera* cam, SFLevel& level, bool endless) {
     restart->navigation.down = leave;
     leave->navigation.mode = Navigation::Mode::Explicit;
     leave->navigation.up = restart;
-    BuildOptionsPanel(b, pauseP, window, options);
+    OptionsPanel* optionsPanel = BuildOptionsPanel(b, pauseP, window, options);
+    level.CloseOverlay = [panel = Ref<OptionsPanel>(optionsPanel)] {
+        OptionsPanel* p = panel.Get();
+        return p && p->CloseOnBack();
+    };
+    root->AddComponent<PauseBack>()->Level = &level; // on the HUD, which stays active while the screen is hidden
 
     auto* hud = root->AddComponent<LevelHud>();
     BuildEndScreens(b, cam, level, *hud, endless);

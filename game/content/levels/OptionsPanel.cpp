@@ -1,11 +1,13 @@
 #include "game/content/levels/OptionsPanel.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/ui/EventSystem.h"
 #include "game/content/levels/LevelArt.h"
 #include "game/content/popups/PopUpLayer.h"
 #include "game/content/style/ShapeKit.h"
 #include "game/content/style/UiKit.h"
 #include "game/content/style/UiStyle.h"
+#include "game/levels/SFLevel.h"
 #include "game/localisation/TranslationTextHandler.h"
 #include "game/shell/SettingsManager.h"
 
@@ -94,6 +96,32 @@ void OptionsPanel::Close() {
 void OptionsPanel::Update() {
     if (!IsOpen()) return;
     if (EventSystem* es = EventSystem::Current(); es && es->TakeBack()) Close();
+}
+
+bool OptionsPanel::CloseOnBack() {
+    if (!IsOpen()) return false;
+    Close();
+    if (EventSystem* es = EventSystem::Current()) es->TakeBack(); // escape is the pause key and back at once
+    return true;
+}
+
+namespace {
+bool Paused(const SFLevel* level) {
+    const Animator* a = level ? level->Anim.Get() : nullptr;
+    return a && a->GetBool("Pause");
+}
+} // namespace
+
+void PauseBack::Update() {
+    EventSystem* es = EventSystem::Current();
+    if (!es) return;
+    // paused only now: the press that paused is the one being seen
+    if (!_wasPaused || !Paused(Level.Get())) return;
+    if (es->TakeBack()) Level->UnPause();
+}
+
+void PauseBack::LateUpdate() {
+    _wasPaused = Paused(Level.Get());
 }
 
 void OptionsPanel::Enabled() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <unistd.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Clock.h"
 #include "engine/core/World.h"
 #include "engine/render/Particles.h"
@@ -341,6 +342,55 @@ TEST(LevelScene, TheShellScreensLeadToEachOtherAndBack) {
     press("CloseBtn");
     EXPECT_EQ(w.ActiveSceneName(), gallery::kSceneName);
     gallery::AddLinks = links;
+}
+
+// Back on the pause screen goes one step at a time: with the options open, escape or a pad's east button
+// closes them and the game stays paused; the next press resumes.
+TEST(LevelScene, BackClosesThePauseScreensOptionsBeforeResuming) {
+    World w;
+    BuildLevel(w, 30);
+    SFLevel* level = LevelOf(w);
+    ASSERT_NE(level, nullptr);
+    auto* options = w.FindFirst<levelcontent::OptionsPanel>(true);
+    ASSERT_NE(options, nullptr);
+    Actor* panel = options->Panel.Get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(options->Opener.Get(), nullptr);
+    Actor* optionsButton = &options->Opener->GetActor();
+    InputSystem& in = InputSystem::Of(w);
+    in.QueueGamepadConnected(0, true);
+    auto step = [&](int n = 2) {
+        for (int i = 0; i < n; ++i) w.Step(1.0 / 60);
+    };
+    auto paused = [&] { return level->Anim->GetBool("Pause"); };
+    const struct {
+        const char* how;
+        std::function<void(bool)> press;
+    } ways[] = {{"escape", [&](bool down) { in.QueueKey(Key::Escape, down); }},
+                {"pad east", [&](bool down) { in.QueueGamepadButton(0, GamepadButton::East, down); }}};
+    for (const auto& way : ways) {
+        auto back = [&] {
+            way.press(true);
+            step(1);
+            way.press(false);
+            step(1);
+        };
+        level->PauseButton();
+        step(20);
+        ASSERT_TRUE(paused()) << way.how;
+        optionsButton->GetComponent<ui::Button>()->Press();
+        step();
+        ASSERT_TRUE(panel->ActiveInHierarchy()) << way.how;
+        back();
+        EXPECT_FALSE(panel->ActiveSelf()) << way.how << " closes the options";
+        EXPECT_TRUE(paused()) << way.how << " leaves the game paused";
+        EXPECT_EQ(w.Time().TimeScale, 0) << way.how;
+        step(20);
+        back();
+        EXPECT_FALSE(paused()) << "a second " << way.how << " resumes";
+        EXPECT_GT(w.Time().TimeScale, 0) << way.how;
+        step(20);
+    }
 }
 
 // The restart buttons of the pause and end screens carry their energy cost inside their own edge.
