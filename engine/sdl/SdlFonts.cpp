@@ -14,6 +14,7 @@ namespace engine::sdl {
 
 namespace {
 constexpr const char* kNoto = "/usr/share/fonts/truetype/noto/";
+constexpr const char* kCjkBlack = "/usr/share/fonts/opentype/noto/NotoSansCJK-Black.ttc";
 constexpr const char* kCjkBold = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 constexpr const char* kCjkRegular = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 constexpr const char* kDefaultPath = "Fonts/NotoSansDisplay-CondensedBlack";
@@ -39,6 +40,12 @@ std::string CodePointName(char32_t cp) {
 bool Exists(const std::string& f) {
     std::error_code ec;
     return std::filesystem::exists(f, ec);
+}
+// The heavy CJK faces: Black (fonts-noto-cjk-extra) matches the default font's weight; Bold, of the base
+// package, is what a machine without it has.
+const char* CjkHeavy() {
+    static const char* file = Exists(kCjkBlack) ? kCjkBlack : kCjkBold;
+    return file;
 }
 } // namespace
 
@@ -72,14 +79,14 @@ std::optional<FontFile> MapFontPath(std::string_view gamePath) {
     if (auto slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
     const std::string base = StripExtension(name);
     // "NotoSansCJK<region>-<style>": the region's face of the CJK collection, where Han characters take the
-    // forms readers of that language expect; Debian's heaviest is Bold
+    // forms readers of that language expect
     if (const std::string l = Lower(base); l.rfind("notosanscjk", 0) == 0 && l.size() > 13 && l[13] == '-') {
         static const std::pair<const char*, int> regions[] = {
             {"jp", 0}, {"kr", 1}, {"sc", 2}, {"tc", 3}, {"hk", 4}};
         const std::string region = l.substr(11, 2);
         const bool heavy = l.find("black") != std::string::npos || l.find("bold") != std::string::npos;
         for (const auto& [r, face] : regions)
-            if (region == r) return FontFile{heavy ? kCjkBold : kCjkRegular, face, heavy};
+            if (region == r) return FontFile{heavy ? CjkHeavy() : kCjkRegular, face, heavy};
     }
     // "Fonts/<Noto family-style>" is the Noto file of that name
     if (Lower(base).rfind("noto", 0) == 0) {
@@ -231,7 +238,7 @@ FontId SdlFonts::FallbackFace(const std::string& key, const FontFile& file, cons
 
 FontId SdlFonts::FallbackFor(FontId font, char32_t cp) {
     const bool heavy = font >= 1 && font <= faces_.size() && faces_[font - 1].file.heavy;
-    const char* cjk = heavy ? kCjkBold : kCjkRegular;
+    const char* cjk = heavy ? CjkHeavy() : kCjkRegular;
     std::vector<std::pair<std::string, std::pair<FontFile, std::string>>> chain;
     const bool hangul =
         (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) || (cp >= 0xAC00 && cp <= 0xD7AF);

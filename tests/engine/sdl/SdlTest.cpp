@@ -34,7 +34,7 @@ TEST(FontTableTest, GamePathsMapToInstalledFiles) {
         {"Fonts/EN/BungeeInline-Regular", "TrainOne-Regular.ttf"},
         {"Fonts/EN/BungeeOutline-Regular", "RampartOne-Regular.ttf"},
         {"Fonts/EN/Monoton-Regular", "FerriteCoreDX-Display.otf"},
-        {"Fonts/JP/NotoSansCJKjp-Black", "NotoSansCJK-Bold.ttc"},
+        {"Fonts/JP/NotoSansCJKjp-Black", "NotoSansCJK-Black.ttc"},
         {"Fonts/NotoSansCJKsc-Regular", "NotoSansCJK-Regular.ttc"},
         {"Arial.ttf", "LiberationSans-Regular.ttf"},
         {"Fonts/arial", "LiberationSans-Regular.ttf"},
