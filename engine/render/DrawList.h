@@ -195,19 +195,38 @@ public:
         return StageSprite(image, toRender, Rgba8::From(tint));
     }
     std::uint32_t StageSprite(const SpriteImage& image, const Affine2D& toRender, Rgba8 c) {
+        SpriteCorners k;
+        Corners(image, toRender, k);
+        return StageSprite(image, k, toRender.tx, toRender.ty, c);
+    }
+    // A sprite's corners before the move to (tx, ty): what stays the same while it only moves, so a frame
+    // builder can keep them and place the sprite with two additions a corner.
+    struct SpriteCorners {
+        float x[4], y[4]; // from the top-left, clockwise
+    };
+    static void Corners(const SpriteImage& image, const Affine2D& m, SpriteCorners& out) {
         const Rect& L = image.local;
-        const Affine2D m = toRender;
         const float x0 = L.x, x1 = L.XMax(), y0 = L.y, y1 = L.YMax();
-        const std::uint32_t first = static_cast<std::uint32_t>(spriteVertexCount_);
-        SpriteVertex* q = GrowSpriteVertices(4);
-        // corners from the top-left, clockwise: toRender(x, y) = (a*x + b*y + tx, c*x + d*y + ty)
+        // toRender(x, y) = (a*x + b*y + tx, c*x + d*y + ty), the move added last
 #if defined(__SSE2__)
         // the four corners at once, each sum in the same order as one at a time
         const __m128 xs = _mm_setr_ps(x0, x1, x1, x0), ys = _mm_setr_ps(y1, y1, y0, y0);
-        const __m128 px = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m.a), xs), _mm_mul_ps(_mm_set1_ps(m.b), ys)),
-                                     _mm_set1_ps(m.tx));
-        const __m128 py = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(m.c), xs), _mm_mul_ps(_mm_set1_ps(m.d), ys)),
-                                     _mm_set1_ps(m.ty));
+        _mm_storeu_ps(out.x, _mm_add_ps(_mm_mul_ps(_mm_set1_ps(m.a), xs), _mm_mul_ps(_mm_set1_ps(m.b), ys)));
+        _mm_storeu_ps(out.y, _mm_add_ps(_mm_mul_ps(_mm_set1_ps(m.c), xs), _mm_mul_ps(_mm_set1_ps(m.d), ys)));
+#else
+        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y1, y1, y0, y0};
+        for (int k = 0; k < 4; ++k) {
+            out.x[k] = m.a * xs[k] + m.b * ys[k];
+            out.y[k] = m.c * xs[k] + m.d * ys[k];
+        }
+#endif
+    }
+    std::uint32_t StageSprite(const SpriteImage& image, const SpriteCorners& k, float tx, float ty, Rgba8 c) {
+        const std::uint32_t first = static_cast<std::uint32_t>(spriteVertexCount_);
+        SpriteVertex* q = GrowSpriteVertices(4);
+#if defined(__SSE2__)
+        const __m128 px = _mm_add_ps(_mm_loadu_ps(k.x), _mm_set1_ps(tx));
+        const __m128 py = _mm_add_ps(_mm_loadu_ps(k.y), _mm_set1_ps(ty));
         const __m128 p01 = _mm_unpacklo_ps(px, py), p23 = _mm_unpackhi_ps(px, py);
         const __m128 uv = _mm_loadu_ps(&image.uv0.x); // u0 v0 u1 v1
         const __m128 uv13 = _mm_shuffle_ps(uv, uv, _MM_SHUFFLE(1, 2, 3, 0)); // u0 v1 u1 v0
@@ -221,12 +240,10 @@ public:
         _mm_storel_pi(reinterpret_cast<__m64*>(&q[3].uv), uv13);
         q[0].color = q[1].color = q[2].color = q[3].color = c;
 #else
-        const float ax0 = m.a * x0, ax1 = m.a * x1, cx0 = m.c * x0, cx1 = m.c * x1;
-        const float by0 = m.b * y0, by1 = m.b * y1, dy0 = m.d * y0, dy1 = m.d * y1;
-        q[0] = {{ax0 + by1 + m.tx, cx0 + dy1 + m.ty}, c, image.uv0};
-        q[1] = {{ax1 + by1 + m.tx, cx1 + dy1 + m.ty}, c, {image.uv1.x, image.uv0.y}};
-        q[2] = {{ax1 + by0 + m.tx, cx1 + dy0 + m.ty}, c, image.uv1};
-        q[3] = {{ax0 + by0 + m.tx, cx0 + dy0 + m.ty}, c, {image.uv0.x, image.uv1.y}};
+        q[0] = {{k.x[0] + tx, k.y[0] + ty}, c, image.uv0};
+        q[1] = {{k.x[1] + tx, k.y[1] + ty}, c, {image.uv1.x, image.uv0.y}};
+        q[2] = {{k.x[2] + tx, k.y[2] + ty}, c, image.uv1};
+        q[3] = {{k.x[3] + tx, k.y[3] + ty}, c, {image.uv0.x, image.uv1.y}};
 #endif
         return first;
     }

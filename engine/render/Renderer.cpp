@@ -15,6 +15,7 @@ RenderContext::RenderContext(DrawList& l, const Camera* cam, Rect rect)
     camPos_ = cam->GetTransform().Position();
     camInv_ = cam->GetTransform().Rotation().Inverse();
     depthAxis_ = cam->GetTransform().Rotation() * Vec3::Forward(); // as Camera::Depth has it
+    alongZ_ = depthAxis_.x == 0 && depthAxis_.y == 0 && depthAxis_.z == 1;
     camTurned_ = !(camInv_ == Quat::Identity());
     ppu_ = cam->PixelsPerUnit();
     cx_ = rect.x + rect.w / 2;

@@ -35,6 +35,8 @@ struct RenderContext {
     bool LocalToRender(const Transform& t, Affine2D& out, Vec3& position) const;
     // The camera's Depth of a world point, from its pose taken once for the frame.
     float Depth(Vec3 world) const { return Dot(depthAxis_, world - camPos_); }
+    // The same for a camera looking along +z (every flat view so far): the axis's zeros add nothing.
+    float FlatDepth(Vec3 world) const { return alongZ_ ? world.z - camPos_.z : Depth(world); }
     // An orthographic camera that is not turned: LocalToRender's map is then the transform's turn and scale
     // times PixelsPerUnit, plus the projected position.
     bool FlatView() const { return camera && ortho_ && !camTurned_; }
@@ -56,8 +58,7 @@ struct RenderContext {
         const __m128 sc = _mm_setr_ps(s.x, s.y, s.x, s.y);
         const __m128 abcd = _mm_mul_ps(_mm_xor_ps(_mm_mul_ps(r, sc), signCD), _mm_set1_ps(ppu_));
         _mm_storeu_ps(&out.a, abcd);
-        out.tx = cx_ + (p.x - camPos_.x) * ppu_;
-        out.ty = cy_ - (p.y - camPos_.y) * ppu_;
+        FlatMove(p, out.tx, out.ty);
 #else
         const Vec2 ax{(1 - 2 * (q.y * q.y + q.z * q.z)) * s.x, 2 * (q.x * q.y + q.w * q.z) * s.x};
         const Vec2 ay{2 * (q.x * q.y - q.w * q.z) * s.y, (1 - 2 * (q.x * q.x + q.z * q.z)) * s.y};
@@ -65,6 +66,13 @@ struct RenderContext {
                cx_ + (p.x - camPos_.x) * ppu_, cy_ - (p.y - camPos_.y) * ppu_};
 #endif
     }
+    // Where a world point lands under a flat view: FlatLocalToRender's tx and ty.
+    void FlatMove(Vec3 p, float& tx, float& ty) const {
+        tx = cx_ + (p.x - camPos_.x) * ppu_;
+        ty = cy_ - (p.y - camPos_.y) * ppu_;
+    }
+    // The flat view's pixels per unit.
+    float FlatScale() const { return ppu_; }
 
 private:
     bool ortho_ = true;
@@ -72,6 +80,7 @@ private:
     Vec3 camPos_{};
     Quat camInv_{};
     Vec3 depthAxis_{0, 0, 1};
+    bool alongZ_ = true;
     float ppu_ = 1, cx_ = 0, cy_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // alone or as a batch of instances. They look like the ShapeRenderer of the same shape; a hit flash
 // (emission), a material swap or a perspective camera draws the shape itself for as long as it lasts.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,25 @@ private:
     std::uint64_t generation_ = 0;
     float lo_ = 0, hi_ = -1; // the scales that round to the cached step
     float lo2_ = 0, hi2_ = -1; // and their squares
+};
+// A sprite's corners as last placed under a flat view, with what they were made from: while only its
+// position changes (most sprites only move) they are placed again with the new move.
+struct SpritePlacement {
+    const Shape* shape = nullptr;
+    const SpriteImage* image = nullptr;
+    std::uint64_t generation = 0;
+    Quat rotation;
+    Vec3 scale;
+    float pixelsPerUnit = 0;
+    DrawList::SpriteCorners corners;
+    // the tint last worked out, with the colour and ambient light it came from
+    Color tintOf = Color::Clear(), ambientOf = Color::Clear();
+    Rgba8 tint{0, 0, 0, 0};
+    // Bit for bit the same turn, scale and view scale as when the corners were made.
+    bool Holds(const Shape* s, const Quat& q, const Vec3& sc, float ppu, std::uint64_t gen) const {
+        return s == shape && gen == generation && std::memcmp(&q, &rotation, sizeof(Quat)) == 0 &&
+               std::memcmp(&sc, &scale, sizeof(Vec3)) == 0 && std::memcmp(&ppu, &pixelsPerUnit, sizeof(float)) == 0;
+    }
 };
 } // namespace detail
 
@@ -69,19 +89,45 @@ public:
         if (!shape || look != Look::Normal || emission.a > 0) return false;
         const Transform& t = GetActor().GetTransform();
         const Vec3 p = t.Position();
-        Affine2D m;
-        ctx.FlatLocalToRender(t.Rotation(), t.LossyScale(), p, m);
-        const SpriteImage* img = cache_.GetBySquare(shape, std::fabs(m.a * m.d - m.b * m.c));
-        if (!img) return false;
-        Color tint = color;
-        if (blend == BlendMode::Alpha && lit) {
-            const Color amb = RenderSettings::Ambient();
-            tint = {tint.r * amb.r, tint.g * amb.g, tint.b * amb.b, tint.a};
+        const Quat q = t.Rotation();
+        const Vec3 s = t.LossyScale();
+        const std::uint64_t generation = SpriteAtlas::Shared().Generation();
+        float tx, ty;
+        if (!placed_.Holds(shape.get(), q, s, ctx.FlatScale(), generation)) {
+            Affine2D m;
+            ctx.FlatLocalToRender(q, s, p, m);
+            const SpriteImage* img = cache_.GetBySquare(shape, std::fabs(m.a * m.d - m.b * m.c));
+            if (!img) {
+                placed_.shape = nullptr;
+                return false;
+            }
+            placed_.shape = shape.get();
+            placed_.image = img;
+            placed_.generation = generation;
+            placed_.rotation = q;
+            placed_.scale = s;
+            placed_.pixelsPerUnit = ctx.FlatScale();
+            DrawList::Corners(*img, m, placed_.corners);
+            tx = m.tx;
+            ty = m.ty;
+        } else {
+            ctx.FlatMove(p, tx, ty);
         }
-        out.first = ctx.list.StageSprite(*img, m, Rgba8::From(tint));
-        out.page = img->page;
-        out.blend = img->additive ? BlendMode::Additive : blend;
-        distance = ctx.Depth(p);
+        const SpriteImage& img = *placed_.image;
+        // unlit sprites key on white: the ambient light does not reach them
+        const Color amb = blend == BlendMode::Alpha && lit ? RenderSettings::Ambient() : Color::White();
+        if (std::memcmp(&color, &placed_.tintOf, sizeof(Color)) != 0 ||
+            std::memcmp(&amb, &placed_.ambientOf, sizeof(Color)) != 0) {
+            Color tint = color;
+            if (blend == BlendMode::Alpha && lit) tint = {tint.r * amb.r, tint.g * amb.g, tint.b * amb.b, tint.a};
+            placed_.tint = Rgba8::From(tint);
+            placed_.tintOf = color;
+            placed_.ambientOf = amb;
+        }
+        out.first = ctx.list.StageSprite(img, placed_.corners, tx, ty, placed_.tint);
+        out.page = img.page;
+        out.blend = img.additive ? BlendMode::Additive : blend;
+        distance = ctx.FlatDepth(p);
         return true;
     }
     const char* KindLabel() const override { return "sprite"; }
@@ -89,6 +135,7 @@ public:
 
 private:
     bool StageUnderAnyView(RenderContext& ctx, StagedSprite& out, float& distance);
+    detail::SpritePlacement placed_; // first: read for every sprite, the cache below only on a change
     detail::SpriteCache cache_;
 };
 
