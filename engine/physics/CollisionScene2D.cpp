@@ -10,6 +10,9 @@ namespace {
 constexpr std::uint32_t kEmpty = ~0u;
 // A shape that would cover more cells than this goes to the loose list.
 constexpr int kMaxCellsPerShape = 16;
+// A layer with at most this many shapes is tested shape by shape: in pairs against the other layer's list,
+// in queries directly. A grid pays off only for pairs of two larger layers and for queries of a larger one.
+constexpr std::uint32_t kFewShapes = 16;
 // Long casts are cut here so that the cell walk stays finite.
 constexpr float kMaxCastDistance = 1e6f;
 
@@ -23,14 +26,24 @@ inline std::uint32_t HashKey(std::uint64_t k, std::uint32_t mask) {
     return static_cast<std::uint32_t>((k * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
+// A float's place in order as an unsigned number; both zeros alike, as comparing them says.
+std::uint64_t OrderBits(float f) {
+    const std::uint32_t u = std::bit_cast<std::uint32_t>(f == 0 ? 0.0f : f);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+bool HasNaN(const Aabb2& b) {
+    return std::isnan(b.min.x) || std::isnan(b.min.y) || std::isnan(b.max.x) || std::isnan(b.max.y);
+}
+
 } // namespace
 
 CollisionScene2D::CollisionScene2D(GridSpec spec) {
     SetGrid(spec);
     slots_.assign(1024, kEmpty);
-    // more than this in one cell is rare; they then grow once and keep it
+    // more than this in one step is rare; they then grow once and keep it
     found_.reserve(1024);
-    runItems_.reserve(1024);
+    overlapFound_.reserve(256);
 }
 
 void CollisionScene2D::SetGrid(GridSpec spec) {
@@ -42,8 +55,9 @@ void CollisionScene2D::SetGrid(GridSpec spec) {
     nx_ = std::max(1, static_cast<int>(std::ceil(spec_.size.x * inv_)));
     ny_ = std::max(1, static_cast<int>(std::ceil(spec_.size.y * inv_)));
     area_ = {spec_.origin, spec_.origin + Vec2{static_cast<float>(nx_), static_cast<float>(ny_)} * spec_.cellSize};
-    cellStart_.assign(static_cast<std::size_t>(nx_) * ny_ + 1, 0);
-    gridValid_ = false;
+    for (LayerGrid& g : grids_)
+        g.snapshot = 0;
+    snapshotValid_ = false;
 }
 
 ProxyId CollisionScene2D::Add(const Shape2D& shape, int layer, bool trigger, std::uint64_t user) {
@@ -66,6 +80,7 @@ ProxyId CollisionScene2D::Add(const Shape2D& shape, int layer, bool trigger, std
     p.trigger = trigger;
     p.group = 0;
     p.alive = true;
+    ++layerCount_[p.layer];
     Touch(id);
     return id;
 }
@@ -74,7 +89,7 @@ void CollisionScene2D::Remove(ProxyId id) {
     if (id >= proxies_.size() || !proxies_[id].alive) return;
     Proxy& p = proxies_[id];
     p.alive = false;
-    p.inGrid = false;
+    --layerCount_[p.layer];
     free_.push_back(id);
 }
 
@@ -86,7 +101,13 @@ void CollisionScene2D::SetShape(ProxyId id, const Shape2D& shape) {
 }
 
 void CollisionScene2D::SetLayer(ProxyId id, int layer) {
-    proxies_[id].layer = static_cast<std::uint8_t>(std::clamp(layer, 0, 31));
+    Proxy& p = proxies_[id];
+    const auto l = static_cast<std::uint8_t>(std::clamp(layer, 0, 31));
+    if (p.alive) {
+        --layerCount_[p.layer];
+        ++layerCount_[l];
+    }
+    p.layer = l;
     Touch(id);
 }
 
@@ -102,7 +123,6 @@ void CollisionScene2D::SetGroup(ProxyId id, std::uint32_t group) {
 
 void CollisionScene2D::Touch(ProxyId id) {
     Proxy& p = proxies_[id];
-    p.inGrid = false;
     if (!p.pending) {
         p.pending = true;
         pending_.push_back(id);
@@ -133,82 +153,121 @@ void CollisionScene2D::CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t&
     if (y1 < y0) y1 = y0;
 }
 
-bool CollisionScene2D::FitsCells(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1,
-                                 std::int32_t& y1) const {
+std::uint32_t CollisionScene2D::LowCornerCell(const Aabb2& a, const Aabb2& b) const {
+    return static_cast<std::uint32_t>(CellY(std::max(a.min.y, b.min.y)) * nx_ + CellX(std::max(a.min.x, b.min.x)));
+}
+
+bool CollisionScene2D::FitsCells(const Aabb2& b, CellRect& r) const {
     const float fx0 = (b.min.x - spec_.origin.x) * inv_, fy0 = (b.min.y - spec_.origin.y) * inv_;
     const float fx1 = (b.max.x - spec_.origin.x) * inv_, fy1 = (b.max.y - spec_.origin.y) * inv_;
     // NaN fails these as well
     if (!(fx0 >= 0 && fy0 >= 0 && fx1 < static_cast<float>(nx_) && fy1 < static_cast<float>(ny_) && fx0 <= fx1 &&
           fy0 <= fy1))
         return false;
-    x0 = static_cast<std::int32_t>(fx0);
-    y0 = static_cast<std::int32_t>(fy0);
-    x1 = static_cast<std::int32_t>(fx1);
-    y1 = static_cast<std::int32_t>(fy1);
-    return (x1 - x0 + 1) * (y1 - y0 + 1) <= kMaxCellsPerShape;
+    r.x0 = static_cast<std::int32_t>(fx0);
+    r.y0 = static_cast<std::int32_t>(fy0);
+    r.x1 = static_cast<std::int32_t>(fx1);
+    r.y1 = static_cast<std::int32_t>(fy1);
+    return (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) <= kMaxCellsPerShape;
+}
+
+bool CollisionScene2D::Crowded(std::uint32_t count) {
+    return count > kFewShapes;
 }
 
 void CollisionScene2D::Rebuild() {
-    const std::size_t cells = static_cast<std::size_t>(nx_) * ny_;
-    std::fill(cellStart_.begin(), cellStart_.end(), 0u);
-    std::size_t total = 0;
-    loose_.clear();
-    for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
-        Proxy& p = proxies_[id];
-        p.pending = false;
-        p.inGrid = p.alive;
-        if (!p.alive) continue;
-        p.isLoose = false;
-        if (!FitsCells(p.box, p.x0, p.y0, p.x1, p.y1)) {
-            p.x0 = p.y0 = 0;
-            p.x1 = p.y1 = -1; // no cells
-            const Aabb2& b = p.box;
-            // bounds with NaN meet nothing, and would break the sweep's order
-            if (!std::isnan(b.min.x) && !std::isnan(b.min.y) && !std::isnan(b.max.x) && !std::isnan(b.max.y)) {
-                p.isLoose = true;
-                loose_.push_back(id);
-            }
-            continue;
-        }
-        for (int y = p.y0; y <= p.y1; ++y)
-            for (int x = p.x0; x <= p.x1; ++x)
-                ++cellStart_[static_cast<std::size_t>(y) * nx_ + x + 1];
-        total += static_cast<std::size_t>(p.x1 - p.x0 + 1) * (p.y1 - p.y0 + 1);
+    for (const ProxyId id : pending_)
+        proxies_[id].pending = false;
+    pending_.clear();
+    std::uint32_t total = 0;
+    snapshotLayers_ = 0;
+    for (int l = 0; l < 32; ++l) {
+        layerStart_[l] = layerFill_[l] = total;
+        total += layerCount_[l];
+        if (layerCount_[l]) snapshotLayers_ |= 1u << l;
     }
-    for (std::size_t c = 0; c < cells; ++c)
-        cellStart_[c + 1] += cellStart_[c];
-    items_.resize(total);
-    itemBits_.resize(total);
-    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    layerStart_[32] = total;
+    members_.resize(total);
     for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
         const Proxy& p = proxies_[id];
-        if (!p.alive) continue;
-        const Item it{p.box, id, p.group};
-        const std::uint32_t bit = LayerBit(p.layer);
-        for (int y = p.y0; y <= p.y1; ++y) {
-            for (int x = p.x0; x <= p.x1; ++x) {
-                const std::uint32_t slot = cellFill_[static_cast<std::size_t>(y) * nx_ + x]++;
-                items_[slot] = it;
-                itemBits_[slot] = bit;
-            }
-        }
+        if (p.alive) members_[layerFill_[p.layer]++] = {p.box, id, p.group};
     }
-    pending_.clear();
-    std::sort(loose_.begin(), loose_.end(), [this](ProxyId a, ProxyId b) {
-        const float ax = proxies_[a].box.min.x, bx = proxies_[b].box.min.x;
-        return ax != bx ? ax < bx : a < b;
+    if (++snapshot_ == 0) { // wrapped: no grid may claim to be of the new one
+        for (LayerGrid& g : grids_)
+            g.snapshot = 0;
+        snapshot_ = 1;
+    }
+    snapshotValid_ = true;
+}
+
+CollisionScene2D::LayerGrid& CollisionScene2D::Grid(int layer) {
+    LayerGrid& g = grids_[layer];
+    if (g.snapshot == snapshot_) return g;
+    g.snapshot = snapshot_;
+    const std::size_t cells = static_cast<std::size_t>(nx_) * ny_;
+    g.start.assign(cells + 1, 0u);
+    g.loose.clear();
+    const Item* items = LayerBegin(layer);
+    const std::uint32_t n = LayerSize(layer);
+    rects_.resize(n);
+    std::size_t total = 0;
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const Item& it = items[k];
+        CellRect& r = rects_[k];
+        if (!FitsCells(it.box, r)) {
+            r = {0, 0, -1, -1}; // no cells
+            // bounds with NaN meet nothing, and would break the sweep's order
+            if (!HasNaN(it.box)) g.loose.push_back({it.box, it.proxy, it.group, !it.box.Overlaps(area_)});
+            continue;
+        }
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x)
+                ++g.start[static_cast<std::size_t>(y) * nx_ + x + 1];
+        total += static_cast<std::size_t>(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
+    }
+    for (std::size_t c = 0; c < cells; ++c)
+        g.start[c + 1] += g.start[c];
+    g.items.resize(total);
+    cellFill_.assign(g.start.begin(), g.start.end() - 1);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const CellRect& r = rects_[k];
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x)
+                g.items[cellFill_[static_cast<std::size_t>(y) * nx_ + x]++] = items[k];
+    }
+    std::sort(g.loose.begin(), g.loose.end(), [](const LooseEntry& a, const LooseEntry& b) {
+        return a.box.min.x != b.box.min.x ? a.box.min.x < b.box.min.x : a.id < b.id;
     });
-    looseNear_.clear();
-    looseFar_.clear();
-    for (ProxyId id : loose_)
-        (proxies_[id].box.Overlaps(area_) ? looseNear_ : looseFar_).push_back({proxies_[id].box.min.x, id});
-    gridValid_ = true;
+    return g;
 }
 
 void CollisionScene2D::EnsureFresh() {
-    // A few recent changes are cheaper to check one by one than a full re-sort.
+    // A few recent changes are cheaper to check one by one than a new snapshot.
     const std::size_t limit = std::max<std::size_t>(64, ProxyCount() / 16);
-    if (!gridValid_ || pending_.size() > limit) Rebuild();
+    if (!snapshotValid_ || pending_.size() > limit) Rebuild();
+}
+
+std::size_t CollisionScene2D::CellEntryCount() {
+    std::size_t n = 0;
+    for (std::uint32_t m = snapshotLayers_; m; m &= m - 1) {
+        const int l = std::countr_zero(m);
+        if (Crowded(LayerSize(l))) n += Grid(l).items.size();
+    }
+    return n;
+}
+
+std::size_t CollisionScene2D::LooseCount() {
+    std::size_t n = 0;
+    for (std::uint32_t m = snapshotLayers_; m; m &= m - 1) {
+        const int l = std::countr_zero(m);
+        if (Crowded(LayerSize(l))) {
+            n += Grid(l).loose.size();
+            continue;
+        }
+        for (const Item* it = LayerBegin(l); it != LayerEnd(l); ++it)
+            n += !HasNaN(it->box);
+    }
+    return n;
 }
 
 std::uint32_t CollisionScene2D::NextQueryStamp() {
@@ -284,70 +343,123 @@ void CollisionScene2D::EmitPair(ProxyId a, ProxyId b) {
     ++pairCount_;
 }
 
-void CollisionScene2D::CellPairs(int cx, int cy) {
-    const std::size_t c = static_cast<std::size_t>(cy) * nx_ + cx;
-    const std::uint32_t s = cellStart_[c], e = cellStart_[c + 1];
-    if (e - s < 2) return;
-    // layers present here, and whether any of them meets one of them: a cell crowded with shapes that meet
-    // nothing here costs one pass
-    std::uint32_t present = 0;
-    for (std::uint32_t i = s; i < e; ++i)
-        present |= itemBits_[i];
-    std::uint32_t meeting = 0;
-    for (std::uint32_t bits = present; bits; bits &= bits - 1)
-        if (matrix_.Row(std::countr_zero(bits)) & present) meeting |= bits & -bits;
-    if (!meeting) return;
-    auto test = [&](const Item& A, const Item& B) {
-        if ((A.group != 0 && A.group == B.group) || !A.box.Overlaps(B.box)) return;
-        // A pair shared by several cells is handled in the cell holding its overlap's low corner.
-        if (CellX(std::max(A.box.min.x, B.box.min.x)) != cx || CellY(std::max(A.box.min.y, B.box.min.y)) != cy)
-            return;
-        const ProxyId lo = std::min(A.proxy, B.proxy), hi = std::max(A.proxy, B.proxy);
-        if (!Overlaps(proxies_[lo].shape, proxies_[hi].shape)) return;
-        found_.push_back((std::uint64_t(lo) << 32) | hi);
+
+bool CollisionScene2D::Meet(ProxyId a, std::uint32_t groupA, const Aabb2& boxA, ProxyId b, std::uint32_t groupB,
+                            const Aabb2& boxB) const {
+    if ((groupA != 0 && groupA == groupB) || !boxA.Overlaps(boxB)) return false;
+    return Overlaps(proxies_[std::min(a, b)].shape, proxies_[std::max(a, b)].shape);
+}
+
+CollisionScene2D::PairKey CollisionScene2D::LooseLooseKey(float leftA, ProxyId a, float leftB, ProxyId b) {
+    std::uint64_t la = OrderBits(leftA), lb = OrderBits(leftB);
+    if (lb < la || (lb == la && b < a)) {
+        std::swap(la, lb);
+        std::swap(a, b);
+    }
+    return {(2ull << 32) | la, (std::uint64_t(a) << 32) | lb, b};
+}
+
+void CollisionScene2D::TestPair(const Item& a, const Item& b) {
+    if (!Meet(a.proxy, a.group, a.box, b.proxy, b.group, b.box)) return;
+    const ProxyId lo = std::min(a.proxy, b.proxy), hi = std::max(a.proxy, b.proxy);
+    // its place in the order, from where each shape would sit in a grid
+    CellRect ra, rb;
+    const bool fitA = FitsCells(a.box, ra), fitB = FitsCells(b.box, rb);
+    PairKey key;
+    if (fitA && fitB) {
+        key = {LowCornerCell(a.box, b.box), (std::uint64_t(lo) << 32) | hi, 0};
+    } else if (fitA != fitB) {
+        const Item& loose = fitA ? b : a;
+        const Item& inCells = fitA ? a : b;
+        key = {(1ull << 32) | OrderBits(loose.box.min.x),
+               (std::uint64_t(loose.proxy) << 32) | LowCornerCell(a.box, b.box), inCells.proxy};
+    } else {
+        key = LooseLooseKey(a.box.min.x, a.proxy, b.box.min.x, b.proxy);
+    }
+    found_.push_back({key, lo, hi});
+}
+
+void CollisionScene2D::DirectPairs(int a, int b) {
+    // the few shapes of one layer against the list of the other
+    int few = a, many = b;
+    if (LayerSize(b) < LayerSize(a)) std::swap(few, many);
+    const Item* end = LayerEnd(many);
+    for (const Item* i = LayerBegin(few), *e = LayerEnd(few); i != e; ++i) {
+        const Aabb2 box = i->box;
+        for (const Item* j = a == b ? i + 1 : LayerBegin(many); j != end; ++j)
+            if (box.Overlaps(j->box)) TestPair(*i, *j);
+    }
+}
+
+void CollisionScene2D::GridPairs(int a, int b) {
+    const LayerGrid& ga = Grid(a);
+    const LayerGrid& gb = Grid(b);
+    const bool same = a == b;
+    auto inCells = [&](const Item& x, const Item& y, std::uint32_t cell) {
+        if (!Meet(x.proxy, x.group, x.box, y.proxy, y.group, y.box)) return;
+        // a pair shared by several cells is taken in the cell holding its overlap's low corner
+        if (LowCornerCell(x.box, y.box) != cell) return;
+        const ProxyId lo = std::min(x.proxy, y.proxy), hi = std::max(x.proxy, y.proxy);
+        found_.push_back({{cell, (std::uint64_t(lo) << 32) | hi, 0}, lo, hi});
     };
-    if (std::has_single_bit(present)) {
-        // one layer meeting itself: every pair, in the cell's own (id) order
-        for (std::uint32_t i = s; i + 1 < e; ++i)
-            for (std::uint32_t j = i + 1; j < e; ++j)
-                test(items_[i], items_[j]);
-        for (const std::uint64_t f : found_)
-            EmitPair(static_cast<ProxyId>(f >> 32), static_cast<ProxyId>(f));
-        found_.clear();
-        return;
-    }
-    // several layers: the items of meeting layers in runs of one layer, each run against the runs its layer
-    // meets, so a crowd of one layer next to one shape of another costs the crowd's size, not its square
-    runItems_.clear();
-    for (std::uint32_t i = s; i < e; ++i)
-        if (itemBits_[i] & meeting)
-            runItems_.push_back((std::uint64_t(std::countr_zero(itemBits_[i])) << 32) | i);
-    std::sort(runItems_.begin(), runItems_.end());
-    const std::size_t m = runItems_.size();
-    for (std::size_t ra = 0; ra < m;) {
-        const std::uint32_t layerA = static_cast<std::uint32_t>(runItems_[ra] >> 32);
-        std::size_t raEnd = ra + 1;
-        while (raEnd < m && (runItems_[raEnd] >> 32) == layerA) ++raEnd;
-        const std::uint32_t mask = matrix_.Row(static_cast<int>(layerA));
-        for (std::size_t rb = ra; rb < m;) {
-            const std::uint32_t layerB = static_cast<std::uint32_t>(runItems_[rb] >> 32);
-            std::size_t rbEnd = rb + 1;
-            while (rbEnd < m && (runItems_[rbEnd] >> 32) == layerB) ++rbEnd;
-            if (mask & LayerBit(static_cast<int>(layerB))) {
-                for (std::size_t i = ra; i < raEnd; ++i)
-                    for (std::size_t j = layerA == layerB ? i + 1 : rb; j < rbEnd; ++j)
-                        test(items_[static_cast<std::uint32_t>(runItems_[i])],
-                             items_[static_cast<std::uint32_t>(runItems_[j])]);
-            }
-            rb = rbEnd;
+    const std::uint32_t cells = static_cast<std::uint32_t>(nx_) * static_cast<std::uint32_t>(ny_);
+    for (std::uint32_t c = 0; c < cells; ++c) {
+        const std::uint32_t as = ga.start[c], ae = ga.start[c + 1];
+        if (as == ae) continue;
+        if (same) {
+            // items are in id order: the pairs come out in order
+            for (std::uint32_t i = as; i + 1 < ae; ++i)
+                for (std::uint32_t j = i + 1; j < ae; ++j)
+                    inCells(ga.items[i], ga.items[j], c);
+            continue;
         }
-        ra = raEnd;
+        const std::uint32_t bs = gb.start[c], be = gb.start[c + 1];
+        if (bs == be) continue;
+        const std::size_t first = found_.size();
+        for (std::uint32_t i = as; i < ae; ++i)
+            for (std::uint32_t j = bs; j < be; ++j)
+                inCells(ga.items[i], gb.items[j], c);
+        if (found_.size() - first > 1) std::sort(found_.begin() + static_cast<std::ptrdiff_t>(first), found_.end());
     }
-    // in the order of shape ids, as one list of the cell gives them
-    if (found_.size() > 1) std::sort(found_.begin(), found_.end());
-    for (const std::uint64_t f : found_)
-        EmitPair(static_cast<ProxyId>(f >> 32), static_cast<ProxyId>(f));
-    found_.clear();
+    // loose shapes reaching into the area against the cells under them
+    auto looseOverCells = [&](const LayerGrid& loose, const LayerGrid& grid) {
+        for (const LooseEntry& l : loose.loose) {
+            if (l.far) continue;
+            std::int32_t x0, y0, x1, y1;
+            CellRange(l.box, x0, y0, x1, y1);
+            for (int y = y0; y <= y1; ++y) {
+                for (int x = x0; x <= x1; ++x) {
+                    const std::uint32_t c = static_cast<std::uint32_t>(y * nx_ + x);
+                    for (std::uint32_t i = grid.start[c], e = grid.start[c + 1]; i < e; ++i) {
+                        const Item& it = grid.items[i];
+                        if (!Meet(l.id, l.group, l.box, it.proxy, it.group, it.box) ||
+                            LowCornerCell(l.box, it.box) != c)
+                            continue;
+                        found_.push_back({{(1ull << 32) | OrderBits(l.box.min.x), (std::uint64_t(l.id) << 32) | c,
+                                           it.proxy},
+                                          std::min(l.id, it.proxy),
+                                          std::max(l.id, it.proxy)});
+                    }
+                }
+            }
+        }
+    };
+    looseOverCells(ga, gb);
+    if (!same) looseOverCells(gb, ga);
+    // loose shapes against each other: a sweep along x
+    auto loosePair = [&](const LooseEntry& x, const LooseEntry& y) {
+        if (!Meet(x.id, x.group, x.box, y.id, y.group, y.box)) return;
+        found_.push_back({LooseLooseKey(x.box.min.x, x.id, y.box.min.x, y.id), std::min(x.id, y.id),
+                          std::max(x.id, y.id)});
+    };
+    for (std::size_t i = 0; i < ga.loose.size(); ++i) {
+        const LooseEntry& x = ga.loose[i];
+        for (std::size_t j = same ? i + 1 : 0; j < gb.loose.size(); ++j) {
+            const LooseEntry& y = gb.loose[j];
+            if (y.box.min.x > x.box.max.x) break;
+            loosePair(x, y);
+        }
+    }
 }
 
 const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
@@ -355,10 +467,20 @@ const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
     ++stepStamp_;
     events_.clear();
     pairCount_ = 0;
-    for (int cy = 0; cy < ny_; ++cy)
-        for (int cx = 0; cx < nx_; ++cx)
-            CellPairs(cx, cy);
-    LoosePairs();
+    found_.clear();
+    const std::uint32_t layers = snapshotLayers_;
+    for (std::uint32_t ma = layers; ma; ma &= ma - 1) {
+        const int a = std::countr_zero(ma);
+        // each pair of layers once: a with itself and the layers above it that it meets
+        for (std::uint32_t mb = matrix_.Row(a) & layers & ~((1u << a) - 1); mb; mb &= mb - 1) {
+            const int b = std::countr_zero(mb);
+            if (Crowded(LayerSize(a)) && Crowded(LayerSize(b))) GridPairs(a, b);
+            else DirectPairs(a, b);
+        }
+    }
+    if (!std::is_sorted(found_.begin(), found_.end())) std::sort(found_.begin(), found_.end());
+    for (const FoundPair& f : found_)
+        EmitPair(f.a, f.b);
     for (std::uint32_t i = 0; i < pairs_.size();) {
         const Pair& p = pairs_[i];
         if (p.stamp == stepStamp_) {
@@ -371,69 +493,8 @@ const std::vector<ContactEvent2D>& CollisionScene2D::FindContacts() {
     return events_;
 }
 
-void CollisionScene2D::LoosePairs() {
-    if (loose_.empty()) return;
-    // each loose shape reaching into the area against the cells under it
-    for (const LooseEntry& l : looseNear_) {
-        const ProxyId id = l.id;
-        const Proxy& a = proxies_[id];
-        const std::uint32_t mask = matrix_.Row(a.layer);
-        if (mask == 0) continue;
-        const std::uint32_t stamp = NextQueryStamp();
-        std::int32_t x0, y0, x1, y1;
-        CellRange(a.box, x0, y0, x1, y1);
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
-                const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
-                for (std::uint32_t i = cellStart_[c], e = cellStart_[c + 1]; i < e; ++i) {
-                    if (!(mask & itemBits_[i])) continue;
-                    const Item& b = items_[i];
-                    if (queryStamp_[b.proxy] == stamp) continue;
-                    queryStamp_[b.proxy] = stamp;
-                    if ((a.group != 0 && a.group == b.group) || !a.box.Overlaps(b.box)) continue;
-                    if (!Overlaps(a.shape, proxies_[b.proxy].shape)) continue;
-                    EmitPair(id, b.proxy);
-                }
-            }
-        }
-    }
-    // loose shapes against each other: a sweep along x
-    for (std::size_t i = 0; i < loose_.size(); ++i) {
-        const Proxy& a = proxies_[loose_[i]];
-        const std::uint32_t mask = matrix_.Row(a.layer);
-        for (std::size_t j = i + 1; j < loose_.size(); ++j) {
-            const Proxy& b = proxies_[loose_[j]];
-            if (b.box.min.x > a.box.max.x) break;
-            if (!(mask & LayerBit(b.layer)) || (a.group != 0 && a.group == b.group) || !a.box.Overlaps(b.box))
-                continue;
-            if (!Overlaps(a.shape, b.shape)) continue;
-            EmitPair(loose_[i], loose_[j]);
-        }
-    }
-}
-
 // ---- queries ----
 
-template <class Fn>
-void CollisionScene2D::VisitLoose(const Aabb2& bounds, std::uint32_t mask, std::uint32_t stamp, Fn&& fn) {
-    auto visit = [&](const std::vector<LooseEntry>& list) {
-        for (const LooseEntry& l : list) {
-            // sorted by the left edge as it was then: shapes changed since are skipped (they were visited
-            // with the pending ones), but must not end the walk early
-            if (l.left > bounds.max.x) break;
-            const ProxyId id = l.id;
-            const Proxy& p = proxies_[id];
-            if (!p.inGrid || !(mask & LayerBit(p.layer)) || queryStamp_[id] == stamp || !p.box.Overlaps(bounds))
-                continue;
-            queryStamp_[id] = stamp;
-            fn(id);
-        }
-    };
-    visit(looseNear_);
-    const bool inside = bounds.min.x >= area_.min.x && bounds.min.y >= area_.min.y && bounds.max.x <= area_.max.x &&
-                        bounds.max.y <= area_.max.y;
-    if (!inside) visit(looseFar_);
-}
 
 template <class Fn> void CollisionScene2D::VisitPending(std::uint32_t mask, std::uint32_t stamp, Fn&& fn) {
     for (ProxyId id : pending_) {
@@ -444,18 +505,41 @@ template <class Fn> void CollisionScene2D::VisitPending(std::uint32_t mask, std:
     }
 }
 
-template <class Fn>
-void CollisionScene2D::VisitCell(std::size_t cell, const Aabb2& bounds, std::uint32_t mask,
-                                 std::uint32_t stamp, Fn&& fn) {
-    for (std::uint32_t i = cellStart_[cell], e = cellStart_[cell + 1]; i < e; ++i) {
-        if (!(mask & itemBits_[i])) continue;
-        const Item& it = items_[i];
-        if (!it.box.Overlaps(bounds) || queryStamp_[it.proxy] == stamp || !proxies_[it.proxy].inGrid)
+template <class Cells, class Fn>
+void CollisionScene2D::VisitLayers(std::uint32_t mask, const Aabb2& bounds, std::uint32_t stamp, Cells&& cells,
+                                   Fn&& fn) {
+    const bool inside = bounds.min.x >= area_.min.x && bounds.min.y >= area_.min.y && bounds.max.x <= area_.max.x &&
+                        bounds.max.y <= area_.max.y;
+    for (std::uint32_t m = mask & snapshotLayers_; m; m &= m - 1) {
+        const int layer = std::countr_zero(m);
+        // shapes changed since the snapshot were visited with the pending ones
+        if (!Crowded(LayerSize(layer))) {
+            for (const Item* it = LayerBegin(layer), *e = LayerEnd(layer); it != e; ++it)
+                if (it->box.Overlaps(bounds) && Fresh(it->proxy)) fn(it->proxy);
             continue;
+        }
+        const LayerGrid& g = Grid(layer);
+        for (const LooseEntry& l : g.loose) {
+            if (l.box.min.x > bounds.max.x) break;
+            // those wholly outside the area only when the query reaches outside it
+            if ((l.far && inside) || !l.box.Overlaps(bounds) || !Fresh(l.id)) continue;
+            fn(l.id);
+        }
+        cells([&](std::size_t cell) { VisitCell(g, cell, bounds, stamp, fn); });
+    }
+}
+
+template <class Fn>
+void CollisionScene2D::VisitCell(const LayerGrid& g, std::size_t cell, const Aabb2& bounds, std::uint32_t stamp,
+                                 Fn&& fn) {
+    for (std::uint32_t i = g.start[cell], e = g.start[cell + 1]; i < e; ++i) {
+        const Item& it = g.items[i];
+        if (!it.box.Overlaps(bounds) || queryStamp_[it.proxy] == stamp || !Fresh(it.proxy)) continue;
         queryStamp_[it.proxy] = stamp;
         fn(it.proxy);
     }
 }
+
 
 template <class Fn> void CollisionScene2D::WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) const {
     const bool xMajor = std::fabs(d.x) >= std::fabs(d.y);
@@ -503,6 +587,7 @@ void CollisionScene2D::VisitCastCells(Vec2 o, Vec2 d, float len, float r, const 
             if (!fn(static_cast<std::size_t>(y) * nx_ + x, 0.0f)) return;
 }
 
+
 bool CollisionScene2D::Cast(Vec2 origin, Vec2 dir, float distance, float radius, std::uint32_t mask,
                             QueryHit2D& out) {
     EnsureFresh();
@@ -526,12 +611,16 @@ bool CollisionScene2D::Cast(Vec2 origin, Vec2 dir, float distance, float radius,
     };
     VisitPending(mask, stamp, test);
     const Aabb2 swept = SweptBounds(origin, d, len, r);
-    VisitLoose(swept, mask, stamp, test);
-    VisitCastCells(origin, d, len, r, swept, [&](std::size_t cell, float tEnter) {
-        if (found && tEnter > best) return false;
-        VisitCell(cell, swept, mask, stamp, test);
-        return true;
-    });
+    VisitLayers(
+        mask, swept, stamp,
+        [&](auto&& visit) {
+            VisitCastCells(origin, d, len, r, swept, [&](std::size_t cell, float tEnter) {
+                if (found && tEnter > best) return false;
+                visit(cell);
+                return true;
+            });
+        },
+        test);
     return found;
 }
 
@@ -551,11 +640,15 @@ void CollisionScene2D::CastAll(Vec2 origin, Vec2 dir, float distance, float radi
     };
     VisitPending(mask, stamp, test);
     const Aabb2 swept = SweptBounds(origin, d, len, r);
-    VisitLoose(swept, mask, stamp, test);
-    VisitCastCells(origin, d, len, r, swept, [&](std::size_t cell, float) {
-        VisitCell(cell, swept, mask, stamp, test);
-        return true;
-    });
+    VisitLayers(
+        mask, swept, stamp,
+        [&](auto&& visit) {
+            VisitCastCells(origin, d, len, r, swept, [&](std::size_t cell, float) {
+                visit(cell);
+                return true;
+            });
+        },
+        test);
     std::sort(out.begin(), out.end(), [this](const QueryHit2D& a, const QueryHit2D& b) {
         if (a.hit.distance != b.hit.distance) return a.hit.distance < b.hit.distance;
         return proxies_[a.proxy].serial < proxies_[b.proxy].serial;
@@ -573,13 +666,37 @@ void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t ma
         if (OverlapsCircle(p.shape, center, r) && (!filter_ || filter_(p.user))) out.push_back(id);
     };
     VisitPending(mask, stamp, test);
+    const std::size_t changed = out.size();
     const Aabb2 bounds = Aabb2{center, center}.Expanded(r);
-    VisitLoose(bounds, mask, stamp, test);
     int x0, y0, x1, y1;
     CellRange(bounds, x0, y0, x1, y1);
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            VisitCell(static_cast<std::size_t>(y) * nx_ + x, bounds, mask, stamp, test);
+    VisitLayers(
+        mask, bounds, stamp,
+        [&](auto&& visit) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    visit(static_cast<std::size_t>(y) * nx_ + x);
+        },
+        test);
+    if (out.size() - changed < 2) return;
+    // the snapshot's shapes in the order of one grid over every layer: loose ones by their left edges (those
+    // reaching into the area first), then by the first of their cells the circle's cells reach, then by id
+    overlapFound_.clear();
+    for (std::size_t k = changed; k < out.size(); ++k) {
+        const ProxyId id = out[k];
+        const Aabb2& box = proxies_[id].box;
+        CellRect c;
+        std::uint64_t k0;
+        if (FitsCells(box, c))
+            k0 = (3ull << 32) | static_cast<std::uint32_t>(std::max(y0, c.y0) * nx_ + std::max(x0, c.x0));
+        else
+            k0 = ((box.Overlaps(area_) ? 1ull : 2ull) << 32) | OrderBits(box.min.x);
+        overlapFound_.push_back({{k0, id, 0}, id});
+    }
+    std::sort(overlapFound_.begin(), overlapFound_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < overlapFound_.size(); ++k)
+        out[changed + k] = overlapFound_[k].second;
 }
 
 } // namespace engine

@@ -1,8 +1,12 @@
 #pragma once
-// The collision core without any actors: shapes with a layer and a trigger flag in a uniform grid, overlap
-// pairs turned into enter / stay / exit contacts, and ray, swept-circle and overlap queries with a layer
-// mask. Steady state allocates nothing: every buffer keeps its capacity between steps.
+// The collision core without any actors: shapes with a layer and a trigger flag, overlap pairs turned into
+// enter / stay / exit contacts, and ray, swept-circle and overlap queries with a layer mask. Each layer is
+// laid out on its own: a layer pair where one side has only a few shapes tests those against the other
+// side's list, and only layers with many shapes get a uniform grid, built when a pair or a query needs it.
+// Steady state allocates nothing: every buffer keeps its capacity between steps.
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/LayerMatrix.h"
@@ -13,9 +17,9 @@ namespace engine {
 using ProxyId = std::uint32_t;
 constexpr ProxyId kNoProxy = ~0u;
 
-// The area the grid covers. Shapes reaching outside it, and shapes too large for a few cells (bosses, lasers,
-// the pickup magnet), are kept in a loose list instead of the cells: they are swept against each other and
-// look up the cells under them, so they never pile into border cells or fill hundreds of cells.
+// The area a layer's grid covers. Shapes reaching outside it, and shapes too large for a few cells (bosses,
+// lasers, the pickup magnet), are kept in the layer's loose list instead of the cells: they are swept against
+// each other and look up the cells under them, so they never pile into border cells or fill hundreds of cells.
 struct GridSpec {
     Vec2 origin{-24, -24};
     Vec2 size{48, 96};
@@ -63,18 +67,22 @@ public:
     LayerMatrix& Matrix() { return matrix_; }
     const LayerMatrix& Matrix() const { return matrix_; }
 
-    // Re-sorts every shape into the grid. Queries also work between rebuilds (recent changes are checked
-    // one by one), so call this after a batch of moves.
+    // Takes a new snapshot of every shape by layer. Queries also work between rebuilds (recent changes are
+    // checked one by one), so call this after a batch of moves.
     void Rebuild();
 
     // Rebuilds, finds every overlapping pair the layer matrix allows and compares with the last call:
     // Enter for new pairs, Stay for every overlapping pair (new ones included), Exit for pairs that ended
     // or whose shape was removed. The vector stays valid until the next call.
+    // The order is stable, as a single grid over every shape would give it: pairs of two shapes in cells by
+    // the cell of their overlap's low corner (rows from the bottom), then by shape ids; then each loose shape
+    // (by the left edge of its bounds, then id) with the shapes in cells it meets; then loose pairs.
     const std::vector<ContactEvent2D>& FindContacts();
     std::size_t PairCount() const { return pairCount_; }
-    // Entries in the grid's cells and shapes in the loose list at the last rebuild.
-    std::size_t CellEntryCount() const { return items_.size(); }
-    std::size_t LooseCount() const { return loose_.size(); }
+    // At the last rebuild, over the layers with enough shapes for a grid: their entries in cells; and the
+    // shapes kept out of cells (loose in those layers, or on layers tested shape by shape).
+    std::size_t CellEntryCount();
+    std::size_t LooseCount();
 
     // Casts a circle of `radius` (0: a ray) from origin along dir (normalised here) for `distance`.
     // Shapes the cast starts in are met at distance 0.
@@ -82,7 +90,8 @@ public:
     // Every shape met, nearest first.
     void CastAll(Vec2 origin, Vec2 dir, float distance, float radius, std::uint32_t mask,
                  std::vector<QueryHit2D>& out);
-    // Every shape overlapping the circle, in no particular order.
+    // Every shape overlapping the circle: shapes changed since the last rebuild first, then the loose ones
+    // by their left edges, then the others by the first cell of theirs the circle's cells reach.
     void OverlapCircle(Vec2 center, float radius, std::uint32_t mask, std::vector<ProxyId>& out);
 
 private:
@@ -95,15 +104,29 @@ private:
         std::uint8_t layer = 0;
         bool trigger = false;
         bool alive = false;
-        bool inGrid = false;                         // the grid (its cells or the loose list) holds its bounds
-        bool isLoose = false;                        // in the loose list, not in cells
-        bool pending = false;                        // listed in pending_
-        std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // cells covered at the last rebuild
+        bool pending = false; // changed since the snapshot, listed in pending_
     };
+    // A shape as the snapshot holds it: in the layer lists and in the cells.
     struct Item {
         Aabb2 box;
         std::uint32_t proxy;
         std::uint32_t group;
+    };
+    struct LooseEntry {
+        Aabb2 box;
+        ProxyId id;
+        std::uint32_t group;
+        bool far; // wholly outside the area
+    };
+    struct CellRect {
+        std::int32_t x0, y0, x1, y1;
+    };
+    // One layer's grid over the snapshot's shapes of that layer.
+    struct LayerGrid {
+        std::uint32_t snapshot = 0;        // the snapshot it was built from; 0: none
+        std::vector<std::uint32_t> start;  // per cell, into items
+        std::vector<Item> items;           // in id order within each cell
+        std::vector<LooseEntry> loose;     // sorted by the left edge of their bounds, then id
     };
     struct Pair {
         std::uint64_t key;
@@ -112,20 +135,45 @@ private:
         std::uint32_t stamp;
         bool trigger;
     };
+    // Sort keys of the order contacts and overlap results are given in.
+    struct PairKey {
+        std::uint64_t k0, k1, k2;
+        bool operator<(const PairKey& o) const {
+            return k0 != o.k0 ? k0 < o.k0 : (k1 != o.k1 ? k1 < o.k1 : k2 < o.k2);
+        }
+    };
+    struct FoundPair {
+        PairKey key;
+        ProxyId a, b;
+        bool operator<(const FoundPair& o) const { return key < o.key; }
+    };
 
     void Touch(ProxyId id);
+    bool Fresh(ProxyId id) const { return proxies_[id].alive && !proxies_[id].pending; }
     void CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1,
                    std::int32_t& y1) const;
     int CellX(float x) const;
     int CellY(float y) const;
+    std::uint32_t LowCornerCell(const Aabb2& a, const Aabb2& b) const;
     void EnsureFresh();
-    // Where a shape goes at a rebuild: false for the loose list (outside the area, or too large).
-    bool FitsCells(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const;
-    // Pairs of one grid cell whose layers meet, emitted in the order of their shape ids.
-    void CellPairs(int cx, int cy);
-    void LoosePairs();
-    // Loose shapes for a query; those wholly outside the area only when the query reaches outside it.
-    template <class Fn> void VisitLoose(const Aabb2& bounds, std::uint32_t mask, std::uint32_t stamp, Fn&& fn);
+    // Where a shape goes in a grid: false for the loose list (outside the area, or too large).
+    bool FitsCells(const Aabb2& b, CellRect& r) const;
+    std::uint32_t LayerSize(int layer) const { return layerStart_[layer + 1] - layerStart_[layer]; }
+    const Item* LayerBegin(int layer) const { return members_.data() + layerStart_[layer]; }
+    const Item* LayerEnd(int layer) const { return members_.data() + layerStart_[layer + 1]; }
+    // Whether a layer gets a grid when it is queried or paired with another large one.
+    static bool Crowded(std::uint32_t count);
+    LayerGrid& Grid(int layer);
+
+    // Pair finding: a few shapes against a whole layer, or two crowded layers through their grids.
+    void DirectPairs(int a, int b);
+    void GridPairs(int a, int b);
+    // Tests a pair of the direct pass; a found pair is listed with its place in the contact order.
+    void TestPair(const Item& a, const Item& b);
+    // Whether two shapes make a contact: other groups, bounds and shapes overlapping.
+    bool Meet(ProxyId a, std::uint32_t groupA, const Aabb2& boxA, ProxyId b, std::uint32_t groupB,
+              const Aabb2& boxB) const;
+    static PairKey LooseLooseKey(float leftA, ProxyId a, float leftB, ProxyId b);
     std::uint32_t NextQueryStamp();
     void EmitPair(ProxyId a, ProxyId b);
     // Pair table (open addressing over indices into pairs_).
@@ -137,11 +185,13 @@ private:
     // Visits the grid cells a swept circle passes in travel order; fn(cellIndex, tEnter) returns false to
     // stop.
     template <class Fn> void WalkCells(Vec2 o, Vec2 d, float len, float r, Fn&& fn) const;
-    // Query candidates, each shape once per stamp: the recent changes not yet in the grid, and the grid
-    // items of one cell whose bounds meet `bounds`.
+    // Query candidates, each shape once per stamp: the recent changes not yet in the snapshot, then per
+    // layer of the mask either its few shapes or its grid's loose shapes and the cells `cells` visits.
     template <class Fn> void VisitPending(std::uint32_t mask, std::uint32_t stamp, Fn&& fn);
+    template <class Cells, class Fn>
+    void VisitLayers(std::uint32_t mask, const Aabb2& bounds, std::uint32_t stamp, Cells&& cells, Fn&& fn);
     template <class Fn>
-    void VisitCell(std::size_t cell, const Aabb2& bounds, std::uint32_t mask, std::uint32_t stamp, Fn&& fn);
+    void VisitCell(const LayerGrid& g, std::size_t cell, const Aabb2& bounds, std::uint32_t stamp, Fn&& fn);
     // Visits the cells of a small cast directly, larger ones through WalkCells.
     template <class Fn>
     void VisitCastCells(Vec2 o, Vec2 d, float len, float r, const Aabb2& swept, Fn&& fn) const;
@@ -149,32 +199,32 @@ private:
     GridSpec spec_;
     int nx_ = 1, ny_ = 1;
     float inv_ = 1;
+    Aabb2 area_{};
     LayerMatrix matrix_;
 
     std::vector<Proxy> proxies_;
     std::vector<ProxyId> free_;
     std::vector<ProxyId> pending_;
     std::vector<std::uint32_t> queryStamp_;
+    std::array<std::uint32_t, 32> layerCount_{}; // live shapes per layer
     std::uint32_t queryCounter_ = 0;
     std::uint32_t nextSerial_ = 1;
-    bool gridValid_ = false;
     QueryFilter filter_ = nullptr;
 
-    std::vector<std::uint32_t> cellStart_;
-    std::vector<std::uint32_t> cellFill_;
-    std::vector<Item> items_;
-    std::vector<std::uint32_t> itemBits_; // layer bit of each item, apart so that mask tests stay in cache
-    std::vector<std::uint64_t> found_;    // one cell's pairs before they are emitted
-    std::vector<std::uint64_t> runItems_; // one cell's items of meeting layers, by layer
-    std::vector<ProxyId> loose_;          // sorted by the left edge of their bounds at each rebuild
-    // the loose ones reaching into the area, and those wholly outside, with their left edges when sorted
-    struct LooseEntry {
-        float left;
-        ProxyId id;
-    };
-    std::vector<LooseEntry> looseNear_;
-    std::vector<LooseEntry> looseFar_;
-    Aabb2 area_{};
+    // the snapshot: live shapes by layer, in id order within a layer
+    std::uint32_t snapshot_ = 0; // bumped by every rebuild; 0: none yet
+    bool snapshotValid_ = false;
+    std::array<std::uint32_t, 33> layerStart_{};
+    std::array<std::uint32_t, 32> layerFill_{};
+    std::uint32_t snapshotLayers_ = 0; // layers with shapes in it
+    std::vector<Item> members_;
+    std::array<LayerGrid, 32> grids_;
+    std::vector<CellRect> rects_;          // a grid build's cells of each shape
+    std::vector<std::uint32_t> cellFill_;  // a grid build's write positions
+
+    std::vector<FoundPair> found_;     // this step's pairs before they are emitted in order
+    std::vector<FoundPair> cellFound_; // one cell's pairs
+    std::vector<std::pair<PairKey, ProxyId>> overlapFound_;
 
     std::vector<Pair> pairs_;
     std::vector<std::uint32_t> slots_; // kEmpty or index into pairs_

@@ -261,6 +261,10 @@ TEST(CollisionScene2D, GridAgreesWithBruteForce) {
         if (i % 40 == 2) s = Shape2D::Circle({ux(rng) * 8, uy(rng) + 150}, usize(rng)); // far off the area
         if (i % 40 == 3) s = Shape2D::Box({-24, uy(rng)}, {usize(rng), usize(rng)}, 0); // across its edge
         int layer = static_cast<int>(u01(rng) * 4);
+        // two layers of a few shapes, some of them lasers across the area: tested shape by shape, not in cells
+        if (i % 50 == 7) layer = 5;
+        if (i % 100 == 7) s = Shape2D::Box({ux(rng), uy(rng)}, {0.3f, 30}, uangle(rng));
+        if (i % 300 == 11) layer = 6;
         shapes.push_back(s);
         layers.push_back(layer);
         scene.Add(s, layer, u01(rng) < 0.5f, static_cast<std::uint64_t>(i));
@@ -287,7 +291,7 @@ TEST(CollisionScene2D, GridAgreesWithBruteForce) {
         if (q % 7 == 0) d = {0, 1};
         float len = q % 5 == 0 ? 200.0f : usize(rng) * 10;
         float r = q % 2 ? 0.0f : usize(rng);
-        std::uint32_t mask = q % 3 ? kAllLayers : (LayerBit(0) | LayerBit(2));
+        std::uint32_t mask = q % 3 ? kAllLayers : (LayerBit(0) | LayerBit(2) | LayerBit(5));
         std::vector<std::pair<float, std::uint64_t>> brute;
         for (std::size_t i = 0; i < shapes.size(); ++i) {
             CastHit2D h;
@@ -400,7 +404,8 @@ TEST(CollisionScene2D, KeptGridAnswersAsAFreshOne) {
     };
     auto add = [&]() {
         const Shape2D s = randomShape();
-        const int layer = static_cast<int>(u01(rng) * 5);
+        // layer 5 hovers about the size where a layer gets a grid
+        const int layer = u01(rng) < 0.04f ? 5 : static_cast<int>(u01(rng) * 5);
         const bool trigger = u01(rng) < 0.5f;
         ProxyId a = 0, b = 0;
         a = m.kept.Add(s, layer, trigger, nextUser);
@@ -479,7 +484,7 @@ TEST(CollisionScene2D, KeptGridAnswersAsAFreshOne) {
             const std::size_t i = static_cast<std::size_t>(u01(rng) * float(ids.size())) % ids.size();
             const float r = u01(rng);
             if (r < 0.3f) {
-                const int layer = static_cast<int>(u01(rng) * 5);
+                const int layer = u01(rng) < 0.2f ? 5 : static_cast<int>(u01(rng) * 5);
                 m.Both([&](CollisionScene2D& sc) { sc.SetLayer(ids[i], layer); });
             } else if (r < 0.5f) {
                 const std::uint32_t group = static_cast<std::uint32_t>(u01(rng) * 3);
