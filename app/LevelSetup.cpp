@@ -174,9 +174,6 @@ void Setup(engine::World& world, const app::RunOptions& o) {
         SFLevelSelection::CurrentLevel = l->id;
         SFLevelSelection::CurrentLevelIsBoss = l->boss;
         app::SetStartScene(l->scene);
-    } else if (!o.headless && o.scene.empty() && !levels::CampaignList().levels.empty()) {
-        // until the main menu exists, a window opens on the first campaign level
-        app::SetStartScene(levels::CampaignList().levels.front().scene);
     }
 }
 
