@@ -214,10 +214,6 @@ DrawCommand& DrawList::Current(DrawCommand::Kind kind, std::uint16_t page) {
     return commands_.back();
 }
 
-std::uint32_t DrawList::AddVertex(Vec2 p, Color c) {
-    vertices_.push_back({p, c});
-    return static_cast<std::uint32_t>(vertices_.size() - 1);
-}
 
 std::uint32_t* DrawList::AppendIndices(std::size_t count) {
     if (openTri_ == kNone) OpenTriangles();
@@ -307,19 +303,20 @@ void DrawList::AddFill(const Vec2* pts, const Color* colors, std::size_t n, cons
     if (n < 3) return;
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
     const std::size_t inner = n;
+    const std::size_t outline = fringe && contour > 0 && contour < n ? contour : n;
     for (std::size_t i = 0; i < n; ++i)
-        AddVertex(pts[i], colors[i]);
+        vertices_.push_back({pts[i], colors[i]});
     if (fringe) {
-        if (contour > 0 && contour < n) n = contour;
+        n = outline;
         const float sign = SignedArea(pts, n) > 0 ? 1.0f : -1.0f;
         normals_.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
-            const Vec2 d = (pts[(i + 1) % n] - pts[i]).Normalized();
+            const Vec2 d = (pts[i + 1 < n ? i + 1 : 0] - pts[i]).Normalized();
             normals_[i] = Perp(d) * sign;
         }
         for (std::size_t i = 0; i < n; ++i) {
-            const Vec2 m = Miter(normals_[(i + n - 1) % n], normals_[i]);
-            AddVertex(pts[i] + m * kFringe, Faded(colors[i]));
+            const Vec2 m = Miter(normals_[i > 0 ? i - 1 : n - 1], normals_[i]);
+            vertices_.push_back({pts[i] + m * kFringe, Faded(colors[i])});
         }
     }
     ShapeTriangles(base, [&] {
@@ -332,7 +329,7 @@ void DrawList::AddFill(const Vec2* pts, const Color* colors, std::size_t n, cons
                 *w++ = base + indices[i];
             const std::uint32_t outer = base + static_cast<std::uint32_t>(inner);
             for (std::size_t i = 0; i < edge / 6; ++i) {
-                const std::uint32_t j = static_cast<std::uint32_t>((i + 1) % n);
+                const std::uint32_t j = static_cast<std::uint32_t>(i + 1 < n ? i + 1 : 0);
                 const std::uint32_t c0 = base + std::uint32_t(i), c1 = base + j;
                 const std::uint32_t o0 = outer + std::uint32_t(i), o1 = outer + j;
                 *w++ = c0, *w++ = c1, *w++ = o1;
@@ -498,6 +495,7 @@ void DrawList::Replay(const TriangleReplay& r) {
 
 void DrawList::GrowSpriteVertexStorage(std::size_t atLeast) {
     spriteVertices_.resize(std::max(atLeast, spriteVertices_.size() * 2));
+    spriteVertexRoom_ = spriteVertices_.size();
 }
 
 void DrawList::GrowSpriteIndexStorage(std::size_t atLeast) {

@@ -159,7 +159,11 @@ public:
                      std::string label = {});
     void EndRecord();
 
-    std::uint32_t AddVertex(Vec2 p, Color c);
+    std::uint32_t AddVertex(Vec2 p, Color c) {
+        const auto at = static_cast<std::uint32_t>(vertices_.size());
+        vertices_.push_back({p, c});
+        return at;
+    }
     void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         if (clipOn_)
             ClipTriangle(a, b, c);
@@ -355,7 +359,7 @@ private:
     // sprite storage keeps its size between frames (the first counts are this frame's), so a quad is written
     // in place without growing a vector
     SpriteVertex* GrowSpriteVertices(std::size_t n) {
-        if (spriteVertexCount_ + n > spriteVertices_.size()) GrowSpriteVertexStorage(spriteVertexCount_ + n);
+        if (spriteVertexCount_ + n > spriteVertexRoom_) GrowSpriteVertexStorage(spriteVertexCount_ + n);
         SpriteVertex* v = spriteVertices_.data() + spriteVertexCount_;
         spriteVertexCount_ += n;
         return v;
@@ -384,6 +388,7 @@ private:
     std::vector<SpriteVertex> spriteVertices_;
     std::vector<std::uint32_t> spriteIndices_;
     std::size_t spriteVertexCount_ = 0, spriteIndexCount_ = 0;
+    std::size_t spriteVertexRoom_ = 0; // spriteVertices_.size(), without a division by the vertex size
     std::size_t spriteQuads_ = 0;
     std::vector<DrawRecord> records_;
     std::vector<std::vector<Vec2>> clipStack_; // counter-clockwise in render space; empty: nothing visible

@@ -71,11 +71,12 @@ public:
             b.items.clear();
             b.rises = false;
         }
-        last_ = nullptr;
+        recent_.fill(nullptr);
     }
     Bucket& Of(std::uint64_t key) {
-        if (last_ && last_->key == key) [[likely]]
-            return *last_;
+        Bucket* b = recent_[Slot(key)];
+        if (b && b->key == key) [[likely]]
+            return *b;
         return Find(key);
     }
 #if defined(__GNUC__)
@@ -87,8 +88,9 @@ public:
         if (at == buckets_.end() || at->key != key) {
             at = buckets_.insert(at, Bucket{});
             at->key = key;
+            recent_.fill(nullptr); // the buckets moved
         }
-        return *(last_ = &*at);
+        return *(recent_[Slot(key)] = &*at);
     }
     // Calls draw(items, count) for each stretch in draw order.
     template <class F> void Draw(bool byDistance, F&& draw) {
@@ -116,8 +118,10 @@ public:
 
 private:
     static constexpr std::size_t kKeep = 64;
+    // sprites of a few orders come mixed: the buckets of the orders last met, by a few bits of their key
+    static std::size_t Slot(std::uint64_t key) { return (std::uint32_t(key) ^ std::uint32_t(key >> 32)) & 15u; }
     std::vector<Bucket> buckets_; // by key
-    Bucket* last_ = nullptr;      // sprites come in runs of one order
+    std::array<Bucket*, 16> recent_{};
 };
 
 void DrawItem(DrawList& list, Renderer& r, RenderContext& ctx) {
