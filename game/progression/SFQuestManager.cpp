@@ -1,5 +1,6 @@
 #include "game/progression/SFQuestManager.h"
 
+#include <map>
 #include <span>
 
 #include "engine/core/Clock.h"
@@ -7,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/JsonReader.h"
 #include "engine/platform/Resources.h"
+#include "game/localisation/TranslationManager.h"
 #include "game/state/SFGameData.h"
 #include "game/state/SFSaveManager.h"
 
@@ -139,6 +141,16 @@ QuestInfo SFQuestManager::GetQuestInfo(const SFQuest& quest) const {
     QuestInfo info;
     if (auto it = questInfos.find(quest.type); it != questInfos.end()) info = it->second;
     const std::string count = std::to_string(quest.countNeeded);
+    // the player's language where the tables have the kind's texts; the built-in English otherwise
+    static const std::map<QuestType, const char*> kKeys = {{QuestType::Generic, "quest_generic"},
+                                                           {QuestType::KillEnemies, "quest_destroy_enemies"},
+                                                           {QuestType::FinishLevels, "quest_finish_levels"}};
+    if (auto k = kKeys.find(quest.type); k != kKeys.end()) {
+        auto& tm = orlivane::translation::TranslationManager::Instance();
+        const std::string title = std::string(k->second) + "_title", desc = std::string(k->second) + "_description";
+        if (std::string t = tm.GetText(title); t != title) info.title_key = std::move(t);
+        if (std::string d = tm.GetText(desc); d != desc) info.description_key = std::move(d);
+    }
     for (std::size_t at = info.description_key.find("{0}"); at != std::string::npos;
          at = info.description_key.find("{0}", at + count.size()))
         info.description_key.replace(at, 3, count);

@@ -587,13 +587,13 @@ void BuildUi(World& w, Camera* cam, GalleryController& ctl) {
     for (int i = 0; i < 7; ++i) {
         const bool weapon = i >= 4;
         const float x0 = weapon ? 560.0f : 50.0f, y = 478 - 62.0f * float(weapon ? i - 4 : i);
-        b.Localised("StatName", statKeys[i], {x0 + 85, y}, {170, 44}, 28, kMuted);
-        auto* back = b.El("StatBack", {x0 + 280, y}, {190, 26})->AddComponent<Image>();
+        b.Localised("StatName", statKeys[i], {x0 + 95, y}, {190, 44}, 28, kMuted);
+        auto* back = b.El("StatBack", {x0 + 293, y}, {164, 26})->AddComponent<Image>();
         back->color = C(0x0A1430);
         back->bevel = 7;
         back->outlineWidth = 2;
         back->outlineColor = C(0x2A3E70);
-        auto* bar = b.El("Stat", {x0 + 280, y}, {182, 18})->AddComponent<Image>();
+        auto* bar = b.El("Stat", {x0 + 293, y}, {156, 18})->AddComponent<Image>();
         bar->color = statColors[i];
         bar->gradient = true;
         bar->color2 = statColors[i] * Color(0.55f, 0.55f, 0.7f);

@@ -105,12 +105,26 @@ TEST_F(QuestManagerTest, KillsAndWonLevelsAdvanceTheQuestsOfTheirKind) {
     EXPECT_TRUE(Saved());
     EXPECT_EQ(SFGameData::DailyQuestProgress, q);
 
-    // Texts per kind, the target in the description; not translated.
+    // Texts per kind, the target in the description.
     const QuestInfo kill = m->GetQuestInfo(*q[0]);
     EXPECT_EQ(kill.title_key, "DESTROY ENEMIES");
     EXPECT_EQ(kill.description_key, "DESTROY A TOTAL OF 2 ENEMIES!");
     EXPECT_EQ(m->GetQuestInfo(*q[1]).description_key, "FINISH A TOTAL OF 1 LEVELS!");
     EXPECT_EQ(m->GetQuestInfo(SFQuest()).title_key, "Quest");
+}
+
+// The quests read in the player's language, as every other screen does.
+TEST_F(QuestManagerTest, QuestTextsFollowTheLanguage) {
+    SFQuestManager* m = Start({SFQuest(QuestType::KillEnemies, 30, 0, 0, 0, {}), SFQuest(QuestType::FinishLevels, 3, 0, 0, 0, {})});
+    auto& tm = orlivane::translation::TranslationManager::Instance();
+    tm.ChangeLanguage("RU");
+    const QuestInfo kill = m->GetQuestInfo(*m->dailyQuestsProgress.at(0));
+    EXPECT_EQ(kill.title_key, tm.GetText("quest_destroy_enemies_title"));
+    EXPECT_NE(kill.title_key, "DESTROY ENEMIES");
+    EXPECT_NE(kill.description_key.find("30"), std::string::npos) << kill.description_key;
+    EXPECT_EQ(kill.description_key.find("{0}"), std::string::npos) << kill.description_key;
+    tm.ChangeLanguage("EN");
+    EXPECT_EQ(m->GetQuestInfo(*m->dailyQuestsProgress.at(1)).description_key, "FINISH A TOTAL OF 3 LEVELS!");
 }
 
 TEST_F(QuestManagerTest, TheFirstKillOfANewDayCountsForTheNewDay) {
