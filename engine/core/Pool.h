@@ -8,7 +8,8 @@
 
 namespace engine {
 
-template <class T, std::size_t ChunkSize = 256>
+// `Align`: cells start on this boundary (a cache line for objects whose hot fields are laid out by line).
+template <class T, std::size_t ChunkSize = 256, std::size_t Align = alignof(T)>
 class Pool {
 public:
     Pool() = default;
@@ -37,7 +38,7 @@ public:
     std::size_t Capacity() const { return chunks_.size() * ChunkSize; }
 
 private:
-    struct alignas(T) Cell {
+    struct alignas(Align > alignof(T) ? Align : alignof(T)) Cell {
         std::byte bytes[sizeof(T)];
     };
     void Grow() {

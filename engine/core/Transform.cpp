@@ -33,6 +33,8 @@ void Transform::Refresh() const {
         }
         worldScale_ = Scale(parent_->worldScale_, localScale_);
         worldPos_ = parent_->worldPos_ + parent_->worldRot_ * Scale(parent_->worldScale_, localPos_);
+    } else if (moved_) {
+        worldPos_ = localPos_; // rotation and scale are still what the last refresh copied
     } else {
         worldPos_ = localPos_;
         worldRot_ = localRot_;
@@ -40,6 +42,7 @@ void Transform::Refresh() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
+    moved_ = false;
 }
 
 void Transform::SetLocalRotation(Quat q) {
@@ -62,7 +65,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 void Transform::SetPosition(Vec3 p) {
     localPos_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkDirty();
+    MarkMoved();
 }
 
 void Transform::SetRotation(Quat q) {
@@ -119,7 +122,9 @@ void Transform::DetachFromParent() {
     if (!parent_) return;
     auto& sib = parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), this));
+    parent_->hasChildren_ = !sib.empty();
     parent_ = nullptr;
+    moved_ = false; // its world rotation and scale were a child's
 }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
@@ -137,7 +142,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     DetachFromParent();
     parent_ = parent;
-    if (parent) parent->children_.push_back(this);
+    if (parent) parent->AddChild(this);
     if (keepWorld) {
         if (parent) {
             localPos_ = parent->InverseTransformPoint(wp);

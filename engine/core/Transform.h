@@ -37,7 +37,7 @@ public:
     Vec3 LocalPosition() const { return localPos_; }
     void SetLocalPosition(Vec3 p) {
         localPos_ = p;
-        MarkDirty();
+        MarkMoved();
     }
     Quat LocalRotation() const { return localRot_; }
     void SetLocalRotation(Quat q);
@@ -97,10 +97,20 @@ private:
     // seen its world values since its version last moved: only a fresh one moves it and marks below.
     // inline: most transforms written every frame have no children
     void MarkDirty() {
+        moved_ = false;
         if (dirty_) return;
         ++version_;
         dirty_ = true;
-        if (!children_.empty()) MarkChildrenDirty();
+        if (hasChildren_) MarkChildrenDirty();
+    }
+    // Only the local position was written (the usual write, by whatever flies): a root's refresh then copies
+    // the position alone, without reading the rest of the transform.
+    void MarkMoved() {
+        if (dirty_) return;
+        ++version_;
+        dirty_ = true;
+        moved_ = true;
+        if (hasChildren_) MarkChildrenDirty();
     }
     void MarkChildrenDirty();
     void MarkReparented();
@@ -108,19 +118,29 @@ private:
     static bool SameBits(const Quat& a, const Quat& b);
     void DetachFromParent();
 
+    void AddChild(Transform* c) {
+        children_.push_back(c);
+        hasChildren_ = true;
+    }
+
+    // Ordered by use: an actor starts on a cache line; its first line holds its flags and what every write
+    // checks, the second the world values that collision and drawing read for every object each frame, with
+    // the local position that moving objects write.
     Actor* actor_;
-    std::uint32_t version_ = 0; // first: read for every collider each step
-    std::uint32_t hierarchy_ = 0;
+    std::uint32_t version_ = 0; // read for every collider each step
     mutable bool dirty_ = true; // next to the version: every write touches both
     mutable bool rotMade_ = false;
+    bool hasChildren_ = false; // children_ is not empty; read by every write, which need not reach the list
+    mutable bool moved_ = false; // dirty by MarkMoved alone
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    Vec3 localPos_{};
-    Quat localRot_{};
-    Vec3 localScale_{1, 1, 1};
-    mutable Vec3 worldPos_{};
+    std::uint32_t hierarchy_ = 0;
+    alignas(16) mutable Vec3 worldPos_{}; // starts the second line
     mutable Quat worldRot_{};
     mutable Vec3 worldScale_{1, 1, 1};
+    Vec3 localPos_{};
+    std::vector<Transform*> children_;
+    Quat localRot_{};
+    Vec3 localScale_{1, 1, 1};
     // what the world rotation of a child was last made from
     mutable Quat rotFromParent_{};
     mutable Quat rotFromLocal_{};

@@ -54,7 +54,7 @@ Actor* World::NewActor(std::string name, std::int32_t space, Transform* parent) 
     if (parent) {
         a->space_ = parent->GetActor().space_;
         a->transform_.parent_ = parent;
-        parent->children_.push_back(&a->transform_);
+        parent->AddChild(&a->transform_);
     } else {
         AddRoot(*a);
     }
@@ -225,6 +225,7 @@ void World::FreeActorTree(Actor& a) {
         c->parent_ = nullptr;
         FreeActorTree(*c->actor_);
     }
+    a.transform_.hasChildren_ = false;
     for (Component* c : a.components_) {
         StoreBase* s = StoreOf(c->kind_);
         ObjectTable::Release(c->Id());
@@ -362,7 +363,7 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
             if (n.parent >= 0) {
                 Transform& pt = cloneNodes_[static_cast<std::size_t>(n.parent)].copy->transform_;
                 a->transform_.parent_ = &pt;
-                pt.children_.push_back(&a->transform_);
+                pt.AddChild(&a->transform_);
             }
             n.copy = a;
             for (Component* sc : s.components_) {
@@ -391,7 +392,7 @@ Actor* World::Clone(const Actor& src, Transform* parent, bool keepWorld, const V
     const Quat worldRot = rot ? *rot : st.Rotation();
     if (parent) {
         rt.parent_ = parent;
-        parent->children_.push_back(&rt);
+        parent->AddChild(&rt);
     } else {
         AddRoot(*root);
     }
@@ -535,7 +536,7 @@ bool World::Reuse(Actor& a, const Actor& original, Transform* parent, const Vec3
     if (parent) {
         RemoveRoot(a);
         rt.parent_ = parent;
-        parent->children_.push_back(&rt);
+        parent->AddChild(&rt);
     }
     rt.SetPositionAndRotation(pos, rot);
     rt.MarkDirty();

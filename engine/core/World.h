@@ -384,7 +384,7 @@ private:
     double fixedAccumulator_ = 0;
     bool focus_ = true;
 
-    Pool<Actor, 512> actorPool_;
+    Pool<Actor, 512, 64> actorPool_; // on cache lines: see the field order of Actor and Transform
     std::size_t actorCount_ = 0;
     std::size_t parkedCount_ = 0; // actors (with their children) waiting in pools
     std::vector<ActorPoolSlot> pools_;
