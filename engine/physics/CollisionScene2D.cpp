@@ -100,6 +100,13 @@ void CollisionScene2D::SetShape(ProxyId id, const Shape2D& shape) {
     Touch(id);
 }
 
+void CollisionScene2D::MoveShape(ProxyId id, Vec2 center) {
+    Proxy& p = proxies_[id];
+    p.shape.center = center;
+    p.box = p.shape.Bounds();
+    Touch(id);
+}
+
 void CollisionScene2D::SetLayer(ProxyId id, int layer) {
     Proxy& p = proxies_[id];
     const auto l = static_cast<std::uint8_t>(std::clamp(layer, 0, 31));

@@ -50,6 +50,15 @@ public:
     ProxyId Add(const Shape2D& shape, int layer, bool trigger, std::uint64_t user);
     void Remove(ProxyId id);
     void SetShape(ProxyId id, const Shape2D& shape);
+    // The same shape at another center.
+    void MoveShape(ProxyId id, Vec2 center);
+    // Asks for a shape's memory ahead of a change to it.
+    void Prefetch(ProxyId id) const {
+        if (id < proxies_.size()) {
+            __builtin_prefetch(&proxies_[id], 1);
+            __builtin_prefetch(reinterpret_cast<const char*>(&proxies_[id] + 1) - 1, 1);
+        }
+    }
     void SetLayer(ProxyId id, int layer);
     void SetTrigger(ProxyId id, bool trigger);
     // Shapes of one nonzero group (the colliders of one body) never make contacts with each other.

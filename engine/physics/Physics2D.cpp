@@ -1,6 +1,7 @@
 #include "engine/physics/Physics2D.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -24,6 +25,25 @@ bool AcceptInQueries(std::uint64_t user) {
 Vec2 BodyVelocity(Collider2D& c) {
     Rigidbody2D* b = c.AttachedRigidbody();
     return b ? b->velocity : Vec2{};
+}
+
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// A local shape placed by a world pose; `offset` is its center's from the position.
+Shape2D PlaceBy(Shape2D s, Vec3 pos, Quat rot, Vec3 scale, Vec3& offset) {
+    const float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
+    offset = rot * Scale(scale, Vec3{s.center});
+    s.center = (pos + offset).xy();
+    if (s.kind == ShapeKind::Circle) {
+        s.radius *= std::max(sx, sy);
+    } else {
+        s.half = {s.half.x * sx, s.half.y * sy};
+        const Vec2 right = (rot * Vec3::Right()).xy();
+        s.axis = right.SqrLength() > 1e-12f ? right.Normalized() : Vec2{1, 0};
+    }
+    return s;
 }
 
 } // namespace
@@ -77,17 +97,8 @@ Shape2D Collider2D::WorldShape() const {
 }
 
 Shape2D Collider2D::Placed(Shape2D s, const Transform& t) {
-    const Vec3 scale = t.LossyScale();
-    const float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
-    s.center = t.TransformPoint(Vec3{s.center}).xy();
-    if (s.kind == ShapeKind::Circle) {
-        s.radius *= std::max(sx, sy);
-    } else {
-        s.half = {s.half.x * sx, s.half.y * sy};
-        const Vec2 right = (t.Rotation() * Vec3::Right()).xy();
-        s.axis = right.SqrLength() > 1e-12f ? right.Normalized() : Vec2{1, 0};
-    }
-    return s;
+    Vec3 offset;
+    return PlaceBy(s, t.Position(), t.Rotation(), t.LossyScale(), offset);
 }
 
 void Collider2D::Enabled() {
@@ -158,7 +169,7 @@ void Physics2D::Register(Collider2D& c) {
     c.index_ = static_cast<std::uint32_t>(colliders_.size());
     c.proxy_ = kNoProxy;
     colliders_.push_back(&c);
-    watched_.push_back({&c.GetActor(), 0, -1, 0, c.LocalShape(), true});
+    watched_.push_back({&c.GetActor(), 0, -1, 0, kNoProxy, true, c.LocalShape(), {}, {}, {}});
     Refresh(c.index_);
 }
 
@@ -211,22 +222,35 @@ void Physics2D::Unregister(Rigidbody2D& b) {
 
 void Physics2D::Refresh(std::uint32_t index) {
     Watched& w = watched_[index];
-    Collider2D& c = *colliders_[index];
     const Transform& t = w.actor->GetTransform();
     const std::uint32_t version = t.Version();
     const int layer = w.actor->Layer();
     const bool moved = version != w.version;
-    const bool added = c.proxy_ == kNoProxy; // a new proxy starts without a group
-    if (added) {
-        c.proxy_ = scene_.Add(Collider2D::Placed(w.local, t), layer, c.trigger_, c.Id().Packed());
-    } else {
-        if (moved || w.dirty) scene_.SetShape(c.proxy_, Collider2D::Placed(w.local, t));
-        if (layer != w.layer) scene_.SetLayer(c.proxy_, layer);
+    const bool added = w.proxy == kNoProxy; // a new proxy starts without a group
+    if (added || moved || w.dirty) {
+        const Vec3 pos = t.Position();
+        const Quat rot = t.Rotation();
+        const Vec3 scale = t.LossyScale();
+        if (!added && !w.dirty && SameBits(rot, w.rot) && SameBits(scale, w.scale)) {
+            // only moved: the same shape, carried along
+            scene_.MoveShape(w.proxy, (pos + w.offset).xy());
+        } else {
+            const Shape2D placed = PlaceBy(w.local, pos, rot, scale, w.offset);
+            w.rot = rot;
+            w.scale = scale;
+            if (added) {
+                Collider2D& c = *colliders_[index];
+                w.proxy = c.proxy_ = scene_.Add(placed, layer, c.trigger_, c.Id().Packed());
+            } else {
+                scene_.SetShape(w.proxy, placed);
+            }
+        }
     }
+    if (!added && layer != w.layer) scene_.SetLayer(w.proxy, layer);
     // only another parent can put the collider under another body (bodies coming and going mark it dirty)
     if (added || w.dirty || t.HierarchyVersion() != w.hierarchy) {
-        const Rigidbody2D* body = c.AttachedRigidbody();
-        scene_.SetGroup(c.proxy_, body ? body->Id().index + 1 : 0);
+        const Rigidbody2D* body = colliders_[index]->AttachedRigidbody();
+        scene_.SetGroup(w.proxy, body ? body->Id().index + 1 : 0);
     }
     w.version = version;
     w.hierarchy = t.HierarchyVersion();
@@ -235,8 +259,20 @@ void Physics2D::Refresh(std::uint32_t index) {
 }
 
 void Physics2D::SyncTransforms() {
-    // one pass over a compact list and each collider's actor; the collider itself only when it changed
-    for (std::uint32_t i = 0; i < watched_.size(); ++i) {
+    // one pass over a compact list and each collider's actor; the collider itself only when it changed.
+    // The actors and shapes are all over memory: ask for those a few entries ahead while these are read.
+    constexpr std::uint32_t kAhead = 8;
+    const std::uint32_t n = static_cast<std::uint32_t>(watched_.size());
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const Watched& next = watched_[i + kAhead];
+            const char* t = reinterpret_cast<const char*>(&next.actor->GetTransform());
+            __builtin_prefetch(t - sizeof(void*)); // the actor's layer
+            for (std::size_t at = 64; at < sizeof(Transform); at += 64)
+                __builtin_prefetch(t + at);
+            __builtin_prefetch(t + sizeof(Transform) - 1);
+            scene_.Prefetch(next.proxy);
+        }
         const Watched& w = watched_[i];
         if (w.dirty || w.actor->GetTransform().Version() != w.version || w.actor->Layer() != w.layer) Refresh(i);
     }

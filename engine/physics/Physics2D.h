@@ -67,8 +67,14 @@ private:
         std::uint32_t version; // its transform's, when last seen
         int layer;             // -1: not seen yet
         std::uint32_t hierarchy;
-        Shape2D local; // the collider's shape before its transform
+        ProxyId proxy;
         bool dirty;    // shape, offset or body changed
+        Shape2D local; // the collider's shape before its transform
+        // the last placement: the world rotation and scale it was made with and its center's offset from the
+        // world position; a move that keeps them only carries the shape along
+        Quat rot;
+        Vec3 scale;
+        Vec3 offset;
     };
     void Refresh(std::uint32_t index);
     void RegroupBelow(Actor& actor);
