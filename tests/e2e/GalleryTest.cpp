@@ -26,6 +26,7 @@
 #include "game/content/gallery/Gallery.h"
 #include "game/content/gallery/GalleryLayout.h"
 #include "game/localisation/TranslationManager.h"
+#include "game/state/SFGameData.h"
 #include "tests/e2e/HeadlessPage.h"
 #include "tests/e2e/XvfbFixture.h"
 
@@ -62,6 +63,18 @@ TEST_F(HeadlessGallery, ShowsEveryKindOfThing) {
     const DrawRecord* flame = recording.Find("EngineFlame", "particles");
     ASSERT_NE(flame, nullptr);
     EXPECT_GT(flame->triangles, 0u) << "the engines burn";
+}
+
+// The head is the player's own balance, read from the game state when the screen opens.
+TEST_F(HeadlessGallery, TheHeadShowsThePlayersBalance) {
+    SFGameData::Credits = 4321;
+    SFGameData::Tokens = 17;
+    ASSERT_TRUE(world.LoadSceneNow(gallery::kSceneName));
+    Frames(2);
+    EXPECT_TRUE(recording.ShowsText("4321"));
+    EXPECT_TRUE(recording.ShowsText("17"));
+    EXPECT_FALSE(recording.ShowsText("12 450")) << "no sample balance";
+    SFGameData::ResetGameData();
 }
 
 TEST_F(HeadlessGallery, ClickAndKeysDriveTheWidgets) {
