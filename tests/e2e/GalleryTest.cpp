@@ -85,6 +85,11 @@ TEST_F(HeadlessGallery, ClickAndKeysDriveTheWidgets) {
     // the music toggle, then keyboard navigation up from it and a submit on the launch button
     Click(gallery::kMusicToggle);
     EXPECT_TRUE(recording.ShowsText("MUSIC OFF"));
+    EXPECT_EQ(Preferences::GetFloat("music", -1), 0) << "the switch silences the stored music volume";
+    EXPECT_TRUE(recording.ShowsText("VOLUME 0"));
+    Click(gallery::kMusicToggle);
+    EXPECT_FLOAT_EQ(Preferences::GetFloat("music", -1), 0.7f) << "and brings back the volume it had";
+    Click(gallery::kMusicToggle);
     auto* es = ui::EventSystem::Current();
     ASSERT_NE(es, nullptr);
     es->SetSelected(world.FindActor("MusicToggle"));
