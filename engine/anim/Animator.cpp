@@ -44,9 +44,9 @@ void AnimationSystem::Run(Phase phase, World& world) {
     if (phase != Phase::Animation) return;
     // animators made by events during this pass start next frame
     batch_.clear();
-    world.ForEach<Animator>([this](Animator& a) {
-        if (a.IsActiveAndEnabled()) batch_.push_back(&a);
-    });
+    // the live flag says the actor is active too: no actor is read for the animators that are off
+    for (Component* c : world.StoredComponents(KindOf<Animator>()))
+        if (c->IsActiveAndEnabled() && !c->IsDestroying()) batch_.push_back(static_cast<Animator*>(c));
     const float scaled = static_cast<float>(world.Time().DeltaTime);
     const float real = static_cast<float>(world.Time().UnscaledDeltaTime);
     for (Animator* a : batch_)

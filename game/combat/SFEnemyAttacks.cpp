@@ -1,6 +1,7 @@
 #include "game/combat/SFEnemyAttacks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
@@ -19,6 +20,12 @@ constexpr const char* kPlayerTag = "Player";
 
 void Trigger(Animator* a, const char* name) {
     if (a && a->HasParameter(name)) a->SetTrigger(name);
+}
+
+// Bit for bit, so that a write skipped as unchanged could never have stored anything else.
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 
 Transform* FindPlayer(World& w) {
@@ -98,10 +105,13 @@ void SFEnemy2::LateUpdate() {
     }
 
     if (Transform* h1 = Half1.Get()) {
+        // the halves and the collider follow the slider, which rests most of the time: written on change
         const float open = 0.5f * ShieldWidth * WidthSlider;
-        h1->SetLocalPosition(_half1Rest + Vec3(-open, 0, 0));
+        const Vec3 at1 = _half1Rest + Vec3(-open, 0, 0);
+        if (!SameBits(h1->LocalPosition(), at1)) h1->SetLocalPosition(at1);
         Transform* h2 = Half2.Get();
-        if (h2) h2->SetLocalPosition(_half2Rest + Vec3(open, 0, 0));
+        const Vec3 at2 = _half2Rest + Vec3(open, 0, 0);
+        if (h2 && !SameBits(h2->LocalPosition(), at2)) h2->SetLocalPosition(at2);
         if (LineRenderer* line = ShieldLine.Get()) {
             if (line->PositionCount() < 2) line->SetPositionCount(2);
             // the beam reaches past each emitter along the carrier's own axis, so it stays whole when the
@@ -110,7 +120,8 @@ void SFEnemy2::LateUpdate() {
             line->SetPosition(0, h1->Position() - reach);
             line->SetPosition(1, (h2 ? h2->Position() : h1->Position()) + reach);
         }
-        if (BoxCollider2D* c = ShieldCollider.Get()) c->SetSize({ShieldWidth * WidthSlider + 2, 1});
+        const Vec2 size{ShieldWidth * WidthSlider + 2, 1};
+        if (BoxCollider2D* c = ShieldCollider.Get(); c && !SameBits(c->Size(), size)) c->SetSize(size);
     }
 
     if (ChargePlayerOnHit && _active) {
