@@ -1,10 +1,15 @@
 #include "engine/render/Particles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Shape.h"
+#include "engine/render/SpriteAtlas.h"
 
 namespace engine {
 
@@ -17,6 +22,70 @@ std::uint64_t NextSeed() {
 }
 
 constexpr std::size_t kSpareBuffers = 256;
+
+// The soft pictures particles are drawn with, white so the particle's colour tints them: a unit shape per look,
+// baked by the sprite atlas once per octave of drawn size, so a particle is one textured quad.
+struct ParticlePictures {
+    ShapeRef shape;
+    std::uint64_t generation = 0;
+    std::array<const SpriteImage*, 10> byOctave{};
+    bool baked[10] = {};
+    // The picture for drawing at about `pixelsPerUnit` (within half an octave), or null: draw the triangles.
+    const SpriteImage* For(float pixelsPerUnit) {
+        SpriteAtlas& atlas = SpriteAtlas::Shared();
+        if (generation != atlas.Generation()) {
+            generation = atlas.Generation();
+            byOctave.fill(nullptr);
+            std::fill(std::begin(baked), std::end(baked), false);
+        }
+        const int octave = std::clamp(std::ilogb(std::max(pixelsPerUnit, 1.0f)), 0, 9);
+        if (!baked[octave]) {
+            baked[octave] = true;
+            // baked half an octave up: drawn between 0.7 and 1.4 times its own size
+            byOctave[std::size_t(octave)] = atlas.Find(shape, 4 * octave + 2);
+        }
+        return byOctave[std::size_t(octave)];
+    }
+};
+
+// A disc fading from its centre to a clear rim, as AddRadial draws one.
+ParticlePictures& DotPictures() {
+    static ParticlePictures p = [] {
+        ShapePart disc = Shape::Part(Shape::Circle(0.5f, 32), Color::White());
+        disc.Radial(Color::White(), Color::White().WithAlpha(0));
+        disc.soft = false; // the rim is clear already
+        auto s = std::make_shared<Shape>("particle dot");
+        s->Add(std::move(disc));
+        return ParticlePictures{std::move(s)};
+    }();
+    return p;
+}
+
+// A diamond along +x, its back point clear: the streak of a spark, laid out as AddConvex fans it. Four times
+// as long as wide, as most sparks are drawn, so its soft edge stays about a pixel all round once stretched.
+constexpr float kSparkLength = 4;
+ParticlePictures& SparkPictures() {
+    static ParticlePictures p = [] {
+        const float h = kSparkLength / 2;
+        ShapePart d = Shape::Part({{h, 0}, {0, 0.5f}, {-h, 0}, {0, -0.5f}}, Color::White());
+        d.colors = {Color::White(), Color::White(), Color::White().WithAlpha(0), Color::White()};
+        d.indices = {0, 1, 2, 0, 2, 3};
+        auto s = std::make_shared<Shape>("particle spark");
+        s->Add(std::move(d));
+        return ParticlePictures{std::move(s)};
+    }();
+    return p;
+}
+
+// A splinter pointing along +x.
+ParticlePictures& ShardPictures() {
+    static ParticlePictures p = [] {
+        auto s = std::make_shared<Shape>("particle shard");
+        s->Add(Shape::Part({{1, 0}, {-0.6f, 0.7f}, {-0.4f, -0.6f}}, Color::White()));
+        return ParticlePictures{std::move(s)};
+    }();
+    return p;
+}
 } // namespace
 
 ParticleSystem::BurstList& ParticleSystem::BurstList::operator=(std::initializer_list<Burst> b) {
@@ -228,9 +297,14 @@ void ParticleSystem::Draw(RenderContext& ctx) {
         if (c.a <= 0.002f) continue;
         const Vec2 centre{r.x, r.y};
         switch (look) {
-        case Look::Dot:
+        case Look::Dot: {
+            if (const SpriteImage* img = DotPictures().For(size)) {
+                ctx.list.AddSprite(*img, {size, 0, 0, size, centre.x, centre.y}, c);
+                break;
+            }
             ctx.list.AddRadial(centre, size * 0.5f, c, c.WithAlpha(0), 10);
             break;
+        }
         case Look::Ring: {
             thread_local std::vector<Vec2> ring;
             ring.clear();
@@ -248,6 +322,13 @@ void ParticleSystem::Draw(RenderContext& ctx) {
             d = speed > 1e-4f ? d / speed : Vec2{0, -1};
             const float len = std::max(size, speed * stretch * ppu);
             const Vec2 n{-d.y, d.x};
+            const float width = size * 0.3f;
+            // baked at its width, stretched to its length
+            if (const SpriteImage* img = SparkPictures().For(width)) {
+                const float along = len / kSparkLength;
+                ctx.list.AddSprite(*img, {d.x * along, n.x * width, d.y * along, n.y * width, centre.x, centre.y}, c);
+                break;
+            }
             const Vec2 pts[4] = {centre + d * (len * 0.5f), centre + n * (size * 0.15f),
                                  centre - d * (len * 0.5f), centre - n * (size * 0.15f)};
             const Color cols[4] = {c, c, c.WithAlpha(0), c};
@@ -258,6 +339,10 @@ void ParticleSystem::Draw(RenderContext& ctx) {
             const float a = p.rot * kDeg2Rad;
             const Vec2 u{std::cos(a), std::sin(a)}, v{-u.y, u.x};
             const float h = size * 0.5f;
+            if (const SpriteImage* img = ShardPictures().For(h)) {
+                ctx.list.AddSprite(*img, {u.x * h, v.x * h, u.y * h, v.y * h, centre.x, centre.y}, c);
+                break;
+            }
             const Vec2 pts[3] = {centre + u * h, centre - u * (h * 0.6f) + v * (h * 0.7f),
                                  centre - u * (h * 0.4f) - v * (h * 0.6f)};
             const Color cols[3] = {c, c, c};

@@ -62,7 +62,7 @@ TEST_F(HeadlessGallery, ShowsEveryKindOfThing) {
     EXPECT_LT(recording.DrawIndex("Interceptor"), recording.DrawIndex("LaunchButton"));
     const DrawRecord* flame = recording.Find("EngineFlame", "particles");
     ASSERT_NE(flame, nullptr);
-    EXPECT_GT(flame->triangles, 0u) << "the engines burn";
+    EXPECT_GT(flame->sprites, 0u) << "the engines burn"; // as quads of a baked soft dot
 }
 
 // The head is the player's own balance, read from the game state when the screen opens.

@@ -324,6 +324,37 @@ TEST(ParticleTest, OneShotBurstEndsPlaying) {
 
 namespace {
 
+TEST_F(CameraFixture, ParticlesDrawAsOneSoftQuadEachAlongTheirFlight) {
+    Actor* a = world.CreateActor("Sparks");
+    a->GetTransform().SetPosition({0, 20, 0});
+    auto* ps = a->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0;
+    ps->shape = ParticleSystem::EmitShape::Point;
+    ps->angle = 0;
+    ps->startSpeed = 20; // straight up the screen
+    ps->startSize = 1;
+    ps->Emit(5);
+    struct Case {
+        ParticleSystem::Look look;
+        bool tall;    // drawn longer along the flight than across it
+        bool centred; // on the particles' column (a shard points to one side)
+    } cases[] = {{ParticleSystem::Look::Dot, false, true}, {ParticleSystem::Look::Spark, true, true},
+                 {ParticleSystem::Look::Shard, false, false}};
+    for (const Case& c : cases) {
+        ps->look = c.look;
+        DrawList list;
+        RenderSystem::BuildFrame(world, list);
+        const DrawRecord* rec = nullptr;
+        for (const DrawRecord& r : list.Records())
+            if (r.kind == "particles") rec = &r;
+        ASSERT_NE(rec, nullptr) << int(c.look);
+        EXPECT_EQ(rec->sprites, 5u) << int(c.look);
+        EXPECT_EQ(rec->triangles, 0u) << int(c.look);
+        EXPECT_EQ(rec->bounds.h > 1.5f * rec->bounds.w, c.tall) << int(c.look);
+        if (c.centred) EXPECT_NEAR(rec->bounds.Center().x, 540, 1) << int(c.look);
+    }
+}
+
 TEST_F(CameraFixture, EmissionFlashAndMaterialLooksRecolourTheSprite) {
     auto shape = std::make_shared<Shape>("hull");
     shape->Add(Shape::Part(Shape::Box(1, 1), Color(0.2f, 0.4f, 0.8f)));
