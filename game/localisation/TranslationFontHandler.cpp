@@ -47,8 +47,7 @@ void TranslationFontHandler::OnChangeLanguage() {
 
 float TranslationFontHandler::BestFitFactor(std::string_view langCode) {
     if (langCode == "EN") return 1.0f;
-    // Hangul of our fonts is drawn as large as kana: the smaller factor left Korean a size below the rest
-    if (langCode == "CNSIMPLIFIED") return 0.7f;
+    if (langCode == "KR" || langCode == "CNSIMPLIFIED") return 0.7f;
     return 0.9f;
 }
 

@@ -28,7 +28,7 @@ TEST_F(TranslationHandlerTest, BestFitSizesScaleByScript) {
     struct Case {
         const char* lang;
         int size, minSize;
-    } cases[] = {{"KR", 36, 9}, {"EL", 36, 9}, {"EN", 40, 10}};
+    } cases[] = {{"KR", 28, 7}, {"EL", 36, 9}, {"EN", 40, 10}};
     engine::ui::Text* t = Label(TranslationManager::kDefaultFontPath, 40);
     auto* h = t->GetActor().AddComponent<TranslationFontHandler>();
     h->isBestFit = true;
@@ -102,7 +102,7 @@ TEST_F(TranslationHandlerTest, ACopyOfALiveLabelKeepsItsAuthoredFontAndSize) {
     t->GetActor().AddComponent<TranslationTextHandler>("greeting", std::vector<std::string>{}, true);
     Tm().ChangeLanguage("KR");
     ASSERT_EQ(t->font, TranslationManager::kDefaultFontPath);
-    ASSERT_EQ(t->fontSize, 36);
+    ASSERT_EQ(t->fontSize, 28);
     auto* copy = world->Instantiate(t->GetActor())->GetComponent<engine::ui::Text>();
     Tm().ChangeLanguage("EN");
     EXPECT_EQ(copy->font, "Fonts/EN/Audiowide-Regular");
