@@ -68,12 +68,13 @@ ProxyId CollisionScene2D::Add(const Shape2D& shape, int layer, bool trigger, std
     } else {
         id = static_cast<ProxyId>(proxies_.size());
         proxies_.emplace_back();
+        users_.push_back(0);
         queryStamp_.push_back(0);
     }
     Proxy& p = proxies_[id];
     p.shape = shape;
     p.box = shape.Bounds();
-    p.user = user;
+    users_[id] = user;
     p.serial = nextSerial_++;
     if (nextSerial_ == 0) nextSerial_ = 1;
     p.layer = static_cast<std::uint8_t>(std::clamp(layer, 0, 31));
@@ -136,29 +137,8 @@ void CollisionScene2D::Touch(ProxyId id) {
     }
 }
 
-int CollisionScene2D::CellX(float x) const {
-    float f = (x - spec_.origin.x) * inv_;
-    if (!(f >= 0)) return 0; // also NaN
-    if (f >= static_cast<float>(nx_)) return nx_ - 1;
-    return static_cast<int>(f);
-}
 
-int CollisionScene2D::CellY(float y) const {
-    float f = (y - spec_.origin.y) * inv_;
-    if (!(f >= 0)) return 0;
-    if (f >= static_cast<float>(ny_)) return ny_ - 1;
-    return static_cast<int>(f);
-}
 
-void CollisionScene2D::CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1,
-                                 std::int32_t& y1) const {
-    x0 = CellX(b.min.x);
-    y0 = CellY(b.min.y);
-    x1 = CellX(b.max.x);
-    y1 = CellY(b.max.y);
-    if (x1 < x0) x1 = x0; // NaN bounds
-    if (y1 < y0) y1 = y0;
-}
 
 std::uint32_t CollisionScene2D::LowCornerCell(const Aabb2& a, const Aabb2& b) const {
     return static_cast<std::uint32_t>(CellY(std::max(a.min.y, b.min.y)) * nx_ + CellX(std::max(a.min.x, b.min.x)));
@@ -183,8 +163,6 @@ bool CollisionScene2D::Crowded(std::uint32_t count) {
 }
 
 void CollisionScene2D::Rebuild() {
-    for (const ProxyId id : pending_)
-        proxies_[id].pending = false;
     pending_.clear();
     std::uint32_t total = 0;
     snapshotLayers_ = 0;
@@ -196,7 +174,8 @@ void CollisionScene2D::Rebuild() {
     layerStart_[32] = total;
     members_.resize(total);
     for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
-        const Proxy& p = proxies_[id];
+        Proxy& p = proxies_[id];
+        if (p.pending) p.pending = false; // here rather than from pending_, which is in no order
         if (p.alive) members_[layerFill_[p.layer]++] = {p.box, id, p.group};
     }
     if (++snapshot_ == 0) { // wrapped: no grid may claim to be of the new one
@@ -211,13 +190,22 @@ CollisionScene2D::LayerGrid& CollisionScene2D::Grid(int layer) {
     LayerGrid& g = grids_[layer];
     if (g.snapshot == snapshot_) return g;
     g.snapshot = snapshot_;
+    // Only the cells in use are counted, laid out and cleared again: a layer of a few dozen shapes costs
+    // those, not a pass over every cell.
     const std::size_t cells = static_cast<std::size_t>(nx_) * ny_;
-    g.start.assign(cells + 1, 0u);
+    if (g.count.size() != cells) {
+        g.count.assign(cells, 0u);
+        g.start.assign(cells, 0u);
+    } else {
+        for (const std::uint32_t c : g.used)
+            g.count[c] = 0;
+    }
+    if (cellFill_.size() != cells) cellFill_.assign(cells, 0u);
+    g.used.clear();
     g.loose.clear();
     const Item* items = LayerBegin(layer);
     const std::uint32_t n = LayerSize(layer);
     rects_.resize(n);
-    std::size_t total = 0;
     for (std::uint32_t k = 0; k < n; ++k) {
         const Item& it = items[k];
         CellRect& r = rects_[k];
@@ -227,15 +215,20 @@ CollisionScene2D::LayerGrid& CollisionScene2D::Grid(int layer) {
             if (!HasNaN(it.box)) g.loose.push_back({it.box, it.proxy, it.group, !it.box.Overlaps(area_)});
             continue;
         }
-        for (int y = r.y0; y <= r.y1; ++y)
-            for (int x = r.x0; x <= r.x1; ++x)
-                ++g.start[static_cast<std::size_t>(y) * nx_ + x + 1];
-        total += static_cast<std::size_t>(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
+        for (int y = r.y0; y <= r.y1; ++y) {
+            for (int x = r.x0; x <= r.x1; ++x) {
+                const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
+                if (g.count[c]++ == 0) g.used.push_back(static_cast<std::uint32_t>(c));
+            }
+        }
     }
-    for (std::size_t c = 0; c < cells; ++c)
-        g.start[c + 1] += g.start[c];
+    std::uint32_t total = 0;
+    for (const std::uint32_t c : g.used) {
+        g.start[c] = cellFill_[c] = total;
+        total += g.count[c];
+    }
     g.items.resize(total);
-    cellFill_.assign(g.start.begin(), g.start.end() - 1);
+    // in id order within each cell, as the layer's list is
     for (std::uint32_t k = 0; k < n; ++k) {
         const CellRect& r = rects_[k];
         for (int y = r.y0; y <= r.y1; ++y)
@@ -343,10 +336,10 @@ void CollisionScene2D::EmitPair(ProxyId a, ProxyId b) {
         p.stamp = stepStamp_;
         p.trigger = trigger;
     } else {
-        InsertPair({key, a, b, pa.user, pb.user, stepStamp_, trigger});
-        events_.push_back({ContactPhase::Enter, trigger, a, b, pa.user, pb.user});
+        InsertPair({key, a, b, users_[a], users_[b], stepStamp_, trigger});
+        events_.push_back({ContactPhase::Enter, trigger, a, b, users_[a], users_[b]});
     }
-    events_.push_back({ContactPhase::Stay, trigger, a, b, pa.user, pb.user});
+    events_.push_back({ContactPhase::Stay, trigger, a, b, users_[a], users_[b]});
     ++pairCount_;
 }
 
@@ -393,8 +386,13 @@ void CollisionScene2D::DirectPairs(int a, int b) {
     const Item* end = LayerEnd(many);
     for (const Item* i = LayerBegin(few), *e = LayerEnd(few); i != e; ++i) {
         const Aabb2 box = i->box;
-        for (const Item* j = a == b ? i + 1 : LayerBegin(many); j != end; ++j)
-            if (box.Overlaps(j->box)) TestPair(*i, *j);
+        for (const Item* j = a == b ? i + 1 : LayerBegin(many); j != end; ++j) {
+            // all four sides at once: one branch that is nearly always not taken, where the sides one by one
+            // would branch at random on a crowd spread around the shape
+            const Aabb2& o = j->box;
+            if ((box.min.x <= o.max.x) & (o.min.x <= box.max.x) & (box.min.y <= o.max.y) & (o.min.y <= box.max.y))
+                TestPair(*i, *j);
+        }
     }
 }
 
@@ -411,8 +409,8 @@ void CollisionScene2D::GridPairs(int a, int b) {
     };
     const std::uint32_t cells = static_cast<std::uint32_t>(nx_) * static_cast<std::uint32_t>(ny_);
     for (std::uint32_t c = 0; c < cells; ++c) {
-        const std::uint32_t as = ga.start[c], ae = ga.start[c + 1];
-        if (as == ae) continue;
+        if (ga.count[c] == 0) continue;
+        const std::uint32_t as = ga.start[c], ae = as + ga.count[c];
         if (same) {
             // items are in id order: the pairs come out in order
             for (std::uint32_t i = as; i + 1 < ae; ++i)
@@ -420,8 +418,8 @@ void CollisionScene2D::GridPairs(int a, int b) {
                     inCells(ga.items[i], ga.items[j], c);
             continue;
         }
-        const std::uint32_t bs = gb.start[c], be = gb.start[c + 1];
-        if (bs == be) continue;
+        if (gb.count[c] == 0) continue;
+        const std::uint32_t bs = gb.start[c], be = bs + gb.count[c];
         const std::size_t first = found_.size();
         for (std::uint32_t i = as; i < ae; ++i)
             for (std::uint32_t j = bs; j < be; ++j)
@@ -437,7 +435,7 @@ void CollisionScene2D::GridPairs(int a, int b) {
             for (int y = y0; y <= y1; ++y) {
                 for (int x = x0; x <= x1; ++x) {
                     const std::uint32_t c = static_cast<std::uint32_t>(y * nx_ + x);
-                    for (std::uint32_t i = grid.start[c], e = grid.start[c + 1]; i < e; ++i) {
+                    for (std::uint32_t i = grid.start[c], e = i + grid.count[c]; i < e; ++i) {
                         const Item& it = grid.items[i];
                         if (!Meet(l.id, l.group, l.box, it.proxy, it.group, it.box) ||
                             LowCornerCell(l.box, it.box) != c)
@@ -539,7 +537,7 @@ void CollisionScene2D::VisitLayers(std::uint32_t mask, const Aabb2& bounds, std:
 template <class Fn>
 void CollisionScene2D::VisitCell(const LayerGrid& g, std::size_t cell, const Aabb2& bounds, std::uint32_t stamp,
                                  Fn&& fn) {
-    for (std::uint32_t i = g.start[cell], e = g.start[cell + 1]; i < e; ++i) {
+    for (std::uint32_t i = g.start[cell], e = i + g.count[cell]; i < e; ++i) {
         const Item& it = g.items[i];
         if (!it.box.Overlaps(bounds) || queryStamp_[it.proxy] == stamp || !Fresh(it.proxy)) continue;
         queryStamp_[it.proxy] = stamp;
@@ -608,13 +606,13 @@ bool CollisionScene2D::Cast(Vec2 origin, Vec2 dir, float distance, float radius,
     auto test = [&](ProxyId id) {
         const Proxy& p = proxies_[id];
         CastHit2D h;
-        if (!CastAgainst(p.shape, origin, d, best, r, h) || (filter_ && !filter_(p.user))) return;
+        if (!CastAgainst(p.shape, origin, d, best, r, h) || (filter_ && !filter_(users_[id]))) return;
         // Equal distances (several shapes around the start) resolve to the oldest shape.
         if (found && (h.distance > best || (h.distance == best && p.serial > bestSerial))) return;
         found = true;
         best = h.distance;
         bestSerial = p.serial;
-        out = {id, p.user, h};
+        out = {id, users_[id], h};
     };
     VisitPending(mask, stamp, test);
     const Aabb2 swept = SweptBounds(origin, d, len, r);
@@ -642,8 +640,8 @@ void CollisionScene2D::CastAll(Vec2 origin, Vec2 dir, float distance, float radi
     auto test = [&](ProxyId id) {
         CastHit2D h;
         const Proxy& p = proxies_[id];
-        if (CastAgainst(p.shape, origin, d, len, r, h) && (!filter_ || filter_(p.user)))
-            out.push_back({id, p.user, h});
+        if (CastAgainst(p.shape, origin, d, len, r, h) && (!filter_ || filter_(users_[id])))
+            out.push_back({id, users_[id], h});
     };
     VisitPending(mask, stamp, test);
     const Aabb2 swept = SweptBounds(origin, d, len, r);
@@ -670,7 +668,7 @@ void CollisionScene2D::OverlapCircle(Vec2 center, float radius, std::uint32_t ma
     const std::uint32_t stamp = NextQueryStamp();
     auto test = [&](ProxyId id) {
         const Proxy& p = proxies_[id];
-        if (OverlapsCircle(p.shape, center, r) && (!filter_ || filter_(p.user))) out.push_back(id);
+        if (OverlapsCircle(p.shape, center, r) && (!filter_ || filter_(users_[id]))) out.push_back(id);
     };
     VisitPending(mask, stamp, test);
     const std::size_t changed = out.size();

@@ -54,17 +54,14 @@ public:
     void MoveShape(ProxyId id, Vec2 center);
     // Asks for a shape's memory ahead of a change to it.
     void Prefetch(ProxyId id) const {
-        if (id < proxies_.size()) {
-            __builtin_prefetch(&proxies_[id], 1);
-            __builtin_prefetch(reinterpret_cast<const char*>(&proxies_[id] + 1) - 1, 1);
-        }
+        if (id < proxies_.size()) __builtin_prefetch(&proxies_[id], 1);
     }
     void SetLayer(ProxyId id, int layer);
     void SetTrigger(ProxyId id, bool trigger);
     // Shapes of one nonzero group (the colliders of one body) never make contacts with each other.
     void SetGroup(ProxyId id, std::uint32_t group);
     const Shape2D& GetShape(ProxyId id) const { return proxies_[id].shape; }
-    std::uint64_t User(ProxyId id) const { return proxies_[id].user; }
+    std::uint64_t User(ProxyId id) const { return users_[id]; }
     int Layer(ProxyId id) const { return proxies_[id].layer; }
     bool IsTrigger(ProxyId id) const { return proxies_[id].trigger; }
     std::size_t ProxyCount() const { return proxies_.size() - free_.size(); }
@@ -104,10 +101,10 @@ public:
     void OverlapCircle(Vec2 center, float radius, std::uint32_t mask, std::vector<ProxyId>& out);
 
 private:
-    struct Proxy {
+    // One cache line: a move and the snapshot each touch one line per shape (the user is kept apart).
+    struct alignas(64) Proxy {
         Shape2D shape;
         Aabb2 box;
-        std::uint64_t user = 0;
         std::uint32_t serial = 0;
         std::uint32_t group = 0;
         std::uint8_t layer = 0;
@@ -115,6 +112,7 @@ private:
         bool alive = false;
         bool pending = false; // changed since the snapshot, listed in pending_
     };
+    static_assert(sizeof(Proxy) == 64);
     // A shape as the snapshot holds it: in the layer lists and in the cells.
     struct Item {
         Aabb2 box;
@@ -132,9 +130,11 @@ private:
     };
     // One layer's grid over the snapshot's shapes of that layer.
     struct LayerGrid {
-        std::uint32_t snapshot = 0;        // the snapshot it was built from; 0: none
-        std::vector<std::uint32_t> start;  // per cell, into items
-        std::vector<Item> items;           // in id order within each cell
+        std::uint32_t snapshot = 0;       // the snapshot it was built from; 0: none
+        std::vector<std::uint32_t> count; // per cell; zero where the layer has nothing
+        std::vector<std::uint32_t> start; // per cell with a count, into items
+        std::vector<std::uint32_t> used;  // the cells with a count
+        std::vector<Item> items;          // in id order within each cell
         std::vector<LooseEntry> loose;     // sorted by the left edge of their bounds, then id
     };
     struct Pair {
@@ -159,10 +159,27 @@ private:
 
     void Touch(ProxyId id);
     bool Fresh(ProxyId id) const { return proxies_[id].alive && !proxies_[id].pending; }
-    void CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1,
-                   std::int32_t& y1) const;
-    int CellX(float x) const;
-    int CellY(float y) const;
+    // Cells under a point or bounds, clamped to the grid (NaN to its first cell); inline: every query asks.
+    int CellX(float x) const {
+        const float f = (x - spec_.origin.x) * inv_;
+        if (!(f >= 0)) return 0; // also NaN
+        if (f >= static_cast<float>(nx_)) return nx_ - 1;
+        return static_cast<int>(f);
+    }
+    int CellY(float y) const {
+        const float f = (y - spec_.origin.y) * inv_;
+        if (!(f >= 0)) return 0;
+        if (f >= static_cast<float>(ny_)) return ny_ - 1;
+        return static_cast<int>(f);
+    }
+    void CellRange(const Aabb2& b, std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const {
+        x0 = CellX(b.min.x);
+        y0 = CellY(b.min.y);
+        x1 = CellX(b.max.x);
+        y1 = CellY(b.max.y);
+        if (x1 < x0) x1 = x0; // NaN bounds
+        if (y1 < y0) y1 = y0;
+    }
     std::uint32_t LowCornerCell(const Aabb2& a, const Aabb2& b) const;
     void EnsureFresh();
     // Where a shape goes in a grid: false for the loose list (outside the area, or too large).
@@ -212,6 +229,7 @@ private:
     LayerMatrix matrix_;
 
     std::vector<Proxy> proxies_;
+    std::vector<std::uint64_t> users_;
     std::vector<ProxyId> free_;
     std::vector<ProxyId> pending_;
     std::vector<std::uint32_t> queryStamp_;

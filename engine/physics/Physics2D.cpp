@@ -82,9 +82,8 @@ void Collider2D::SetTrigger(bool t) {
 
 void Collider2D::MarkShapeDirty() {
     if (!physics_) return; // registering reads the shape anew
-    Physics2D::Watched& w = physics_->watched_[index_];
-    w.local = LocalShape();
-    w.dirty = true;
+    physics_->locals_[index_] = LocalShape();
+    physics_->watched_[index_].dirty = true;
     physics_->Refresh(index_);
 }
 
@@ -169,7 +168,8 @@ void Physics2D::Register(Collider2D& c) {
     c.index_ = static_cast<std::uint32_t>(colliders_.size());
     c.proxy_ = kNoProxy;
     colliders_.push_back(&c);
-    watched_.push_back({&c.GetActor(), 0, -1, 0, kNoProxy, true, c.LocalShape(), {}, {}, {}});
+    watched_.push_back({&c.GetActor(), 0, -1, 0, kNoProxy, true, {}, {}, {}});
+    locals_.push_back(c.LocalShape());
     Refresh(c.index_);
 }
 
@@ -179,9 +179,11 @@ void Physics2D::Unregister(Collider2D& c) {
     Collider2D* last = colliders_.back();
     colliders_[c.index_] = last;
     watched_[c.index_] = watched_.back();
+    locals_[c.index_] = locals_.back();
     last->index_ = c.index_;
     colliders_.pop_back();
     watched_.pop_back();
+    locals_.pop_back();
     c.physics_ = nullptr;
     c.proxy_ = kNoProxy;
 }
@@ -233,9 +235,11 @@ void Physics2D::Refresh(std::uint32_t index) {
         const Vec3 scale = t.LossyScale();
         if (!added && !w.dirty && SameBits(rot, w.rot) && SameBits(scale, w.scale)) {
             // only moved: the same shape, carried along
-            scene_.MoveShape(w.proxy, (pos + w.offset).xy());
+            scene_.MoveShape(w.proxy, pos.xy() + w.offset);
         } else {
-            const Shape2D placed = PlaceBy(w.local, pos, rot, scale, w.offset);
+            Vec3 offset;
+            const Shape2D placed = PlaceBy(locals_[index], pos, rot, scale, offset);
+            w.offset = offset.xy();
             w.rot = rot;
             w.scale = scale;
             if (added) {
@@ -266,11 +270,10 @@ void Physics2D::SyncTransforms() {
     for (std::uint32_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
             const Watched& next = watched_[i + kAhead];
-            const char* t = reinterpret_cast<const char*>(&next.actor->GetTransform());
-            __builtin_prefetch(t - sizeof(void*)); // the actor's layer
-            for (std::size_t at = 64; at < sizeof(Transform); at += 64)
-                __builtin_prefetch(t + at);
-            __builtin_prefetch(t + sizeof(Transform) - 1);
+            // an actor's first two lines hold its layer and its transform's version and world pose
+            const char* a = reinterpret_cast<const char*>(next.actor);
+            __builtin_prefetch(a);
+            __builtin_prefetch(a + 64);
             scene_.Prefetch(next.proxy);
         }
         const Watched& w = watched_[i];

@@ -61,20 +61,19 @@ private:
     void Unregister(Collider2D& c);
     void Register(Rigidbody2D& b);
     void Unregister(Rigidbody2D& b);
-    // What the fixed step checks for each collider, in the order of colliders_.
+    // What the fixed step checks for each collider, in the order of colliders_: one line each.
     struct Watched {
         const Actor* actor;
         std::uint32_t version; // its transform's, when last seen
         int layer;             // -1: not seen yet
         std::uint32_t hierarchy;
         ProxyId proxy;
-        bool dirty;    // shape, offset or body changed
-        Shape2D local; // the collider's shape before its transform
+        bool dirty; // shape, offset or body changed
         // the last placement: the world rotation and scale it was made with and its center's offset from the
         // world position; a move that keeps them only carries the shape along
         Quat rot;
         Vec3 scale;
-        Vec3 offset;
+        Vec2 offset;
     };
     void Refresh(std::uint32_t index);
     void RegroupBelow(Actor& actor);
@@ -92,6 +91,7 @@ private:
     CollisionScene2D scene_;
     std::vector<Collider2D*> colliders_;
     std::vector<Watched> watched_;
+    std::vector<Shape2D> locals_; // each collider's shape before its transform, by the same index
     std::vector<Rigidbody2D*> bodies_;
     std::vector<std::int8_t> listenerKinds_; // by KindId: -1 unknown, 0 no, 1 yes
     std::vector<std::int8_t> colliderKinds_; // the same for Collider2D
