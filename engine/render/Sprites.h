@@ -3,6 +3,7 @@
 // alone or as a batch of instances. They look like the ShapeRenderer of the same shape; a hit flash
 // (emission), a material swap or a perspective camera draws the shape itself for as long as it lasts.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shape.h"
 #include "engine/render/SpriteAtlas.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -43,17 +48,38 @@ struct SpritePlacement {
     std::uint64_t generation = 0;
     Quat rotation;
     Vec3 scale;
-    float pixelsPerUnit = 0;
+    float pixelsPerUnit = 0; // right after the scale: the two are compared as one
     DrawList::SpriteCorners corners;
-    // the tint last worked out, with the colour and ambient light it came from
-    Color tintOf = Color::Clear(), ambientOf = Color::Clear();
+    // the tint last worked out, with the colour and the ambient light's version it came from (0: unlit)
+    Color tintOf = Color::Clear();
+    std::uint32_t ambientOf = ~std::uint32_t(0);
     Rgba8 tint{0, 0, 0, 0};
     // Bit for bit the same turn, scale and view scale as when the corners were made.
     bool Holds(const Shape* s, const Quat& q, const Vec3& sc, float ppu, std::uint64_t gen) const {
-        return s == shape && gen == generation && std::memcmp(&q, &rotation, sizeof(Quat)) == 0 &&
-               std::memcmp(&sc, &scale, sizeof(Vec3)) == 0 && std::memcmp(&ppu, &pixelsPerUnit, sizeof(float)) == 0;
+        if (s != shape || gen != generation) return false;
+#if defined(__SSE2__)
+        const __m128i r = _mm_cmpeq_epi32(_mm_castps_si128(_mm_loadu_ps(&q.x)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rotation)));
+        const __m128i k = _mm_cmpeq_epi32(_mm_castps_si128(_mm_setr_ps(sc.x, sc.y, sc.z, ppu)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(&scale)));
+        return _mm_movemask_epi8(_mm_and_si128(r, k)) == 0xffff;
+#else
+        return std::memcmp(&q, &rotation, sizeof(Quat)) == 0 && std::memcmp(&sc, &scale, sizeof(Vec3)) == 0 &&
+               std::memcmp(&ppu, &pixelsPerUnit, sizeof(float)) == 0;
+#endif
+    }
+    bool HoldsTint(const Color& c, std::uint32_t ambient) const {
+        if (ambient != ambientOf) return false;
+#if defined(__SSE2__)
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&c)),
+                                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(&tintOf)))) == 0xffff;
+#else
+        return std::memcmp(&c, &tintOf, sizeof(Color)) == 0;
+#endif
     }
 };
+static_assert(offsetof(SpritePlacement, pixelsPerUnit) == offsetof(SpritePlacement, scale) + 3 * sizeof(float));
+static_assert(sizeof(Quat) == 4 * sizeof(float) && sizeof(Color) == 4 * sizeof(float));
 } // namespace detail
 
 // A sprite placed in a draw list ahead of its turn (DrawList::StageSprite).
@@ -114,15 +140,18 @@ public:
             ctx.FlatMove(p, tx, ty);
         }
         const SpriteImage& img = *placed_.image;
-        // unlit sprites key on white: the ambient light does not reach them
-        const Color amb = blend == BlendMode::Alpha && lit ? RenderSettings::Ambient() : Color::White();
-        if (std::memcmp(&color, &placed_.tintOf, sizeof(Color)) != 0 ||
-            std::memcmp(&amb, &placed_.ambientOf, sizeof(Color)) != 0) {
+        // the ambient light reaches lit sprites only
+        const bool lightable = blend == BlendMode::Alpha && lit;
+        const std::uint32_t ambient = lightable ? RenderSettings::AmbientVersion() : 0;
+        if (!placed_.HoldsTint(color, ambient)) {
             Color tint = color;
-            if (blend == BlendMode::Alpha && lit) tint = {tint.r * amb.r, tint.g * amb.g, tint.b * amb.b, tint.a};
+            if (lightable) {
+                const Color amb = RenderSettings::Ambient();
+                tint = {tint.r * amb.r, tint.g * amb.g, tint.b * amb.b, tint.a};
+            }
             placed_.tint = Rgba8::From(tint);
             placed_.tintOf = color;
-            placed_.ambientOf = amb;
+            placed_.ambientOf = ambient;
         }
         out.first = ctx.list.StageSprite(img, placed_.corners, tx, ty, placed_.tint);
         out.page = img.page;

@@ -351,7 +351,9 @@ TEST_F(CameraFixture, ParticlesDrawAsOneSoftQuadEachAlongTheirFlight) {
         EXPECT_EQ(rec->sprites, 5u) << int(c.look);
         EXPECT_EQ(rec->triangles, 0u) << int(c.look);
         EXPECT_EQ(rec->bounds.h > 1.5f * rec->bounds.w, c.tall) << int(c.look);
-        if (c.centred) EXPECT_NEAR(rec->bounds.Center().x, 540, 1) << int(c.look);
+        if (c.centred) {
+            EXPECT_NEAR(rec->bounds.Center().x, 540, 1) << int(c.look);
+        }
     }
 }
 
