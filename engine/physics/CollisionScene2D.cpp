@@ -206,8 +206,13 @@ CollisionScene2D::LayerGrid& CollisionScene2D::Grid(int layer) {
     const Item* items = LayerBegin(layer);
     const std::uint32_t n = LayerSize(layer);
     rects_.resize(n);
+    Aabb2 all{{INFINITY, INFINITY}, {-INFINITY, -INFINITY}};
     for (std::uint32_t k = 0; k < n; ++k) {
         const Item& it = items[k];
+        if (!HasNaN(it.box)) {
+            all.min = {std::min(all.min.x, it.box.min.x), std::min(all.min.y, it.box.min.y)};
+            all.max = {std::max(all.max.x, it.box.max.x), std::max(all.max.y, it.box.max.y)};
+        }
         CellRect& r = rects_[k];
         if (!FitsCells(it.box, r)) {
             r = {0, 0, -1, -1}; // no cells
@@ -238,6 +243,7 @@ CollisionScene2D::LayerGrid& CollisionScene2D::Grid(int layer) {
     std::sort(g.loose.begin(), g.loose.end(), [](const LooseEntry& a, const LooseEntry& b) {
         return a.box.min.x != b.box.min.x ? a.box.min.x < b.box.min.x : a.id < b.id;
     });
+    g.bounds = all;
     return g;
 }
 
@@ -524,6 +530,7 @@ void CollisionScene2D::VisitLayers(std::uint32_t mask, const Aabb2& bounds, std:
             continue;
         }
         const LayerGrid& g = Grid(layer);
+        if (!g.bounds.Overlaps(bounds)) continue;
         for (const LooseEntry& l : g.loose) {
             if (l.box.min.x > bounds.max.x) break;
             // those wholly outside the area only when the query reaches outside it

@@ -136,6 +136,7 @@ private:
         std::vector<std::uint32_t> used;  // the cells with a count
         std::vector<Item> items;          // in id order within each cell
         std::vector<LooseEntry> loose;     // sorted by the left edge of their bounds, then id
+        Aabb2 bounds;                      // of all its shapes: a query elsewhere skips the layer
     };
     struct Pair {
         std::uint64_t key;

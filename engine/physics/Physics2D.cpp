@@ -138,8 +138,19 @@ void Rigidbody2D::Disabled() {
 
 // ---------------------------------------------------------------- the world's collision
 
+namespace {
+// The last world asked for and its collision: every bullet asks each frame, and finding a world's service
+// is a search. Cleared when that collision goes, so a new world at the same address is looked up again.
+thread_local const World* t_lastWorld = nullptr;
+thread_local Physics2D* t_lastPhysics = nullptr;
+} // namespace
+
 Physics2D& Physics2D::Of(World& world) {
-    return world.Service<Physics2D>();
+    if (t_lastWorld == &world) return *t_lastPhysics;
+    Physics2D& p = world.Service<Physics2D>();
+    t_lastWorld = &world;
+    t_lastPhysics = &p;
+    return p;
 }
 
 Physics2D::Physics2D(World& world)
@@ -149,6 +160,10 @@ Physics2D::Physics2D(World& world)
 }
 
 Physics2D::~Physics2D() {
+    if (t_lastPhysics == this) {
+        t_lastWorld = nullptr;
+        t_lastPhysics = nullptr;
+    }
     world_.RemoveSystem(this);
     for (Collider2D* c : colliders_) {
         c->physics_ = nullptr;
