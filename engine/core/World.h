@@ -79,6 +79,12 @@ public:
 namespace detail {
 template <class T>
 concept HasExecutionOrder = requires { T::kExecutionOrder; };
+// A kind whose update reads its fields from one cache line asks for its objects to start on one.
+template <class T>
+constexpr std::size_t PoolAlignOf() {
+    if constexpr (requires { T::kPoolAlign; }) return T::kPoolAlign;
+    else return alignof(T);
+}
 // A hook is overridden when T's member is not the base one. A hook T keeps private cannot be inspected here;
 // it is then treated as overridden and called through the virtual base.
 template <class T>
@@ -182,7 +188,7 @@ public:
     }
     const char* KindName() const override { return detail::DemangledName(typeid(T).name()); }
 
-    Pool<T> pool;
+    Pool<T, 256, detail::PoolAlignOf<T>()> pool;
 };
 
 // A scene being loaded in the background: progress rises to 0.9 while it prepares and reaches 1 when it is

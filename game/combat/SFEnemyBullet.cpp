@@ -30,7 +30,7 @@ void SFEnemyBullet::Update() {
     const float dt = static_cast<float>(w.Time().DeltaTime);
     Transform& t = actor.GetTransform();
     Vec3 step, at;
-    if (!t.Parent() && !Directional && !IgnoreParentRotation && !PAnchor.Id()) {
+    if (!t.Parent() && !Directional && !IgnoreParentRotation && !PositionAnchor) {
         // most shots: at the root, so the world position is the local one, and one write a frame
         Vec3 p = t.LocalPosition();
         if (p.z != 0) p.z += (0 - p.z) * math::Clamp01(5 * dt);
@@ -44,7 +44,7 @@ void SFEnemyBullet::Update() {
             t.SetPosition(p);
         }
         if (IgnoreParentRotation) t.SetRotation(Quat::Identity());
-        if (Transform* anchor = PAnchor.Get()) t.SetPosition(anchor->Position());
+        if (Transform* anchor = PositionAnchor ? PAnchor.Get() : nullptr) t.SetPosition(anchor->Position());
         step = Directional ? -t.Forward() * (Velocity.y * dt) : Velocity * dt;
         t.SetPosition(t.Position() + step);
         at = t.Position();

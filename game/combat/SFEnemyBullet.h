@@ -16,20 +16,23 @@ class AudioClip;
 
 class SFEnemyBullet final : public engine::Component {
 public:
+    // Thousands fly at once: what a frame of flight reads shares one cache line with the component's own
+    // flags, so the fields come in this order and each bullet starts on a line.
+    static constexpr std::size_t kPoolAlign = 64;
     engine::Vec3 Velocity{};
-    std::int32_t Damage = 1;
+    float Friction = 0;
     bool Melee = false;
     bool Directional = false;
-    bool Continious = false;
-    bool PositionAnchor = false;
     bool IgnoreParentRotation = false;
+    bool PositionAnchor = false; // follows PAnchor
+    bool Continious = false;
+    std::int32_t Damage = 1;
     float FrictionMin = 0, FrictionMax = 0;
-    float Friction = 0;
     float BlowUpAfterMin = 0, BlowUpAfterMax = 0;
     engine::Ref<engine::Actor> Explosion;
     engine::Ref<engine::AudioSource> Aud;
     engine::Ref<engine::AudioClip> ShootSound;
-    engine::Ref<engine::Transform> PAnchor;
+    engine::Ref<engine::Transform> PAnchor; // followed by a PositionAnchor shot
     float NextDmg = 0;
 
     // Game time of the last enemy firing sound, shared by every enemy bullet.
