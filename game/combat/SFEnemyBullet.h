@@ -2,6 +2,7 @@
 // An enemy projectile: a plain or directional shot, a beam that survives hitting the player, a melee hit box
 // carried by its parent, an anchored shot, slowed by friction or blown up after a while. The player decides
 // the hit (and removes the bullet); the bullet only moves.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 

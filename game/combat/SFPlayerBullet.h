@@ -3,6 +3,7 @@
 // a laser that stays on its muzzle and hits every 0.1 s. Hits reach the target as the messages "Row" and
 // "Damage".
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -18,13 +19,24 @@ class LineRenderer;
 
 class SFPlayerBullet final : public engine::Component, public engine::ContactListener2D {
 public:
+    // Hundreds fly at once: what a frame of flight reads comes first, in the lines right after the
+    // component's own, and each bullet starts on a cache line.
+    static constexpr std::size_t kPoolAlign = 64;
+    // > 0: a circle of this radius is swept; else a ray.
+    float CollisionRadius = 0;
+    float BulletSpeed = 20;
+
+private:
+    engine::Vec3 _velocity{};
+    bool _destroyed = false;
+
+public:
+    bool IsElectro = false, IsLaser = false;
+    std::uint32_t Mask = 0;
     float DamageMultiplier = 1;
     float Damage = 1;
     engine::Color Col = engine::Color::White();
     float ExplosionRadius = 0;
-    // > 0: a circle of this radius is swept; else a ray.
-    float CollisionRadius = 0;
-    float BulletSpeed = 20;
     float BulletSpread = 0;
     // The hit effect carries an explosion.
     bool Explosion = false;
@@ -32,10 +44,8 @@ public:
     std::array<engine::Ref<engine::Renderer>, 4> ColorGFX{};
     std::array<engine::Ref<engine::ParticleSystem>, 4> ColorParts{};
     engine::Ref<engine::Actor> BulletHit; // template
-    bool IsElectro = false, IsLaser = false;
     engine::Ref<engine::Transform> LaserEnd;
     std::int32_t ElectroLength = 10;
-    std::uint32_t Mask = 0;
     engine::Ref<engine::LineRenderer> ElectroGFX, ElectroGFX2;
     engine::Ref<engine::Actor> Trail;
     std::int32_t Row = 0;
@@ -60,11 +70,9 @@ private:
     void DrawLightningLine(engine::LineRenderer& line, bool second, float t);
     void SpawnHit(engine::Vec3 at);
 
-    engine::Vec3 _velocity{};
     float _rnd = 0;
     float _laserlength = 80;
     float _laserWidth = 1;
     engine::Vec3 _laserHit{};
     double _lastDamage = -1e9;
-    bool _destroyed = false;
 };
