@@ -193,14 +193,12 @@ CollisionScene2D::LayerGrid& CollisionScene2D::Grid(int layer) {
     // Only the cells in use are counted, laid out and cleared again: a layer of a few dozen shapes costs
     // those, not a pass over every cell.
     const std::size_t cells = static_cast<std::size_t>(nx_) * ny_;
-    if (g.count.size() != cells) {
-        g.count.assign(cells, 0u);
-        g.start.assign(cells, 0u);
+    if (g.cells.size() != cells) {
+        g.cells.assign(cells, {0, 0});
     } else {
         for (const std::uint32_t c : g.used)
-            g.count[c] = 0;
+            g.cells[c].count = 0;
     }
-    if (cellFill_.size() != cells) cellFill_.assign(cells, 0u);
     g.used.clear();
     g.loose.clear();
     const Item* items = LayerBegin(layer);
@@ -223,22 +221,26 @@ CollisionScene2D::LayerGrid& CollisionScene2D::Grid(int layer) {
         for (int y = r.y0; y <= r.y1; ++y) {
             for (int x = r.x0; x <= r.x1; ++x) {
                 const std::size_t c = static_cast<std::size_t>(y) * nx_ + x;
-                if (g.count[c]++ == 0) g.used.push_back(static_cast<std::uint32_t>(c));
+                if (g.cells[c].count++ == 0) g.used.push_back(static_cast<std::uint32_t>(c));
             }
         }
     }
     std::uint32_t total = 0;
     for (const std::uint32_t c : g.used) {
-        g.start[c] = cellFill_[c] = total;
-        total += g.count[c];
+        g.cells[c].start = total;
+        total += g.cells[c].count;
+        g.cells[c].count = 0; // counted again while filling
     }
     g.items.resize(total);
     // in id order within each cell, as the layer's list is
     for (std::uint32_t k = 0; k < n; ++k) {
         const CellRect& r = rects_[k];
-        for (int y = r.y0; y <= r.y1; ++y)
-            for (int x = r.x0; x <= r.x1; ++x)
-                g.items[cellFill_[static_cast<std::size_t>(y) * nx_ + x]++] = items[k];
+        for (int y = r.y0; y <= r.y1; ++y) {
+            for (int x = r.x0; x <= r.x1; ++x) {
+                LayerGrid::Cell& c = g.cells[static_cast<std::size_t>(y) * nx_ + x];
+                g.items[c.start + c.count++] = items[k];
+            }
+        }
     }
     std::sort(g.loose.begin(), g.loose.end(), [](const LooseEntry& a, const LooseEntry& b) {
         return a.box.min.x != b.box.min.x ? a.box.min.x < b.box.min.x : a.id < b.id;
@@ -415,8 +417,8 @@ void CollisionScene2D::GridPairs(int a, int b) {
     };
     const std::uint32_t cells = static_cast<std::uint32_t>(nx_) * static_cast<std::uint32_t>(ny_);
     for (std::uint32_t c = 0; c < cells; ++c) {
-        if (ga.count[c] == 0) continue;
-        const std::uint32_t as = ga.start[c], ae = as + ga.count[c];
+        if (ga.cells[c].count == 0) continue;
+        const std::uint32_t as = ga.cells[c].start, ae = as + ga.cells[c].count;
         if (same) {
             // items are in id order: the pairs come out in order
             for (std::uint32_t i = as; i + 1 < ae; ++i)
@@ -424,8 +426,8 @@ void CollisionScene2D::GridPairs(int a, int b) {
                     inCells(ga.items[i], ga.items[j], c);
             continue;
         }
-        if (gb.count[c] == 0) continue;
-        const std::uint32_t bs = gb.start[c], be = bs + gb.count[c];
+        if (gb.cells[c].count == 0) continue;
+        const std::uint32_t bs = gb.cells[c].start, be = bs + gb.cells[c].count;
         const std::size_t first = found_.size();
         for (std::uint32_t i = as; i < ae; ++i)
             for (std::uint32_t j = bs; j < be; ++j)
@@ -441,7 +443,7 @@ void CollisionScene2D::GridPairs(int a, int b) {
             for (int y = y0; y <= y1; ++y) {
                 for (int x = x0; x <= x1; ++x) {
                     const std::uint32_t c = static_cast<std::uint32_t>(y * nx_ + x);
-                    for (std::uint32_t i = grid.start[c], e = i + grid.count[c]; i < e; ++i) {
+                    for (std::uint32_t i = grid.cells[c].start, e = i + grid.cells[c].count; i < e; ++i) {
                         const Item& it = grid.items[i];
                         if (!Meet(l.id, l.group, l.box, it.proxy, it.group, it.box) ||
                             LowCornerCell(l.box, it.box) != c)
@@ -544,7 +546,8 @@ void CollisionScene2D::VisitLayers(std::uint32_t mask, const Aabb2& bounds, std:
 template <class Fn>
 void CollisionScene2D::VisitCell(const LayerGrid& g, std::size_t cell, const Aabb2& bounds, std::uint32_t stamp,
                                  Fn&& fn) {
-    for (std::uint32_t i = g.start[cell], e = i + g.count[cell]; i < e; ++i) {
+    const LayerGrid::Cell& c = g.cells[cell];
+    for (std::uint32_t i = c.start, e = i + c.count; i < e; ++i) {
         const Item& it = g.items[i];
         if (!it.box.Overlaps(bounds) || queryStamp_[it.proxy] == stamp || !Fresh(it.proxy)) continue;
         queryStamp_[it.proxy] = stamp;

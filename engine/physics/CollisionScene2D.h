@@ -131,9 +131,12 @@ private:
     // One layer's grid over the snapshot's shapes of that layer.
     struct LayerGrid {
         std::uint32_t snapshot = 0;       // the snapshot it was built from; 0: none
-        std::vector<std::uint32_t> count; // per cell; zero where the layer has nothing
-        std::vector<std::uint32_t> start; // per cell with a count, into items
-        std::vector<std::uint32_t> used;  // the cells with a count
+        struct Cell {
+            std::uint32_t start; // into items, where count is not zero
+            std::uint32_t count;
+        };
+        std::vector<Cell> cells;         // both in one line: building and queries touch each cell once
+        std::vector<std::uint32_t> used; // the cells with a count
         std::vector<Item> items;          // in id order within each cell
         std::vector<LooseEntry> loose;     // sorted by the left edge of their bounds, then id
         Aabb2 bounds;                      // of all its shapes: a query elsewhere skips the layer
@@ -248,7 +251,6 @@ private:
     std::vector<Item> members_;
     std::array<LayerGrid, 32> grids_;
     std::vector<CellRect> rects_;          // a grid build's cells of each shape
-    std::vector<std::uint32_t> cellFill_;  // a grid build's write positions
 
     std::vector<FoundPair> found_;     // this step's pairs before they are emitted in order
     std::vector<FoundPair> cellFound_; // one cell's pairs
