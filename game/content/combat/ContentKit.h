@@ -1,6 +1,8 @@
 #pragma once
 // Small building blocks of the combat content: sprites, spark bursts, sounds, aimed rotations and the
 // effect motion that pops, pulses or twinkles a few pictures without an animator per copy.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,8 +46,16 @@ void TwinkleAnimation(engine::Actor* a, float period);
 
 class EffectMotion final : public engine::Component {
 public:
-    enum class Mode { Pop, Pulse, Twinkle };
+    // Hundreds wait in pools or have settled: a frame of one that has settled reads only its first line, so
+    // what every frame reads comes first and each starts on a cache line.
+    static constexpr std::size_t kPoolAlign = 64;
+    enum class Mode : std::uint8_t { Pop, Pulse, Twinkle };
     Mode mode = Mode::Pop;
+
+private:
+    bool settled_ = false; // a pop that has ended: its last values stay as written
+
+public:
     float duration = 0.5f, from = 1, to = 1;
 
 protected:
@@ -60,10 +70,9 @@ private:
         bool flash; // the blast's flash, toned down with the other flashes
     };
     // inline: pooled effects copy it on every reuse
-    engine::FixedList<Item, 8> items_;
     float t_ = 0;
     float phase_ = 0;
-    bool settled_ = false; // a pop that has ended: its last values stay as written
+    engine::FixedList<Item, 8> items_;
 };
 
 } // namespace combat::content::kit
