@@ -276,24 +276,8 @@ public:
         if (n == 1) return;
         commands_.back().count += static_cast<std::uint32_t>(6 * (n - 1));
         std::uint32_t* i = GrowSpriteIndices(6 * (n - 1));
-#if defined(__SSE2__)
-        const __m128i lo = _mm_setr_epi32(0, 1, 2, 0), hi = _mm_setr_epi32(2, 3, 0, 0);
-#endif
-        for (std::size_t k = 1; k < n; ++k, i += 6) {
-            const std::uint32_t first = firstOf(k);
-#if defined(__SSE2__)
-            const __m128i f = _mm_set1_epi32(static_cast<int>(first));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(i), _mm_add_epi32(f, lo));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(i + 4), _mm_add_epi32(f, hi));
-#else
-            i[0] = first;
-            i[1] = first + 1;
-            i[2] = first + 2;
-            i[3] = first;
-            i[4] = first + 2;
-            i[5] = first + 3;
-#endif
-        }
+        for (std::size_t k = 1; k < n; ++k, i += 6)
+            QuadIndices(i, firstOf(k));
         spriteQuads_ += n - 1;
     }
 
@@ -381,15 +365,24 @@ private:
         return i;
     }
     void GrowSpriteIndexStorage(std::size_t atLeast);
-    // The two triangles of the staged quad at `first`.
-    void AppendQuad(std::uint32_t first) {
-        std::uint32_t* i = GrowSpriteIndices(6);
+    // The two triangles of the quad whose corners start at `first`, into i[0..5].
+    static void QuadIndices(std::uint32_t* i, std::uint32_t first) {
+#if defined(__SSE2__)
+        const __m128i f = _mm_set1_epi32(static_cast<int>(first));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(i), _mm_add_epi32(f, _mm_setr_epi32(0, 1, 2, 0)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(i + 4), _mm_add_epi32(f, _mm_setr_epi32(2, 3, 0, 0)));
+#else
         i[0] = first;
         i[1] = first + 1;
         i[2] = first + 2;
         i[3] = first;
         i[4] = first + 2;
         i[5] = first + 3;
+#endif
+    }
+    // The two triangles of the staged quad at `first`.
+    void AppendQuad(std::uint32_t first) {
+        QuadIndices(GrowSpriteIndices(6), first);
         ++spriteQuads_;
     }
     void DrawStagedSlow(std::uint32_t first, std::uint16_t page,
