@@ -164,19 +164,23 @@ bool CollisionScene2D::Crowded(std::uint32_t count) {
 
 void CollisionScene2D::Rebuild() {
     pending_.clear();
+    // write positions in a local array: the member stores cannot be taken for changes to it
+    std::array<std::uint32_t, 32> fill;
     std::uint32_t total = 0;
     snapshotLayers_ = 0;
     for (int l = 0; l < 32; ++l) {
-        layerStart_[l] = layerFill_[l] = total;
+        layerStart_[l] = fill[l] = total;
         total += layerCount_[l];
         if (layerCount_[l]) snapshotLayers_ |= 1u << l;
     }
     layerStart_[32] = total;
     members_.resize(total);
-    for (std::uint32_t id = 0; id < proxies_.size(); ++id) {
+    Item* members = members_.data();
+    const std::uint32_t n = static_cast<std::uint32_t>(proxies_.size());
+    for (std::uint32_t id = 0; id < n; ++id) {
         Proxy& p = proxies_[id];
         if (p.pending) p.pending = false; // here rather than from pending_, which is in no order
-        if (p.alive) members_[layerFill_[p.layer]++] = {p.box, id, p.group};
+        if (p.alive) members[fill[p.layer]++] = {p.box, id, p.group};
     }
     if (++snapshot_ == 0) { // wrapped: no grid may claim to be of the new one
         for (LayerGrid& g : grids_)

@@ -246,7 +246,6 @@ private:
     std::uint32_t snapshot_ = 0; // bumped by every rebuild; 0: none yet
     bool snapshotValid_ = false;
     std::array<std::uint32_t, 33> layerStart_{};
-    std::array<std::uint32_t, 32> layerFill_{};
     std::uint32_t snapshotLayers_ = 0; // layers with shapes in it
     std::vector<Item> members_;
     std::array<LayerGrid, 32> grids_;
