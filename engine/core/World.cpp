@@ -34,7 +34,10 @@ World::~World() {
     // Tear-down runs no hooks: the process is ending, not a scene. Services go first so they can let go of the
     // components they track while those still exist.
     tearingDown_ = true;
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty()) {
+        serviceByKind_[services_.back().kind] = nullptr; // a service going is not found by those after it
+        services_.pop_back();
+    }
     for (auto& s : routines_)
         if (s.top) s.top.destroy();
     routines_.clear();

@@ -437,6 +437,7 @@ private:
         std::shared_ptr<void> object; // type-erased owner; destroyed in reverse order of creation
     };
     std::vector<ServiceSlot> services_;
+    std::vector<void*> serviceByKind_; // services_ by kind: bullets look theirs up on every hit
 
     std::unordered_map<std::string, SceneDef> scenes_;
     std::string activeScene_;
@@ -478,16 +479,17 @@ T& World::Service() {
     if (T* s = FindService<T>()) return *s;
     std::shared_ptr<T> made(new T(*this));
     T& ref = *made;
-    services_.push_back({KindOf<T>(), std::move(made)});
+    const KindId k = KindOf<T>();
+    services_.push_back({k, std::move(made)});
+    if (k >= serviceByKind_.size()) serviceByKind_.resize(k + 1, nullptr);
+    serviceByKind_[k] = &ref;
     return ref;
 }
 
 template <class T>
 T* World::FindService() const {
     const KindId k = KindOf<T>();
-    for (const auto& s : services_)
-        if (s.kind == k) return static_cast<T*>(s.object.get());
-    return nullptr;
+    return k < serviceByKind_.size() ? static_cast<T*>(serviceByKind_[k]) : nullptr;
 }
 
 namespace detail {
