@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 namespace engine {
@@ -11,6 +12,12 @@ namespace engine {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
+
+// Bitwise equality of plain values (floats compared by their bits, so -0 and NaN are told apart): a write or a
+// rebuild skipped as unchanged could never have produced anything else.
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 struct Vec2 {
     float x = 0, y = 0;

@@ -1,7 +1,6 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/core/Actor.h"
 
@@ -9,10 +8,6 @@ namespace engine {
 
 void Transform::MarkChildrenDirty() {
     for (Transform* c : children_) c->MarkDirty();
-}
-
-bool Transform::SameBits(const Quat& a, const Quat& b) {
-    return std::memcmp(&a, &b, sizeof(Quat)) == 0;
 }
 
 void Transform::MarkReparented() {

@@ -115,7 +115,6 @@ private:
     void MarkChildrenDirty();
     void MarkReparented();
     void Refresh() const;
-    static bool SameBits(const Quat& a, const Quat& b);
     void DetachFromParent();
 
     void AddChild(Transform* c) {

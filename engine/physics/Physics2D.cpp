@@ -1,7 +1,6 @@
 #include "engine/physics/Physics2D.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -25,10 +24,6 @@ bool AcceptInQueries(std::uint64_t user) {
 Vec2 BodyVelocity(Collider2D& c) {
     Rigidbody2D* b = c.AttachedRigidbody();
     return b ? b->velocity : Vec2{};
-}
-
-template <class T> bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // A local shape placed by a world pose; `offset` is its center's from the position.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -24,13 +23,6 @@ bool SetSpriteByName(ShapeRef& shape, std::string_view name, const Actor& owner)
 bool ShapeRenderer::SetSprite(std::string_view name) {
     return detail::SetSpriteByName(shape, name, GetActor());
 }
-
-namespace {
-// Bitwise equality of plain floats: the same bits in give the same triangles out.
-template <class T> bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-} // namespace
 
 void ShapeRenderer::Draw(RenderContext& ctx) {
     if (!shape) return;

@@ -1,7 +1,6 @@
 #include "game/combat/SFEnemyAttacks.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
@@ -20,12 +19,6 @@ constexpr const char* kPlayerTag = "Player";
 
 void Trigger(Animator* a, const char* name) {
     if (a && a->HasParameter(name)) a->SetTrigger(name);
-}
-
-// Bit for bit, so that a write skipped as unchanged could never have stored anything else.
-template <class V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 
 Transform* FindPlayer(World& w) {
